@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the project twice (optimised, and with AddressSanitizer + UndefinedBehaviorSanitizer),
+# warnings as errors, and runs every test suite of both builds. Exits non-zero on any failure.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc)
+
+echo "== format check"
+bash "$root/tools/format.sh" --check
+
+run_build() {
+    local name=$1
+    shift
+    local dir="$root/build/$name"
+    echo "== $name build"
+    cmake -S "$root" -B "$dir" -G Ninja -DCINDERMILL_WERROR=ON "$@"
+    cmake --build "$dir" -j "$jobs"
+    echo "== $name tests"
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
+run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDERMILL_SANITIZE=ON
+
+echo "== all tests passed"
