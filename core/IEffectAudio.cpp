@@ -1,0 +1,237 @@
+// Channel records and the processing entry of IEffectBase.
+#include "core/IEffectBase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace cindermill {
+
+namespace {
+
+// The channels [begin, end) of [first, first + count) that exist among channelCount.
+struct IChannelRange {
+    int begin;
+    int end;
+};
+
+IChannelRange ClipRange(int first, int count, int channelCount) {
+    const int64_t begin = std::max<int64_t>(first, 0);
+    const int64_t end = std::min<int64_t>(static_cast<int64_t>(first) + std::max(count, 0), channelCount);
+    return begin < end ? IChannelRange{static_cast<int>(begin), static_cast<int>(end)} : IChannelRange{0, 0};
+}
+
+template <typename Channel>
+void UseScratch(Channel& channel) {
+    *channel.dataSlot = channel.scratch.data();
+}
+
+} // namespace
+
+void IEffectBase::SetMaxBlockSize(int frames) {
+    if (frames < 0 || frames == mBlockSize) {
+        return;
+    }
+    // Channels that read or write their scratch must follow it to its new storage.
+    auto resize = [frames](auto& channel) {
+        const bool onScratch = !channel.connected || *channel.dataSlot == channel.scratch.data();
+        channel.scratch.assign(static_cast<std::size_t>(frames), 0.0);
+        if (onScratch) {
+            UseScratch(channel);
+        }
+    };
+    try {
+        std::for_each(mInputChannels.begin(), mInputChannels.end(), resize);
+        std::for_each(mOutputChannels.begin(), mOutputChannels.end(), resize);
+        mBlockSize = frames;
+    } catch (const std::bad_alloc&) {
+        // Without memory no block can be processed: leave every channel on an empty scratch buffer, and
+        // a block size of 0 so that every block but an empty one is refused.
+        auto release = [](auto& channel) {
+            channel.scratch = {};
+            UseScratch(channel);
+        };
+        std::for_each(mInputChannels.begin(), mInputChannels.end(), release);
+        std::for_each(mOutputChannels.begin(), mOutputChannels.end(), release);
+        mBlockSize = 0;
+    }
+}
+
+void IEffectBase::ClearScratchBuffers() {
+    for (IInputChannel& channel : mInputChannels) {
+        std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
+    }
+    for (IOutputChannel& channel : mOutputChannels) {
+        std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
+    }
+}
+
+bool IEffectBase::CreateBypassDelayLine() {
+    if (mInputChannels.empty()) {
+        return false;
+    }
+    mDelayLine = std::make_unique<IBypassDelayLine>(NumInputChannels(), NumOutputChannels(), mLatency);
+    return true;
+}
+
+void IEffectBase::ConnectInputs(int first, int count, bool connected) {
+    const IChannelRange range = ClipRange(first, count, NumInputChannels());
+    for (int i = range.begin; i < range.end; ++i) {
+        IInputChannel& channel = mInputChannels[static_cast<std::size_t>(i)];
+        channel.connected = connected;
+        if (!connected) {
+            UseScratch(channel);
+        }
+    }
+}
+
+void IEffectBase::ConnectOutputs(int first, int count, bool connected) {
+    const IChannelRange range = ClipRange(first, count, NumOutputChannels());
+    for (int i = range.begin; i < range.end; ++i) {
+        IOutputChannel& channel = mOutputChannels[static_cast<std::size_t>(i)];
+        channel.connected = connected;
+        if (!connected) {
+            UseScratch(channel);
+            channel.floatDestination = nullptr;
+        }
+    }
+}
+
+bool IEffectBase::AttachFloatInputs(int first, int count, const float* const* buffers, int frames) {
+    if (!FitsBlock(frames)) {
+        return false;
+    }
+    const IChannelRange range = ClipRange(first, count, NumInputChannels());
+    int next = 0;
+    for (int i = range.begin; i < range.end; ++i) {
+        IInputChannel& channel = mInputChannels[static_cast<std::size_t>(i)];
+        if (!channel.connected) {
+            continue;
+        }
+        const float* source = buffers != nullptr ? buffers[next] : nullptr;
+        ++next;
+        double* scratch = channel.scratch.data();
+        if (source != nullptr) {
+            std::copy_n(source, frames, scratch);
+        } else {
+            std::fill_n(scratch, frames, 0.0);
+        }
+        UseScratch(channel);
+    }
+    return true;
+}
+
+void IEffectBase::AttachDoubleInputs(int first, int count, double* const* buffers) {
+    const IChannelRange range = ClipRange(first, count, NumInputChannels());
+    int next = 0;
+    for (int i = range.begin; i < range.end; ++i) {
+        IInputChannel& channel = mInputChannels[static_cast<std::size_t>(i)];
+        if (!channel.connected) {
+            continue;
+        }
+        double* source = buffers != nullptr ? buffers[next] : nullptr;
+        ++next;
+        if (source != nullptr) {
+            *channel.dataSlot = source;
+        } else {
+            std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
+            UseScratch(channel);
+        }
+    }
+}
+
+void IEffectBase::AttachFloatOutputs(int first, int count, float* const* buffers) {
+    const IChannelRange range = ClipRange(first, count, NumOutputChannels());
+    int next = 0;
+    for (int i = range.begin; i < range.end; ++i) {
+        IOutputChannel& channel = mOutputChannels[static_cast<std::size_t>(i)];
+        if (!channel.connected) {
+            continue;
+        }
+        UseScratch(channel);
+        channel.floatDestination = buffers != nullptr ? buffers[next] : nullptr;
+        ++next;
+    }
+}
+
+void IEffectBase::AttachDoubleOutputs(int first, int count, double* const* buffers) {
+    const IChannelRange range = ClipRange(first, count, NumOutputChannels());
+    int next = 0;
+    for (int i = range.begin; i < range.end; ++i) {
+        IOutputChannel& channel = mOutputChannels[static_cast<std::size_t>(i)];
+        if (!channel.connected) {
+            continue;
+        }
+        double* destination = buffers != nullptr ? buffers[next] : nullptr;
+        ++next;
+        channel.floatDestination = nullptr;
+        if (destination != nullptr) {
+            *channel.dataSlot = destination;
+        } else {
+            UseScratch(channel);
+        }
+    }
+}
+
+void IEffectBase::ConvertOutputsToFloat(int frames) {
+    for (IOutputChannel& channel : mOutputChannels) {
+        const double* source = *channel.dataSlot;
+        float* destination = channel.floatDestination;
+        if (!channel.connected || source == nullptr || destination == nullptr) {
+            continue;
+        }
+        for (int k = 0; k < frames; ++k) {
+            destination[k] = static_cast<float>(source[k]);
+        }
+    }
+}
+
+bool IEffectBase::ProcessBlock(int frames, ISampleFormat format) {
+    if (!FitsBlock(frames)) {
+        return false;
+    }
+    ProcessDoubleBlock(mInputData.data(), mOutputData.data(), frames);
+    if (format == ISampleFormat::kFloat32) {
+        ConvertOutputsToFloat(frames);
+    }
+    return true;
+}
+
+bool IEffectBase::PassThroughBlock(int frames, ISampleFormat format) {
+    if (!FitsBlock(frames)) {
+        return false;
+    }
+    if (mLatency != 0 && mDelayLine) {
+        mDelayLine->Run(mInputData.data(), mOutputData.data(), frames);
+    } else {
+        CopyInputsToOutputs(mInputData.data(), mOutputData.data(), frames);
+    }
+    if (format == ISampleFormat::kFloat32) {
+        ConvertOutputsToFloat(frames);
+    }
+    return true;
+}
+
+void IEffectBase::CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const {
+    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
+        return;
+    }
+    const int shared = std::min(NumInputChannels(), NumOutputChannels());
+    for (int i = 0; i < NumOutputChannels(); ++i) {
+        double* out = outputs[i];
+        if (out == nullptr) {
+            continue;
+        }
+        const double* in = i < shared ? inputs[i] : nullptr;
+        if (in == out) {
+            continue;
+        }
+        if (in != nullptr) {
+            std::copy_n(in, frames, out);
+        } else {
+            std::fill_n(out, frames, 0.0);
+        }
+    }
+}
+
+} // namespace cindermill

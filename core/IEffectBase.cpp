@@ -1,0 +1,270 @@
+#include "core/IEffectBase.h"
+
+#include "core/IText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cindermill {
+
+IEffectBase::IEffectBase(const IEffectConfig& config)
+    : mDeclaredParameterCount(std::max(config.declaredParameterCount, 0)), mUniqueId(config.uniqueId),
+      mMakerId(config.makerId), mVersion(config.version), mApiKind(config.apiKind),
+      mInstrument(config.instrument), mMidiInput(config.midiInput), mLatency(std::max(config.latency, 0)) {
+    for (int i = 0; i < mDeclaredParameterCount; ++i) {
+        mParameters.push_back(std::make_unique<IParameter>());
+    }
+    mPresets.resize(static_cast<std::size_t>(std::max(config.presetCount, 0)));
+    // Room for the plain state of the declared parameters, so that capturing the current settings into
+    // an empty slot does not allocate; StoreDefaultPreset widens this to the real state's size.
+    const std::size_t stateSize = 4 + 8 * static_cast<std::size_t>(mDeclaredParameterCount);
+    for (IPresetSlot& slot : mPresets) {
+        slot.chunk.Reserve(stateSize);
+    }
+    CopyFixedText(mEffectName, config.effectName);
+    CopyFixedText(mMakerName, config.makerName);
+    CreateChannels(config.channelText);
+}
+
+IEffectBase::~IEffectBase() {
+    // The editor's controls point at this object: let it go before anything else.
+    mEditor.reset();
+}
+
+void IEffectBase::CreateChannels(std::string_view channelText) {
+    mChannelPairs = ParseChannelText(channelText);
+    int maxInputs = 0;
+    int maxOutputs = 0;
+    for (const IChannelPair& pair : mChannelPairs) {
+        maxInputs = std::max(maxInputs, pair.inputs);
+        maxOutputs = std::max(maxOutputs, pair.outputs);
+    }
+    mInputData.assign(static_cast<std::size_t>(maxInputs), nullptr);
+    mOutputData.assign(static_cast<std::size_t>(maxOutputs), nullptr);
+    mInputChannels.resize(static_cast<std::size_t>(maxInputs));
+    mOutputChannels.resize(static_cast<std::size_t>(maxOutputs));
+    for (std::size_t i = 0; i < mInputChannels.size(); ++i) {
+        mInputChannels[i].dataSlot = &mInputData[i];
+    }
+    for (std::size_t i = 0; i < mOutputChannels.size(); ++i) {
+        mOutputChannels[i].dataSlot = &mOutputData[i];
+    }
+}
+
+// Default virtual operations -----------------------------------------------------------------------------
+
+void IEffectBase::OnReset() {
+    std::lock_guard lock(mMutex);
+}
+
+void IEffectBase::OnParameterChanged(int /*paramIndex*/) {
+    std::lock_guard lock(mMutex);
+}
+
+void IEffectBase::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
+    CopyInputsToOutputs(inputs, outputs, frames);
+}
+
+void IEffectBase::ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames) {
+    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
+        return;
+    }
+    const int shared = std::min(NumInputChannels(), NumOutputChannels());
+    for (int i = 0; i < NumOutputChannels(); ++i) {
+        if (outputs[i] == nullptr) {
+            continue;
+        }
+        if (i < shared && inputs[i] != nullptr) {
+            std::copy_n(inputs[i], frames, outputs[i]);
+        } else {
+            std::fill_n(outputs[i], frames, 0.0f);
+        }
+    }
+}
+
+void IEffectBase::OnEditorOpened() {}
+
+void IEffectBase::OnEditorClosed() {}
+
+void IEffectBase::OnActivate(bool /*active*/) {
+    std::lock_guard lock(mMutex);
+}
+
+void IEffectBase::ProcessMidiMessage(const IMidiMessage& message) {
+    SendMidiMessage(message);
+}
+
+bool IEffectBase::GetNoteName(int /*note*/, char* text) {
+    if (text != nullptr) {
+        text[0] = '\0';
+    }
+    return false;
+}
+
+bool IEffectBase::SaveState(IStateChunk& chunk) {
+    return SerializeParams(chunk);
+}
+
+int IEffectBase::LoadState(const IStateChunk& chunk, int position) {
+    return UnserializeParams(chunk, position);
+}
+
+bool IEffectBase::StateMatches(std::span<const double> values, int firstIndex) {
+    if (firstIndex < 0) {
+        return false;
+    }
+    for (int i = firstIndex; i < GetParameterCount(); ++i) {
+        const auto k = static_cast<std::size_t>(i - firstIndex);
+        if (k >= values.size()) {
+            return false;
+        }
+        const float expected = static_cast<float>(values[k]);
+        const float actual = static_cast<float>(mParameters[static_cast<std::size_t>(i)]->Value());
+        if (!(std::fabs(actual - expected) <= 1e-5f)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void IEffectBase::OnEditorResized() {}
+
+void IEffectBase::OnInitialized() {}
+
+void IEffectBase::ShowHostParameterMenu(int /*paramIndex*/, int /*x*/, int /*y*/) {}
+
+void IEffectBase::SetParameterFromEditor(int paramIndex, double normalized) {
+    std::lock_guard lock(mMutex);
+    IParameter* param = GetParam(paramIndex);
+    if (param == nullptr) {
+        return;
+    }
+    param->SetFromNormalized(normalized);
+    ReportParameterToHost(paramIndex, normalized);
+    OnParameterChanged(paramIndex);
+}
+
+bool IEffectBase::IsRenderingOffline() {
+    return false;
+}
+
+int IEffectBase::GetHostKind() {
+    return mHostKind;
+}
+
+int IEffectBase::GetApiKind() {
+    return mApiKind;
+}
+
+void IEffectBase::AttachEditor(std::unique_ptr<IEditorLink> editor) {
+    if (!editor) {
+        return;
+    }
+    std::lock_guard lock(mMutex);
+    for (int i = 0; i < GetParameterCount(); ++i) {
+        editor->SetControlsFromParameter(i, mParameters[static_cast<std::size_t>(i)]->GetNormalizedValue(),
+                                         true);
+    }
+    editor->CreateDrawBitmaps();
+    mEditor = std::move(editor);
+}
+
+void IEffectBase::ChangeLatency(int samples) {
+    mLatency = std::max(samples, 0);
+    if (mDelayLine) {
+        mDelayLine->SetDelay(mLatency);
+    }
+}
+
+void IEffectBase::RefreshParameterControls() {
+    if (!mEditor) {
+        return;
+    }
+    for (int i = 0; i < GetParameterCount(); ++i) {
+        mEditor->SetControlsFromParameter(i, mParameters[static_cast<std::size_t>(i)]->Value(), false);
+    }
+}
+
+void IEffectBase::OnPresetRestored() {}
+
+// Identity ------------------------------------------------------------------------------------------------
+
+int IEffectBase::GetVersionCode() const {
+    const int major = (mVersion >> 16) & 0xFFFF;
+    const int minor = (mVersion >> 8) & 0xFF;
+    const int third = mVersion & 0xFF;
+    return major * 10000 + minor * 100 + third;
+}
+
+void IEffectBase::SetHostFromName(std::string_view name) {
+    mHostKind = IdentifyHost(name);
+    mHostVersion = 0;
+}
+
+// Channels ------------------------------------------------------------------------------------------------
+
+bool IEffectBase::LegalIO(int inputs, int outputs) const {
+    return std::any_of(
+        mChannelPairs.begin(), mChannelPairs.end(), [inputs, outputs](const IChannelPair& pair) {
+            return (inputs < 0 || inputs == pair.inputs) && (outputs < 0 || outputs == pair.outputs);
+        });
+}
+
+IInputChannel* IEffectBase::GetInputChannel(int index) {
+    return index >= 0 && index < NumInputChannels() ? &mInputChannels[static_cast<std::size_t>(index)]
+                                                    : nullptr;
+}
+
+IOutputChannel* IEffectBase::GetOutputChannel(int index) {
+    return index >= 0 && index < NumOutputChannels() ? &mOutputChannels[static_cast<std::size_t>(index)]
+                                                     : nullptr;
+}
+
+namespace {
+
+void NameBus(std::vector<std::string>& labels, int index, std::string_view text) {
+    if (index < 0) {
+        return;
+    }
+    const auto position = static_cast<std::size_t>(index);
+    if (position < labels.size()) {
+        labels[position] = std::string(text);
+    } else {
+        labels.emplace_back(text);
+    }
+}
+
+} // namespace
+
+void IEffectBase::NameInputBus(int index, std::string_view text) {
+    if (index <= 1) {
+        NameBus(mInputBusLabels, index, text);
+    }
+}
+
+void IEffectBase::NameOutputBus(int index, std::string_view text) {
+    NameBus(mOutputBusLabels, index, text);
+}
+
+// Parameters ----------------------------------------------------------------------------------------------
+
+IParameter* IEffectBase::GetParam(int index) {
+    return index >= 0 && index < GetParameterCount() ? mParameters[static_cast<std::size_t>(index)].get()
+                                                     : nullptr;
+}
+
+const IParameter* IEffectBase::GetParam(int index) const {
+    return index >= 0 && index < GetParameterCount() ? mParameters[static_cast<std::size_t>(index)].get()
+                                                     : nullptr;
+}
+
+void IEffectBase::SetDeclaredParameterCount(int count) {
+    mDeclaredParameterCount = std::clamp(count, 0, GetParameterCount());
+}
+
+IParameter& IEffectBase::AddParameter() {
+    mParameters.push_back(std::make_unique<IParameter>());
+    return *mParameters.back();
+}
+
+} // namespace cindermill

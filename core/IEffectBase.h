@@ -1,0 +1,282 @@
+#pragma once
+
+#include "core/IBypassDelayLine.h"
+#include "core/IChannels.h"
+#include "core/IEditorLink.h"
+#include "core/IEffectConfig.h"
+#include "core/IHostIdentity.h"
+#include "core/IHostRecords.h"
+#include "core/IParameter.h"
+#include "core/IPresetSlot.h"
+#include "core/IStateChunk.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cindermill {
+
+// Size in bytes of the effect and maker name fields.
+inline constexpr std::size_t kEffectNameSize = 128;
+
+// Which host buffers a block's outputs go to: 32-bit buffers, converted from the scratch buffers by the
+// core, or 64-bit buffers that the effect wrote in place.
+enum class ISampleFormat { kFloat32, kFloat64 };
+
+// The format-independent plug-in object: identity, legal channel configurations, parameters, presets,
+// channel records, bypass and latency handling, the attached editor and the plug-in mutex. A plug-in
+// format binding derives from it and implements the host-facing operations; the effect derives from the
+// binding and overrides the processing and parameter hooks.
+//
+// The processing entry (attach, ProcessBlock, PassThroughBlock, ClearScratchBuffers) allocates nothing and
+// takes no lock except the plug-in mutex. Blocks longer than the size given to SetMaxBlockSize are refused
+// without touching any buffer; the binding splits such blocks.
+class IEffectBase {
+public:
+    explicit IEffectBase(const IEffectConfig& config);
+    IEffectBase(const IEffectBase&) = delete;
+    IEffectBase& operator=(const IEffectBase&) = delete;
+
+    // Virtual operations, in slot order --------------------------------------------------------------
+
+    // Releases the editor first (its controls point at this object), then everything else.
+    virtual ~IEffectBase();
+
+    // Called after the sample rate and block size changed. Default: takes and releases the mutex.
+    virtual void OnReset();
+    // Called after parameter paramIndex got a new value. Default: takes and releases the mutex.
+    virtual void OnParameterChanged(int paramIndex);
+    // Processes one 64-bit block. Default: CopyInputsToOutputs.
+    virtual void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames);
+    // 32-bit twin of ProcessDoubleBlock; nothing calls it, 32-bit blocks are converted instead.
+    virtual void ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames);
+    // Called by the editor view after its window was attached. Default: nothing.
+    virtual void OnEditorOpened();
+    // Called by the editor view before its window is removed. Default: nothing.
+    virtual void OnEditorClosed();
+    // Called when the host activates or deactivates processing. Default: takes and releases the mutex.
+    virtual void OnActivate(bool active);
+    // Handles an incoming MIDI message. Default: passes it on with SendMidiMessage.
+    virtual void ProcessMidiMessage(const IMidiMessage& message);
+    // Writes the name of a note into text. Default: empties text (when given) and returns false.
+    virtual bool GetNoteName(int note, char* text);
+    // Appends the plug-in state to chunk; false when it could not be written. Default: SerializeParams.
+    virtual bool SaveState(IStateChunk& chunk);
+    // Applies a state read from chunk at position; returns the end position, or -1 when the data ran out.
+    // Default: UnserializeParams.
+    virtual int LoadState(const IStateChunk& chunk, int position);
+    // Whether every parameter from firstIndex on equals values[i - firstIndex] within 1e-5, compared in
+    // 32-bit precision; false when values is too short.
+    virtual bool StateMatches(std::span<const double> values, int firstIndex);
+    // Called when an editor resize that the plug-in asked for is done. Default: nothing.
+    virtual void OnEditorResized();
+    // Called at the end of the binding's initialisation, before preset 0 is recalled. Default: nothing.
+    virtual void OnInitialized();
+    // Shows the host's context menu for a parameter at a position in the editor. Default: nothing.
+    virtual void ShowHostParameterMenu(int paramIndex, int x, int y);
+    // A control changed a parameter: sets it from normalized, reports normalized (as given, not as
+    // rounded) to the host and calls OnParameterChanged, all under the mutex. Unknown indexes are ignored.
+    virtual void SetParameterFromEditor(int paramIndex, double normalized);
+    // Tells the host that the user starts changing a parameter.
+    virtual void BeginParameterGesture(int paramIndex) = 0;
+    // Tells the host the new normalised value of a parameter changed by the user.
+    virtual void ReportParameterToHost(int paramIndex, double normalized) = 0;
+    // Tells the host that the user stopped changing a parameter.
+    virtual void EndParameterGesture(int paramIndex) = 0;
+    // Tells the host that the current preset changed.
+    virtual void ReportPresetChangeToHost() = 0;
+    // Whether the host renders offline. Default: false.
+    virtual bool IsRenderingOffline();
+    // The host's project time in samples.
+    virtual int64_t GetSamplePosition() = 0;
+    // The host's tempo in beats per minute.
+    virtual double GetHostTempo() = 0;
+    // The host's time signature.
+    virtual void GetTimeSignature(int& numerator, int& denominator) = 0;
+    // Fills info with the host's transport.
+    virtual void GetTransportInfo(ITransportInfo& info) = 0;
+    // The host kind (kHostUnknown until the host is identified).
+    virtual int GetHostKind();
+    // The plug-in format code (kApiVst3).
+    virtual int GetApiKind();
+    // Asks the host to resize the editor.
+    virtual void ResizeEditor(int width, int height) = 0;
+    // Takes ownership of the editor: under the mutex, hands every parameter's normalised value to its
+    // controls, lets the editor create its drawing bitmaps and stores it. A null editor changes nothing.
+    virtual void AttachEditor(std::unique_ptr<IEditorLink> editor);
+    // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line. Allocates.
+    virtual void ChangeLatency(int samples);
+    // Sends a MIDI message to the host; false when it was not sent.
+    virtual bool SendMidiMessage(const IMidiMessage& message) = 0;
+    // Hands every parameter's plain value to the editor's controls. Takes no lock.
+    virtual void RefreshParameterControls();
+    // Called after a preset was applied. Default: nothing.
+    virtual void OnPresetRestored();
+    // Sizes every scratch buffer to frames samples, zeroed; the same size keeps their contents. This is
+    // the only place where scratch buffers are allocated. A negative size is ignored.
+    virtual void SetMaxBlockSize(int frames);
+
+    // Mutex ----------------------------------------------------------------------------------------------
+    // The recursive plug-in mutex, held by processing, state exchange and parameter changes.
+    [[nodiscard]] std::recursive_mutex& GetMutex() const { return mMutex; }
+
+    // Identity -------------------------------------------------------------------------------------------
+    [[nodiscard]] const char* GetEffectName() const { return mEffectName; }
+    [[nodiscard]] const char* GetMakerName() const { return mMakerName; }
+    [[nodiscard]] int GetUniqueId() const { return mUniqueId; }
+    [[nodiscard]] int GetMakerId() const { return mMakerId; }
+    [[nodiscard]] int GetVersion() const { return mVersion; }
+    // The version as major * 10000 + minor * 100 + third number (10003 for 1.0.3), as state chunks hold it.
+    [[nodiscard]] int GetVersionCode() const;
+    [[nodiscard]] bool IsInstrument() const { return mInstrument; }
+    [[nodiscard]] bool HasMidiInput() const { return mMidiInput; }
+    void SetHostKind(int hostKind) { mHostKind = hostKind; }
+    void SetHostVersion(int hostVersion) { mHostVersion = hostVersion; }
+    [[nodiscard]] int GetHostVersion() const { return mHostVersion; }
+    // Identifies the host from its application name and stores the kind, with host version 0.
+    void SetHostFromName(std::string_view name);
+
+    // Channels -------------------------------------------------------------------------------------------
+    // Whether a legal pair matches; a negative count matches any count.
+    [[nodiscard]] bool LegalIO(int inputs, int outputs) const;
+    [[nodiscard]] std::span<const IChannelPair> GetChannelPairs() const { return mChannelPairs; }
+    [[nodiscard]] int NumInputChannels() const { return static_cast<int>(mInputChannels.size()); }
+    [[nodiscard]] int NumOutputChannels() const { return static_cast<int>(mOutputChannels.size()); }
+    [[nodiscard]] IInputChannel* GetInputChannel(int index);
+    [[nodiscard]] IOutputChannel* GetOutputChannel(int index);
+    [[nodiscard]] double** GetInputData() { return mInputData.data(); }
+    [[nodiscard]] double** GetOutputData() { return mOutputData.data(); }
+    // Input bus names: only indexes 0 and 1; an existing name is replaced, else the name is appended.
+    void NameInputBus(int index, std::string_view text);
+    // Output bus names, without the index limit.
+    void NameOutputBus(int index, std::string_view text);
+    [[nodiscard]] const std::vector<std::string>& GetInputBusLabels() const { return mInputBusLabels; }
+    [[nodiscard]] const std::vector<std::string>& GetOutputBusLabels() const { return mOutputBusLabels; }
+
+    // Audio ----------------------------------------------------------------------------------------------
+    [[nodiscard]] double GetSampleRate() const { return mSampleRate; }
+    void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+    [[nodiscard]] int GetBlockSize() const { return mBlockSize; }
+    [[nodiscard]] int GetLatency() const { return mLatency; }
+    [[nodiscard]] bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
+    void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
+    // Creates the bypass delay line for the channel counts and the current latency; false (and no line)
+    // without input channels. Allocates: call it while building the plug-in.
+    bool CreateBypassDelayLine();
+    [[nodiscard]] IBypassDelayLine* GetBypassDelayLine() { return mDelayLine.get(); }
+
+    // Sets the connected flag of every existing channel in [first, first + count). A channel that becomes
+    // disconnected reads (or writes) its own scratch buffer from then on.
+    void ConnectInputs(int first, int count, bool connected);
+    void ConnectOutputs(int first, int count, bool connected);
+    // Widens frames samples of the next host buffer into the scratch of each connected input in the range
+    // and lets the channel read from there; disconnected channels consume no host buffer, and a null host
+    // buffer gives silence. Refuses (false, nothing touched) frames < 0 or frames > GetBlockSize().
+    bool AttachFloatInputs(int first, int count, const float* const* buffers, int frames);
+    // Lets each connected input in the range read the next host buffer in place (a null buffer: silence).
+    void AttachDoubleInputs(int first, int count, double* const* buffers);
+    // Each connected output in the range writes into its scratch, later narrowed into the next host buffer.
+    void AttachFloatOutputs(int first, int count, float* const* buffers);
+    // Each connected output in the range writes into the next host buffer in place (a null one: scratch).
+    void AttachDoubleOutputs(int first, int count, double* const* buffers);
+    // Runs the effect over the attached buffers and, for kFloat32, narrows every connected output into its
+    // host buffer. Refuses (false, nothing touched) frames < 0 or frames > GetBlockSize().
+    bool ProcessBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
+    // The bypass path: the delay line when there is a latency and a line, else CopyInputsToOutputs; then
+    // narrows the outputs for kFloat32. Refuses blocks as ProcessBlock does.
+    bool PassThroughBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
+    // Copies input i to output i for every i below both channel counts and zeroes the other outputs.
+    void CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const;
+    // Zeroes every input and output scratch buffer.
+    void ClearScratchBuffers();
+
+    // Parameters -----------------------------------------------------------------------------------------
+    // The parameter at index, or null outside the list.
+    [[nodiscard]] IParameter* GetParam(int index);
+    [[nodiscard]] const IParameter* GetParam(int index) const;
+    [[nodiscard]] int GetParameterCount() const { return static_cast<int>(mParameters.size()); }
+    // How many parameters, from index 0, take part in state, presets and preset text.
+    [[nodiscard]] int GetDeclaredParameterCount() const { return mDeclaredParameterCount; }
+    // Sets the declared count, kept within 0 and the length of the parameter list.
+    void SetDeclaredParameterCount(int count);
+    // Appends a blank parameter (while building the plug-in) and returns it.
+    IParameter& AddParameter();
+    [[nodiscard]] std::vector<std::string>& GetParameterGroups() { return mParameterGroups; }
+    [[nodiscard]] IEditorLink* GetEditor() const { return mEditor.get(); }
+
+    // State and presets ----------------------------------------------------------------------------------
+    // Appends the declared parameters' plain values; false only when the chunk cannot grow.
+    bool SerializeParams(IStateChunk& chunk);
+    // Reads the declared parameters' values from position on and applies them (a value that is missing
+    // counts as 0, a non-finite one gives the parameter's default, others are clamped into the range), then
+    // calls OnParameterChanged for every parameter of the list. Returns the end position or -1.
+    int UnserializeParams(const IStateChunk& chunk, int position);
+    // Fills the first empty preset slot with the current state under name.
+    void StoreDefaultPreset(std::string_view name);
+    // Applies preset slot index, or, when the slot is empty, captures the current state into it under the
+    // name "user preset N". False for an index outside the bank or a failed load or save.
+    bool RecallPreset(int index);
+    [[nodiscard]] int GetPresetCount() const { return static_cast<int>(mPresets.size()); }
+    [[nodiscard]] const IPresetSlot* GetPreset(int index) const;
+    [[nodiscard]] int GetCurrentPresetIndex() const { return mCurrentPresetIndex; }
+    // The state the host keeps in its project: SaveState, then the 32-bit bypass word. Replaces out.
+    bool SaveHostState(IStateChunk& out);
+    // Restores a host state. With fewer bytes than the current state's length nothing changes and the
+    // result is false. Otherwise the state is applied; then with four more bytes the bypass flag is set
+    // from them, the editor is refreshed and the result is true; without them the result is false.
+    bool LoadHostState(std::span<const uint8_t> bytes);
+
+    // Preset text ----------------------------------------------------------------------------------------
+    // Writes the current declared parameters as one line of preset source text to the file at path.
+    // enumNames holds the parameters' enumerator names by index. False when the file cannot be opened
+    // or a name is missing.
+    bool WritePresetText(const char* path, std::span<const std::string_view> enumNames,
+                         std::string_view presetName) const;
+    // Applies values (by position) to the declared parameters under the mutex and hands them to the editor;
+    // a non-finite value gives the default, others are clamped. Calls neither OnParameterChanged nor
+    // OnPresetRestored.
+    void ApplyPresetTextValues(std::span<const double> values);
+
+private:
+    void CreateChannels(std::string_view channelText);
+    void ConvertOutputsToFloat(int frames);
+    [[nodiscard]] bool FitsBlock(int frames) const { return frames >= 0 && frames <= mBlockSize; }
+
+    std::vector<IChannelPair> mChannelPairs;
+    mutable std::recursive_mutex mMutex;
+    int mDeclaredParameterCount = 0;
+    char mEffectName[kEffectNameSize] = {};
+    char mMakerName[kEffectNameSize] = {};
+    int mUniqueId = 0;
+    int mMakerId = 0;
+    int mVersion = 0;
+    int mApiKind = kApiVst3;
+    int mHostKind = kHostUnknown;
+    int mHostVersion = 0;
+    bool mInstrument = false;
+    bool mMidiInput = false;
+    std::atomic<bool> mBypassed{false};
+    int mCurrentPresetIndex = 0;
+    double mSampleRate = 44100.0;
+    int mBlockSize = 0;
+    int mLatency = 0;
+    std::unique_ptr<IBypassDelayLine> mDelayLine;
+    std::vector<std::string> mParameterGroups;
+    std::unique_ptr<IEditorLink> mEditor;
+    std::vector<std::unique_ptr<IParameter>> mParameters;
+    std::vector<IPresetSlot> mPresets;
+    std::vector<double*> mInputData;
+    std::vector<double*> mOutputData;
+    std::vector<IInputChannel> mInputChannels;
+    std::vector<IOutputChannel> mOutputChannels;
+    std::vector<std::string> mInputBusLabels;
+    std::vector<std::string> mOutputBusLabels;
+};
+
+} // namespace cindermill

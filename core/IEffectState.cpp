@@ -1,0 +1,146 @@
+// State chunks, the preset bank and the host state of IEffectBase.
+#include "core/IEffectBase.h"
+#include "core/IText.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace cindermill {
+
+namespace {
+
+constexpr const char* kUserPresetName = "user preset";
+
+} // namespace
+
+bool IEffectBase::SerializeParams(IStateChunk& chunk) {
+    std::lock_guard lock(mMutex);
+    for (int i = 0; i < mDeclaredParameterCount; ++i) {
+        if (!chunk.AppendDouble(mParameters[static_cast<std::size_t>(i)]->Value())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int IEffectBase::UnserializeParams(const IStateChunk& chunk, int position) {
+    std::lock_guard lock(mMutex);
+    for (int i = 0; i < mDeclaredParameterCount; ++i) {
+        double value = 0.0;
+        if (position >= 0) {
+            position = chunk.ReadDouble(value, position);
+        }
+        IParameter& param = *mParameters[static_cast<std::size_t>(i)];
+        param.SetValue(value);
+        if (mEditor) {
+            mEditor->SetControlsFromParameter(i, param.Value(), false);
+        }
+    }
+    for (int i = 0; i < GetParameterCount(); ++i) {
+        OnParameterChanged(i);
+    }
+    return position;
+}
+
+void IEffectBase::StoreDefaultPreset(std::string_view name) {
+    auto slot =
+        std::find_if(mPresets.begin(), mPresets.end(), [](const IPresetSlot& s) { return !s.initialized; });
+    if (slot == mPresets.end()) {
+        return;
+    }
+    slot->initialized = true;
+    CopyFixedText(slot->name, name);
+    slot->chunk.Clear();
+    SaveState(slot->chunk);
+    // Every other empty slot gets room for a state of this size, so filling one later (possibly on the
+    // audio thread, through a program change) does not allocate.
+    const auto stateSize = static_cast<std::size_t>(slot->chunk.Size());
+    for (IPresetSlot& other : mPresets) {
+        if (!other.initialized) {
+            other.chunk.Reserve(stateSize);
+        }
+    }
+}
+
+bool IEffectBase::RecallPreset(int index) {
+    if (index < 0 || index >= GetPresetCount()) {
+        return false;
+    }
+    IPresetSlot& slot = mPresets[static_cast<std::size_t>(index)];
+    bool ok = false;
+    if (slot.initialized) {
+        ok = LoadState(slot.chunk, 0) > 0;
+    } else {
+        slot.initialized = true;
+        const auto userPresets = std::count_if(mPresets.begin(), mPresets.end(), [](const IPresetSlot& s) {
+            return std::strstr(s.name, kUserPresetName) != nullptr;
+        });
+        std::snprintf(slot.name, sizeof(slot.name), "%s %d", kUserPresetName,
+                      static_cast<int>(userPresets) + 1);
+        slot.chunk.Clear();
+        ok = SaveState(slot.chunk);
+    }
+    if (ok) {
+        mCurrentPresetIndex = index;
+        OnPresetRestored();
+        RefreshParameterControls();
+    }
+    return ok;
+}
+
+const IPresetSlot* IEffectBase::GetPreset(int index) const {
+    return index >= 0 && index < GetPresetCount() ? &mPresets[static_cast<std::size_t>(index)] : nullptr;
+}
+
+bool IEffectBase::SaveHostState(IStateChunk& out) {
+    std::lock_guard lock(mMutex);
+    out.Clear();
+    if (!SaveState(out)) {
+        return false;
+    }
+    return out.AppendInt32(IsBypassed() ? 1 : 0);
+}
+
+bool IEffectBase::LoadHostState(std::span<const uint8_t> bytes) {
+    std::lock_guard lock(mMutex);
+    // The current state's length tells how many bytes belong to the state; the bypass word follows.
+    IStateChunk chunk;
+    if (!SaveState(chunk) || chunk.Size() == 0) {
+        return false;
+    }
+    const auto stateSize = static_cast<std::size_t>(chunk.Size());
+    if (bytes.size() < stateSize) {
+        return false;
+    }
+    chunk.Clear();
+    if (!chunk.AppendBytes(bytes.first(stateSize))) {
+        return false;
+    }
+    LoadState(chunk, 0);
+
+    const std::span<const uint8_t> rest = bytes.subspan(stateSize);
+    IStateChunk bypassWord;
+    int32_t bypass = 0;
+    if (!bypassWord.AppendBytes(rest.first(std::min<std::size_t>(rest.size(), 4))) ||
+        bypassWord.ReadInt32(bypass, 0) < 0) {
+        return false;
+    }
+    SetBypassed(bypass != 0);
+    RefreshParameterControls();
+    return true;
+}
+
+void IEffectBase::ApplyPresetTextValues(std::span<const double> values) {
+    std::lock_guard lock(mMutex);
+    const int count = std::min(mDeclaredParameterCount, static_cast<int>(values.size()));
+    for (int i = 0; i < count; ++i) {
+        IParameter& param = *mParameters[static_cast<std::size_t>(i)];
+        param.SetValue(values[static_cast<std::size_t>(i)]);
+        if (mEditor) {
+            mEditor->SetControlsFromParameter(i, param.Value(), false);
+        }
+    }
+}
+
+} // namespace cindermill

@@ -1,0 +1,174 @@
+#include "core/IPresetTextReader.h"
+
+#include "core/IEffectBase.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace cindermill {
+
+namespace {
+
+bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+void RemoveChar(std::string& text, char c) {
+    std::erase(text, c);
+}
+
+// Removes every carriage return together with the character that follows it.
+void RemoveCarriageReturnPairs(std::string& text) {
+    std::string::size_type out = 0;
+    for (std::string::size_type in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r') {
+            ++in; // also drop the next character, if there is one
+            continue;
+        }
+        text[out++] = text[in];
+    }
+    text.resize(out);
+}
+
+std::string CleanNameToken(std::string_view token) {
+    std::string text(token);
+    RemoveCarriageReturnPairs(text);
+    RemoveChar(text, ' ');
+    RemoveChar(text, ';');
+    return text;
+}
+
+std::string CleanValueToken(std::string_view token) {
+    std::string text(token);
+    RemoveChar(text, ' ');
+    RemoveChar(text, ';');
+    RemoveCarriageReturnPairs(text);
+    return text;
+}
+
+std::string_view SkipLeadingSpace(std::string_view text) {
+    std::string_view::size_type i = 0;
+    while (i < text.size() && IsCSpace(text[i])) {
+        ++i;
+    }
+    return text.substr(i);
+}
+
+// Leading decimal integer (optional sign, digits), saturated to the 32-bit range; 0 when there is none.
+int ParseLeadingInt(std::string_view text) {
+    text = SkipLeadingSpace(text);
+    bool negative = false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
+    }
+    long long magnitude = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            break;
+        }
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > static_cast<long long>(INT_MAX) + 1) {
+            magnitude = static_cast<long long>(INT_MAX) + 1;
+        }
+    }
+    const long long value = negative ? -magnitude : magnitude;
+    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+}
+
+// Leading decimal floating-point number; 0 when there is none, NaN when it is not representable.
+double ParseLeadingDouble(std::string_view text) {
+    text = SkipLeadingSpace(text);
+    if (!text.empty() && text[0] == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+            return 0.0;
+        }
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    (void)end;
+    if (error == std::errc::result_out_of_range) {
+        return NAN;
+    }
+    return error == std::errc() ? value : 0.0;
+}
+
+} // namespace
+
+IPresetTextReader::IPresetTextReader(const IEffectBase& plugin, std::span<const std::string_view> enumNames) {
+    const int count = plugin.GetDeclaredParameterCount();
+    for (int i = 0; i < count; ++i) {
+        const IParameter* param = plugin.GetParam(i);
+        mNames.push_back(static_cast<std::size_t>(i) < enumNames.size()
+                             ? enumNames[static_cast<std::size_t>(i)]
+                             : std::string_view{});
+        mKinds.push_back(param != nullptr ? param->Kind() : kParamNone);
+        mDefaults.push_back(param != nullptr ? param->DefaultValue() : 0.0);
+    }
+    mValues.assign(static_cast<std::size_t>(count) + 1, 0.0);
+}
+
+int IPresetTextReader::FindName(std::string_view cleanedToken) const {
+    for (std::size_t i = 0; i < mNames.size(); ++i) {
+        if (!mNames[i].empty() && mNames[i] == cleanedToken) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+double IPresetTextReader::ReadValue(int paramIndex, std::string_view cleanedToken) const {
+    switch (mKinds[static_cast<std::size_t>(paramIndex)]) {
+    case kParamBool:
+        return cleanedToken == "true" ? 1.0 : 0.0;
+    case kParamInt:
+        return ParseLeadingInt(cleanedToken);
+    default:
+        return ParseLeadingDouble(cleanedToken);
+    }
+}
+
+void IPresetTextReader::ParsePresetText(std::string_view text) {
+    mValues.assign(mValues.size(), 0.0);
+    mRecognized = 0;
+
+    std::string_view rest = text;
+    bool more = true;
+    // Takes the next comma-separated token; the last one runs to the end of the text.
+    auto nextToken = [&rest, &more]() {
+        const auto comma = rest.find(',');
+        std::string_view token = rest.substr(0, comma);
+        if (comma == std::string_view::npos) {
+            more = false;
+            rest = {};
+        } else {
+            rest.remove_prefix(comma + 1);
+        }
+        return token;
+    };
+
+    while (more) {
+        const int paramIndex = FindName(CleanNameToken(nextToken()));
+        if (paramIndex < 0) {
+            continue;
+        }
+        double value = 0.0;
+        if (more) {
+            value = ReadValue(paramIndex, CleanValueToken(nextToken()));
+        }
+        if (static_cast<std::size_t>(mRecognized) >= mValues.size()) {
+            continue; // the row is full: later pairs are ignored
+        }
+        if (!std::isfinite(value)) {
+            const auto position = static_cast<std::size_t>(mRecognized);
+            value = position < mDefaults.size() ? mDefaults[position] : 0.0;
+        }
+        mValues[static_cast<std::size_t>(mRecognized)] = value;
+        ++mRecognized;
+    }
+}
+
+} // namespace cindermill
