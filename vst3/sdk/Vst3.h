@@ -1,0 +1,20 @@
+#pragma once
+// All declarations of the interface layer in one include.
+
+#include "vst3/sdk/AudioProcessor.h"
+#include "vst3/sdk/Component.h"
+#include "vst3/sdk/ComponentHandler.h"
+#include "vst3/sdk/EditController.h"
+#include "vst3/sdk/FUnknown.h"
+#include "vst3/sdk/HostApplication.h"
+#include "vst3/sdk/Messages.h"
+#include "vst3/sdk/ParameterChanges.h"
+#include "vst3/sdk/Platform.h"
+#include "vst3/sdk/PlugView.h"
+#include "vst3/sdk/PluginFactory.h"
+#include "vst3/sdk/ProcessContext.h"
+#include "vst3/sdk/Speakers.h"
+#include "vst3/sdk/Stream.h"
+#include "vst3/sdk/Types.h"
+#include "vst3/sdk/Uid.h"
+#include "vst3/sdk/Units.h"
