@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace cindermill::dsp {
+
+// Fixed delay of `Delay` samples on a power-of-two ring; the output of a push is the sample
+// pushed `Delay` pushes earlier (0 until then).
+template <std::uint32_t Delay>
+class SampleDelay {
+public:
+    static constexpr std::uint32_t kDelay = Delay;
+
+    double Push(double x) {
+        mRing[mWrite] = x;
+        const double delayed = mRing[(mWrite - Delay) & kMask];
+        mWrite = (mWrite + 1) & kMask;
+        return delayed;
+    }
+
+private:
+    static constexpr std::uint32_t RingSize() {
+        std::uint32_t size = 1;
+        while (size < Delay + 1) {
+            size *= 2;
+        }
+        return size;
+    }
+    static constexpr std::uint32_t kMask = RingSize() - 1;
+
+    double mRing[RingSize()] = {};
+    std::uint32_t mWrite = 0;
+};
+
+} // namespace cindermill::dsp

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "effect/dsp/BandShaper.h"
+#include "effect/dsp/FadeIn.h"
+#include "effect/dsp/ModeTable.h"
+#include "effect/dsp/PolyphaseFilters.h"
+#include "effect/dsp/SampleDelay.h"
+
+#include <cstdint>
+
+namespace cindermill::dsp {
+
+// The stereo two-band saturator: input gain, 4x polyphase up-sampling, one-pole band split,
+// four band shapers, band weighting, limit to +-4, polyphase down-sampling, make-up and output
+// gain, fade-in. All state lives in fixed arrays inside the object; nothing is allocated after
+// construction except by filter design (sample-rate change, bypass change). The engine takes
+// no lock: its owner serialises every call.
+class SaturatorEngine {
+public:
+    // Latency of both the processing path and the bypass path, in host samples.
+    static constexpr int kLatencySamples = 512;
+    static constexpr int kOversamplingFactor = 4;
+    static constexpr double kDefaultSampleRate = 44100.0;
+    static constexpr double kResetFadeSeconds = 0.1;
+    static constexpr double kBypassFadeSeconds = 0.15;
+    static constexpr double kStateLoadFadeSeconds = 0.35;
+    // Inputs are taken as at most this magnitude after the input gain, so no filter sum can
+    // overflow; it is far above any real signal.
+    static constexpr double kInputCeiling = 1e30;
+
+    SaturatorEngine();
+
+    // Processes `frames` samples of channels 0 and 1 of `inputs` into channels 0 and 1 of
+    // `outputs` (in place allowed). Sets the processing floating-point mode for the call.
+    // Non-finite input samples are taken as 0. Nothing happens for frames <= 0; null inputs
+    // give silence, null outputs are left alone.
+    void ProcessBlock(const double* const* inputs, double* const* outputs, int frames);
+
+    // New host sample rate: when its integer part changed, redesigns the filters, recomputes
+    // the crossover and band-shaper coefficients and starts a 0.1 s fade-in. Rejects (returns
+    // false, changes nothing) a rate that is not finite or outside 1 .. 2^31 - 1.
+    bool Reset(double sampleRate);
+
+    // Per-parameter actions.
+    void SetInputGainDb(double db);
+    void SetOutputGainDb(double db);
+    void SetSaturationPercent(double percent);
+    // Stores the flag, redesigns the filters when it is off, and starts a 0.15 s fade-in
+    // without resetting its counter.
+    void SetBypass(bool bypass);
+    // Applies the mode table's row for `value` (truncated; outside 0..2 selects D), then the
+    // crossover and the band shapers.
+    void SetMode(double value);
+
+    // Raises the fade-in with a length in seconds, restarting its counter only when asked.
+    void StartFade(double seconds, bool resetCounter) { mFade.Start(seconds, resetCounter); }
+
+    void RedesignFilters();
+    void UpdateCrossover();
+    void UpdateBandShapers();
+
+    double SampleRate() const { return mSampleRate; }
+    bool Bypassed() const { return mBypass; }
+    SaturationMode Mode() const { return mMode; }
+    const FadeIn& Fade() const { return mFade; }
+    const BandShaperLanes& BandShapers() const { return mShapers; }
+    // The splitter's feedback coefficient d (low = (1 - d) x + d low'), left channel.
+    double CrossoverCoefficient() const { return mSplitFeedback[0]; }
+    double InputGain() const { return mInputGain; }
+    double OutputGain() const { return mOutputGain; }
+    double MakeUpGain() const { return mMakeUpGain; }
+    const PolyphaseInterpolator& Interpolator(int channel) const { return mInterpolators[channel]; }
+    const PolyphaseDecimator& Decimator(int channel) const { return mDecimators[channel]; }
+
+private:
+    static constexpr int kChannels = 2;
+    // Delay of the filters alone (centre of the impulse response), and the ring delay that
+    // brings the processing path to the declared latency.
+    static constexpr int kFilterDelaySamples = 39;
+    static constexpr std::uint32_t kCompensationSamples = kLatencySamples - kFilterDelaySamples;
+
+    template <CurveFunction Curve>
+    void ProcessActive(const double* const* inputs, double* const* outputs, int frames);
+    void ProcessBypassed(const double* const* inputs, double* const* outputs, int frames);
+
+    double mInputGain = 1.0;
+    double mOutputGain = 1.0;
+    double mAmount = 0.0;
+    bool mBypass = false;
+    SaturationMode mMode = SaturationMode::kA;
+    int mCurveCode = 0;
+    double mHighDriveScale = 1.0;
+    double mLowDriveScale = 1.0;
+    double mCrossoverHz = 20.0;
+    double mEnvelopeTime = 1.0;
+    double mHighGain = 1.0;
+    double mLowGain = 1.0;
+    double mMakeUpGain = 1.0;
+
+    // One-pole band splitter per channel: low = mSplitInput x + mSplitFeedback low'.
+    double mSplitInput[kChannels] = {1.0, 1.0};
+    double mSplitFeedback[kChannels] = {0.0, 0.0};
+    double mSplitState[kChannels] = {0.0, 0.0};
+
+    BandShaperLanes mShapers;
+    FadeIn mFade;
+    double mSampleRate = kDefaultSampleRate;
+    int mOversamplingFactor = kOversamplingFactor;
+    std::int32_t mRedesignRate = static_cast<std::int32_t>(kDefaultSampleRate);
+
+    PolyphaseInterpolator mInterpolators[kChannels];
+    PolyphaseDecimator mDecimators[kChannels];
+    SampleDelay<kCompensationSamples> mCompensation[kChannels];
+    SampleDelay<kLatencySamples> mBypassDelay[kChannels];
+};
+
+} // namespace cindermill::dsp

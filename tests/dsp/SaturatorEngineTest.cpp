@@ -1,0 +1,377 @@
+#include "effect/dsp/SaturatorEngine.h"
+
+#include "ShiftingReference.h"
+#include "effect/dsp/FastExp.h"
+#include "effect/dsp/FloatingPointModeGuard.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
+namespace cindermill::dsp {
+namespace {
+
+constexpr int kLatency = SaturatorEngine::kLatencySamples;
+
+struct Stereo {
+    std::vector<double> left, right;
+};
+
+Stereo Noise(int frames, unsigned seed, double amplitude = 0.5) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> d(-amplitude, amplitude);
+    Stereo s{std::vector<double>(static_cast<std::size_t>(frames)),
+             std::vector<double>(static_cast<std::size_t>(frames))};
+    for (int i = 0; i < frames; ++i) {
+        s.left[i] = d(rng);
+        s.right[i] = d(rng);
+    }
+    return s;
+}
+
+Stereo Process(SaturatorEngine& e, const Stereo& in) {
+    Stereo out{std::vector<double>(in.left.size()), std::vector<double>(in.right.size())};
+    const double* inputs[2] = {in.left.data(), in.right.data()};
+    double* outputs[2] = {out.left.data(), out.right.data()};
+    e.ProcessBlock(inputs, outputs, static_cast<int>(in.left.size()));
+    return out;
+}
+
+Stereo Silence(int frames) {
+    return Noise(frames, 0, 0.0);
+}
+
+// An engine as the effect leaves it after applying its parameters in index order.
+std::unique_ptr<SaturatorEngine> MakeEngine(double mode = 0.0, double saturation = 0.0) {
+    auto e = std::make_unique<SaturatorEngine>();
+    e->SetInputGainDb(0.0);
+    e->SetOutputGainDb(0.0);
+    e->SetSaturationPercent(saturation);
+    e->SetBypass(false);
+    e->SetMode(mode);
+    return e;
+}
+
+// Long enough for every fade, filter and envelope to settle.
+constexpr int kSettle = 20000;
+
+TEST(SaturatorEngine, ModeCoefficientsAt44100Hz) {
+    struct Case {
+        double mode;
+        double attack, release, d;
+    } const cases[] = {{0.0, 0.966, 0.990, 0.994}, {1.0, 0.836, 0.950, 0.931}};
+    for (const Case& c : cases) {
+        auto e = MakeEngine(c.mode);
+        for (int lane = 0; lane < 4; ++lane) {
+            EXPECT_NEAR(e->BandShapers().mAttack[lane], c.attack, 5e-4) << c.mode;
+            EXPECT_NEAR(e->BandShapers().mRelease[lane], c.release, 5e-4) << c.mode;
+        }
+        EXPECT_NEAR(e->CrossoverCoefficient(), c.d, 5e-4) << c.mode;
+    }
+    auto a = MakeEngine(0.0);
+    EXPECT_EQ(a->BandShapers().mCurveNumber, 6);
+    EXPECT_NEAR(a->MakeUpGain(), std::exp(-0.1151292546497), 1e-15);
+}
+
+TEST(SaturatorEngine, ModeValuesAreTruncated) {
+    const std::pair<double, SaturationMode> cases[] = {
+        {3.7, SaturationMode::kD},   {1.99, SaturationMode::kB},
+        {0.0, SaturationMode::kA},   {2.0, SaturationMode::kC},
+        {-0.5, SaturationMode::kA},  {-1.0, SaturationMode::kD},
+        {1e300, SaturationMode::kD}, {std::numeric_limits<double>::quiet_NaN(), SaturationMode::kD}};
+    for (const auto& [value, mode] : cases) {
+        EXPECT_EQ(ModeFromValue(value), mode) << value;
+    }
+    auto e = MakeEngine(2.0);
+    EXPECT_EQ(e->BandShapers().mCurveNumber, 5);
+    e->SetMode(3.7);
+    EXPECT_EQ(e->BandShapers().mCurveNumber, 2);
+}
+
+TEST(SaturatorEngine, ConstructionHoldsTheProvisionalState) {
+    SaturatorEngine e;
+    EXPECT_EQ(e.SampleRate(), 44100.0);
+    EXPECT_EQ(e.Interpolator(0).mFactor, 2u);
+    EXPECT_EQ(e.Interpolator(1).mLength, 26u);
+    EXPECT_EQ(e.Decimator(0).mTaps, 13u);
+    EXPECT_TRUE(e.Fade().mActive);
+    EXPECT_EQ(e.Fade().mSeconds, 0.1);
+    EXPECT_EQ(e.CrossoverCoefficient(), 0.0);
+    EXPECT_EQ(e.BandShapers().mCurveNumber, 0);
+    EXPECT_EQ(e.BandShapers().mAttack[3], std::exp(-2000.0 / 44100.0));
+    // The provisional design processes safely too.
+    for (double v : Process(e, Noise(3000, 1)).left) {
+        ASSERT_TRUE(std::isfinite(v));
+    }
+    e.SetBypass(false);
+    EXPECT_EQ(e.Decimator(0).mLength, 192u);
+    EXPECT_EQ(e.Interpolator(0).mTaps, 32u);
+}
+
+TEST(SaturatorEngine, ModeBSettlesToItsSteadyGain) {
+    auto e = MakeEngine(1.0);
+    const Stereo dc{std::vector<double>(kSettle, 1.0), std::vector<double>(kSettle, 1.0)};
+    const Stereo out = Process(*e, dc);
+    EXPECT_NEAR(out.left.back(), 0.823, 1e-3);
+    EXPECT_EQ(out.left.back(), out.right.back());
+}
+
+// At saturation 0 the path is a linear oversampled tilt; with the compensating delay an
+// impulse comes out centred on the declared latency in every mode.
+TEST(SaturatorEngine, ImpulseIsCentredOnTheLatencyInEveryMode) {
+    for (double mode : {0.0, 1.0, 2.0, 3.0}) {
+        auto e = MakeEngine(mode);
+        Process(*e, Silence(kSettle));
+        Stereo impulse = Silence(2048);
+        impulse.left[0] = 1.0;
+        impulse.right[0] = -1.0;
+        const Stereo out = Process(*e, impulse);
+        int peak = 0;
+        double energy = 0.0, moment = 0.0;
+        for (int i = 0; i < 2048; ++i) {
+            if (std::abs(out.left[i]) > std::abs(out.left[peak])) {
+                peak = i;
+            }
+            energy += out.left[i] * out.left[i];
+            moment += i * out.left[i] * out.left[i];
+            ASSERT_EQ(out.right[i], -out.left[i]);
+        }
+        EXPECT_EQ(peak, kLatency) << "mode " << mode;
+        EXPECT_NEAR(moment / energy, kLatency, 0.1) << "mode " << mode;
+    }
+}
+
+TEST(SaturatorEngine, BypassIsBitExactAndLateByTheLatency) {
+    auto e = MakeEngine(3.0, 80.0);
+    e->SetInputGainDb(12.0);
+    e->SetBypass(true);
+    const Stereo in = Noise(3000, 2, 2.0);
+    const Stereo out = Process(*e, in);
+    for (int i = 0; i < 3000; ++i) {
+        const double expectedLeft = i < kLatency ? 0.0 : in.left[i - kLatency];
+        const double expectedRight = i < kLatency ? 0.0 : in.right[i - kLatency];
+        ASSERT_EQ(out.left[i], expectedLeft) << i;
+        ASSERT_EQ(out.right[i], expectedRight) << i;
+    }
+}
+
+// The bypass line is fed while the effect is active, so switching on gives exactly the input
+// of 512 samples before; switching off returns, once the fade has run, to what an engine that
+// was never bypassed gives.
+TEST(SaturatorEngine, SwitchingBypassKeepsTheTimeline) {
+    auto switched = MakeEngine(1.0);
+    auto steady = MakeEngine(1.0);
+    const Stereo in = Noise(3 * kSettle, 5);
+    const auto part = [&in](int from, int to) {
+        Stereo s;
+        s.left.assign(in.left.begin() + from, in.left.begin() + to);
+        s.right.assign(in.right.begin() + from, in.right.begin() + to);
+        return s;
+    };
+    Process(*switched, part(0, kSettle));
+    Process(*steady, part(0, kSettle));
+
+    switched->SetBypass(true);
+    const Stereo bypassed = Process(*switched, part(kSettle, kSettle + 1000));
+    Process(*steady, part(kSettle, kSettle + 1000));
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(bypassed.left[i], in.left[kSettle + i - kLatency]) << i;
+    }
+
+    switched->SetBypass(false);
+    const Stereo back = Process(*switched, part(kSettle + 1000, 3 * kSettle));
+    const Stereo reference = Process(*steady, part(kSettle + 1000, 3 * kSettle));
+    for (std::size_t i = kSettle; i < back.left.size(); ++i) {
+        ASSERT_NEAR(back.left[i], reference.left[i], 1e-12) << i;
+        ASSERT_NEAR(back.right[i], reference.right[i], 1e-12) << i;
+    }
+}
+
+TEST(SaturatorEngine, FadeAfterARateChangeRampsOverTheNewRate) {
+    auto fading = MakeEngine(0.0, 40.0);
+    auto plain = MakeEngine(0.0, 40.0);
+    Process(*fading, Noise(kSettle, 8));
+    Process(*plain, Noise(kSettle, 8));
+    ASSERT_TRUE(fading->Reset(48000.0));
+    ASSERT_TRUE(plain->Reset(48000.0));
+    plain->StartFade(0.0, true); // a one-sample fade: gain 0, then (almost exactly) 1
+    const Stereo in = Noise(6000, 9);
+    const Stereo faded = Process(*fading, in);
+    const Stereo unfaded = Process(*plain, in);
+    EXPECT_EQ(faded.left[0], 0.0);
+    for (int k = 1; k <= 4800; ++k) {
+        ASSERT_NEAR(faded.left[k], unfaded.left[k] * (k / 4800.0), 1e-12) << k;
+    }
+    EXPECT_FALSE(fading->Fade().mActive);
+    for (int k = 4801; k < 6000; ++k) {
+        ASSERT_NEAR(faded.left[k], unfaded.left[k], 1e-13) << k;
+    }
+}
+
+TEST(SaturatorEngine, FractionalRateChangeOnlyStoresTheRate) {
+    auto e = MakeEngine(0.0);
+    Process(*e, Silence(kSettle));
+    const double attack = e->BandShapers().mAttack[0];
+    const double d = e->CrossoverCoefficient();
+    ASSERT_TRUE(e->Reset(44100.75));
+    EXPECT_EQ(e->SampleRate(), 44100.75);
+    EXPECT_FALSE(e->Fade().mActive);
+    EXPECT_EQ(e->BandShapers().mAttack[0], attack);
+    EXPECT_EQ(e->CrossoverCoefficient(), d);
+    for (double bad : {0.0, -48000.0, 1e12, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_FALSE(e->Reset(bad)) << bad;
+        EXPECT_EQ(e->SampleRate(), 44100.75);
+    }
+}
+
+// Non-finite input is taken as 0 before anything sees it: the output is exactly that of the
+// cleaned input, so no state has latched the bad values.
+TEST(SaturatorEngine, NonFiniteBurstLeavesNoTrace) {
+    for (double mode : {0.0, 1.0, 2.0, 3.0}) {
+        auto dirty = MakeEngine(mode, 100.0);
+        auto clean = MakeEngine(mode, 100.0);
+        Stereo in = Noise(8000, 4);
+        Stereo cleaned = in;
+        const double bad[] = {std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+        for (int i = 3000; i < 3100; ++i) {
+            in.left[i] = bad[i % 3];
+            in.right[i] = bad[(i + 1) % 3];
+            cleaned.left[i] = 0.0;
+            cleaned.right[i] = 0.0;
+        }
+        const Stereo out = Process(*dirty, in);
+        const Stereo expected = Process(*clean, cleaned);
+        for (int i = 0; i < 8000; ++i) {
+            ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i])) << i;
+            ASSERT_EQ(out.left[i], expected.left[i]) << i;
+        }
+    }
+}
+
+// However hard the drive, each band sum is limited to +-4 before the decimator, so the output
+// is bounded by 4 x the decimator's absolute coefficient sum x make-up x output gain.
+TEST(SaturatorEngine, BandSumLimitHoldsUnderAnyDrive) {
+    for (double mode : {0.0, 1.0, 2.0, 3.0}) {
+        auto e = MakeEngine(mode, 100.0);
+        e->SetInputGainDb(24.0);
+        e->SetOutputGainDb(24.0);
+        double absoluteSum = 0.0;
+        const PolyphaseDecimator& d = e->Decimator(0);
+        for (std::uint32_t k = 0; k < d.mTaps; ++k) {
+            for (std::uint32_t p = 0; p < d.mFactor; ++p) {
+                absoluteSum += std::abs(d.mCoefficients[k][p]);
+            }
+        }
+        const double bound = 4.0 * absoluteSum * e->MakeUpGain() * e->OutputGain() * (1.0 + 1e-9);
+        double largest = 0.0;
+        for (double amplitude : {1.0, 1e6, 1e300}) {
+            const Stereo out = Process(*e, Noise(4000, 6, amplitude));
+            for (int i = 0; i < 4000; ++i) {
+                ASSERT_TRUE(std::isfinite(out.left[i]) && std::isfinite(out.right[i]));
+                largest = std::max({largest, std::abs(out.left[i]), std::abs(out.right[i])});
+            }
+        }
+        EXPECT_LE(largest, bound) << "mode " << mode;
+        EXPECT_GT(largest, 0.25 * bound) << "mode " << mode; // the limit is what bounds it
+    }
+}
+
+// The whole engine against the chain written plainly (shifted delay lines, scalar shapers),
+// across modes, gains, a rate change and bypass switches: bit for bit.
+TEST(SaturatorEngine, MatchesThePlainChain) {
+    auto e = MakeEngine(0.0, 0.0);
+    test::ReferenceChain r;
+    r.Redesign();
+    r.fadeSeconds = 0.15; // as SetBypass(false) leaves it
+    const auto applyMode = [&](double value) {
+        e->SetMode(value);
+        const ModeSettings& m = SettingsFor(ModeFromValue(value));
+        r.SetMode(m.mLowDriveScale, m.mHighDriveScale, m.mCrossoverHz, m.mEnvelopeTime,
+                  FastExp(m.mLowGainExponent), FastExp(m.mHighGainExponent), m.mCurveCode,
+                  FastExp(m.mMakeUpGainExponent));
+    };
+    applyMode(0.0);
+    std::mt19937_64 rng(21);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int block = 0; block < 24; ++block) {
+        switch (block % 6) {
+        case 1:
+            applyMode(std::floor(unit(rng) * 4.0));
+            break;
+        case 2: {
+            const double percent = unit(rng) * 100.0, db = unit(rng) * 30.0 - 12.0;
+            e->SetSaturationPercent(percent);
+            r.amount = percent * 0.01;
+            e->SetInputGainDb(db);
+            r.inGain = std::exp(db * kDecibelToExponent);
+            break;
+        }
+        case 3:
+            e->SetBypass(block % 12 == 3);
+            r.bypass = block % 12 == 3;
+            if (!r.bypass) {
+                r.Redesign();
+            }
+            r.fading = true;
+            r.fadeSeconds = 0.15;
+            break;
+        case 4:
+            if (block == 10) {
+                e->Reset(96000.0);
+                r.sampleRate = 96000.0;
+                r.fading = true;
+                r.fadeCounter = 0;
+                r.fadeSeconds = 0.1;
+                r.Redesign();
+                applyMode(
+                    static_cast<double>(e->Mode() == SaturationMode::kD ? 3 : static_cast<int>(e->Mode())));
+            }
+            break;
+        default:
+            break;
+        }
+        const Stereo in = Noise(700, 100 + static_cast<unsigned>(block), 1.5);
+        const Stereo out = Process(*e, in);
+        const FloatingPointModeGuard mode; // the plain chain runs in the same arithmetic mode
+        for (int i = 0; i < 700; ++i) {
+            double left, right;
+            r.Frame(in.left[i], in.right[i], left, right);
+            ASSERT_EQ(out.left[i], left) << "block " << block << " frame " << i;
+            ASSERT_EQ(out.right[i], right) << "block " << block << " frame " << i;
+        }
+    }
+}
+
+#if defined(__x86_64__)
+TEST(SaturatorEngine, RestoresTheCallersFloatingPointMode) {
+    auto e = MakeEngine(2.0, 50.0);
+    const unsigned before = _mm_getcsr();
+    Process(*e, Noise(64, 3));
+    EXPECT_EQ(_mm_getcsr(), before & ~0x3Fu);
+}
+#endif
+
+TEST(SaturatorEngine, IgnoresEmptyAndMissingBuffers) {
+    auto e = MakeEngine();
+    double left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};
+    double* outputs[2] = {left, right};
+    const double* missing[2] = {left, nullptr};
+    e->ProcessBlock(missing, outputs, 0);
+    EXPECT_EQ(left[0], 1.0);
+    e->ProcessBlock(missing, outputs, 4);
+    EXPECT_EQ(left[3], 0.0);
+    EXPECT_EQ(right[0], 0.0);
+    e->ProcessBlock(missing, nullptr, 4);
+}
+
+} // namespace
+} // namespace cindermill::dsp
