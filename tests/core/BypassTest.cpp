@@ -1,0 +1,142 @@
+#include "TestEffect.h"
+#include "core/IBypassDelayLine.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <vector>
+
+namespace cindermill::test {
+namespace {
+
+// The obvious per-frame form of the delay line, to compare the block-wise one against.
+struct ReferenceDelay {
+    ReferenceDelay(int channels, int length)
+        : ring(channels, std::vector<double>(length, 0.0)), delay(length) {}
+    void Run(std::vector<std::vector<double>>& in, std::vector<std::vector<double>>& out, int frames) {
+        for (int f = 0; f < frames; ++f) {
+            for (std::size_t j = 0; j < ring.size(); ++j) {
+                const double sample = in[j][f];
+                out[j][f] = ring[j][position];
+                ring[j][position] = sample;
+            }
+            position = (position + 1) % delay;
+        }
+    }
+    std::vector<std::vector<double>> ring;
+    int delay;
+    int position = 0;
+};
+
+TEST(BypassTest, DelayLineMatchesThePerFrameFormAcrossBlocks) {
+    const struct {
+        int delay;
+        bool shared;
+        std::vector<int> blocks;
+    } cases[] = {
+        {3, false, {1, 2, 3, 4, 7, 1}},
+        {5, true, {5, 5, 11, 2}},
+        {512, true, {100, 700, 3, 512, 1024}},
+    };
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> sample(-1.0, 1.0);
+    for (const auto& c : cases) {
+        IBypassDelayLine line(2, 2, c.delay);
+        ReferenceDelay reference(2, c.delay);
+        for (int frames : c.blocks) {
+            std::vector<std::vector<double>> in(2, std::vector<double>(frames));
+            for (auto& channel : in) {
+                for (double& s : channel) {
+                    s = sample(random);
+                }
+            }
+            std::vector<std::vector<double>> expected(2, std::vector<double>(frames));
+            auto referenceIn = in;
+            reference.Run(referenceIn, expected, frames);
+
+            std::vector<std::vector<double>> separate(2, std::vector<double>(frames));
+            auto& out = c.shared ? in : separate;
+            double* inPtrs[2] = {in[0].data(), in[1].data()};
+            double* outPtrs[2] = {out[0].data(), out[1].data()};
+            line.Run(inPtrs, outPtrs, frames);
+            EXPECT_EQ(out, expected) << "delay " << c.delay << " block " << frames;
+        }
+    }
+}
+
+TEST(BypassTest, DelayLineLeavesChannelsBeyondTheOutputsAlone) {
+    IBypassDelayLine line(2, 1, 2);
+    std::vector<double> in0 = {1, 2, 3}, in1 = {4, 5, 6}, out0(3, -1.0);
+    double* inputs[2] = {in0.data(), in1.data()};
+    double* outputs[1] = {out0.data()};
+    line.Run(inputs, outputs, 3);
+    EXPECT_EQ(out0, (std::vector<double>{0, 0, 1}));
+    EXPECT_EQ(in1, (std::vector<double>{4, 5, 6}));
+}
+
+// Bypassed plug-in with the saturator's latency, fed by a 64-bit host that uses one buffer per channel
+// for input and output.
+class BypassedEffectTest : public ::testing::Test {
+protected:
+    BypassedEffectTest() : effect(MakeConfig()) {
+        effect.ConnectInputs(0, 2, true);
+        effect.ConnectOutputs(0, 2, true);
+        effect.CreateBypassDelayLine();
+        effect.SetMaxBlockSize(kBlock);
+    }
+    // Runs frames samples counting up from next, in place; returns the outputs of channel 0.
+    std::vector<double> RunInPlace(int frames) {
+        std::vector<double> left(frames), right(frames);
+        for (int k = 0; k < frames; ++k) {
+            left[k] = static_cast<double>(next + k);
+            right[k] = -static_cast<double>(next + k);
+        }
+        next += frames;
+        double* buffers[2] = {left.data(), right.data()};
+        effect.AttachDoubleInputs(0, 2, buffers);
+        effect.AttachDoubleOutputs(0, 2, buffers);
+        EXPECT_TRUE(effect.PassThroughBlock(frames, ISampleFormat::kFloat64));
+        for (int k = 0; k < frames; ++k) {
+            EXPECT_EQ(right[k], -left[k]);
+        }
+        return left;
+    }
+    static constexpr int kBlock = 1024;
+    HostlessEffect effect;
+    int next = 1;
+};
+
+TEST_F(BypassedEffectTest, DelaysByTheLatencyAcrossBlocks) {
+    std::vector<double> all;
+    for (int frames : {300, 1000, 24, 512}) {
+        const auto out = RunInPlace(frames);
+        all.insert(all.end(), out.begin(), out.end());
+    }
+    for (std::size_t n = 0; n < all.size(); ++n) {
+        const double expected = n < 512 ? 0.0 : static_cast<double>(n - 512 + 1);
+        ASSERT_EQ(all[n], expected) << n;
+    }
+}
+
+TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
+    RunInPlace(1000); // fed 1..1000
+    next = 5000;      // processing without bypass does not feed the line
+    const auto out = RunInPlace(512);
+    EXPECT_EQ(out.front(), 489.0);
+    EXPECT_EQ(out.back(), 1000.0);
+}
+
+TEST_F(BypassedEffectTest, WithoutLatencyOutputsEqualInputs) {
+    effect.ChangeLatency(0);
+    EXPECT_EQ(effect.GetLatency(), 0);
+    const auto out = RunInPlace(64);
+    EXPECT_EQ(out.front(), 1.0);
+    EXPECT_EQ(out.back(), 64.0);
+
+    effect.ChangeLatency(4); // a new latency starts from a zeroed line
+    EXPECT_EQ(effect.GetBypassDelayLine()->Delay(), 4);
+    const auto delayed = RunInPlace(6);
+    EXPECT_EQ(delayed, (std::vector<double>{0, 0, 0, 0, 65, 66}));
+}
+
+} // namespace
+} // namespace cindermill::test
