@@ -125,6 +125,7 @@ double IPresetTextReader::ReadValue(int paramIndex, std::string_view cleanedToke
     case kParamBool:
         return cleanedToken == "true" ? 1.0 : 0.0;
     case kParamInt:
+    case kParamEnum: // written as an integer, so read as one
         return ParseLeadingInt(cleanedToken);
     default:
         return ParseLeadingDouble(cleanedToken);
