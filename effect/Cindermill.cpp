@@ -1,0 +1,113 @@
+#include "effect/Cindermill.h"
+
+namespace cindermill {
+namespace {
+
+// The core's configuration of the effect. The declared count starts at 6 and is brought down to the five
+// defined parameters by the constructor; the blank entries stay out of state, presets and the host's list.
+IEffectConfig MakeConfig() {
+    IEffectConfig config;
+    config.declaredParameterCount = 6;
+    config.channelText = "1-1 2-2";
+    config.presetCount = Cindermill::kNumPresets;
+    config.effectName = "Cindermill";
+    config.makerName = "Marrowline";
+    config.version = Cindermill::kVersion;
+    config.uniqueId = MakeFourCharCode('1', 'V', '3', 'i');
+    config.makerId = MakeFourCharCode('K', 'r', 'e', 'l');
+    config.latency = dsp::SaturatorEngine::kLatencySamples;
+    config.midiInput = false;
+    config.instrument = false;
+    config.apiKind = kApiVst3;
+    return config;
+}
+
+} // namespace
+
+Cindermill::Cindermill() : IEffectVST3(MakeConfig()) {
+    // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
+    // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
+    SetDeclaredParameterCount(kNumCindermillParams);
+    AddParameter();
+    DefineParameters();
+    // The editor is built here, between the parameters and the factory preset, once the graphics context
+    // exists; until then the plug-in runs without one.
+    StoreDefaultPreset("-");
+}
+
+void Cindermill::DefineParameters() {
+    GetParam(kInGain)->DefineDouble("In Gain", 0.0, -24.0, 24.0, 0.01, "dB", 1.0);
+    GetParam(kOutGain)->DefineDouble("Out Gain", 0.0, -24.0, 24.0, 0.01, "dB", 1.0);
+    mEngine.SetInputGainDb(0.0);
+    mEngine.SetOutputGainDb(0.0);
+    IParameter* saturation = GetParam(kSaturation);
+    saturation->DefineDouble("Saturation", 0.0, 0.0, 100.0, 0.01, "%", 1.0);
+    saturation->SetShapeExponent(3.0);
+    mEngine.SetSaturationPercent(0.0);
+    GetParam(kBypass)->DefineBool("Bypass", false);
+    GetParam(kPresetSat)->DefineInt("Saturation Mode", 0, 0, 3);
+}
+
+void Cindermill::OnReset() {
+    std::lock_guard lock(GetMutex());
+    mEngine.Reset(GetSampleRate());
+}
+
+void Cindermill::OnParameterChanged(int paramIndex) {
+    std::lock_guard lock(GetMutex());
+    const IParameter* param = GetParam(paramIndex);
+    if (param == nullptr) {
+        return;
+    }
+    const double value = param->Value();
+    switch (paramIndex) {
+    case kInGain:
+        mEngine.SetInputGainDb(value);
+        break;
+    case kOutGain:
+        mEngine.SetOutputGainDb(value);
+        break;
+    case kSaturation:
+        mEngine.SetSaturationPercent(value);
+        break;
+    case kBypass:
+        if (IEditorLink* editor = GetEditor()) {
+            editor->MarkAllControlsDirty();
+        }
+        mEngine.SetBypass(value != 0.0);
+        break;
+    case kPresetSat:
+        mEngine.SetMode(value);
+        break;
+    default:
+        break;
+    }
+}
+
+void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
+    mEngine.ProcessBlock(inputs, outputs, frames);
+}
+
+bool Cindermill::SaveState(IStateChunk& chunk) {
+    std::lock_guard lock(GetMutex());
+    chunk.AppendInt32(GetVersionCode());
+    return SerializeParams(chunk);
+}
+
+int Cindermill::LoadState(const IStateChunk& chunk, int position) {
+    std::lock_guard lock(GetMutex());
+    constexpr int kVersionCodeSize = 4;
+    const bool hasVersion = position >= 0 && position <= chunk.Size() - kVersionCodeSize;
+    const int end = UnserializeParams(chunk, hasVersion ? position + kVersionCodeSize : -1);
+    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    if (IEditorLink* editor = GetEditor()) {
+        editor->MarkAllControlsDirty();
+    }
+    return end;
+}
+
+void Cindermill::OnPresetRestored() {
+    std::lock_guard lock(GetMutex());
+}
+
+} // namespace cindermill

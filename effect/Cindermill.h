@@ -1,0 +1,49 @@
+#pragma once
+
+#include "effect/dsp/SaturatorEngine.h"
+#include "vst3/IEffectVST3.h"
+
+#include <array>
+#include <string_view>
+
+namespace cindermill {
+
+// Parameter indexes of the effect; the enumerator names also name the parameters in preset text.
+enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPresetSat, kNumCindermillParams };
+
+// The enumerator names of the parameters, by index, as preset text writes them.
+inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
+    "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
+
+// The stereo two-band saturator plug-in: identity, parameters, factory preset and state hooks around the
+// processing engine. One object is at once plug-in core, VST 3 component and effect.
+class Cindermill final : public IEffectVST3 {
+public:
+    static constexpr int kVersion = 0x00010003; // 1.0.3
+    static constexpr int kNumPresets = 20;
+
+    Cindermill();
+
+    // Follows a new sample rate: redesigns the engine when the integer rate changed.
+    void OnReset() override;
+    // Hands the parameter's current value to the engine.
+    void OnParameterChanged(int paramIndex) override;
+    // Runs the engine over channels 0 and 1 of inputs and outputs.
+    void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override;
+    // Writes the version code, then the parameter values.
+    bool SaveState(IStateChunk& chunk) override;
+    // Reads the parameter values after the version code (which is not examined), fades in and refreshes
+    // the editor.
+    int LoadState(const IStateChunk& chunk, int position) override;
+    // Takes and releases the plug-in mutex.
+    void OnPresetRestored() override;
+
+    [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
+
+private:
+    void DefineParameters();
+
+    dsp::SaturatorEngine mEngine;
+};
+
+} // namespace cindermill
