@@ -116,6 +116,77 @@ void DecimateAnyFactor(PolyphaseDecimator& d, const double* samples, std::uint32
     }
 }
 
+// Four phases of two channels; the eight sums are kept in named locals so that they stay in
+// registers (as arrays they are spilled and every addition waits on a store).
+void InterpolatePairOfFour(PolyphaseInterpolator& a, PolyphaseInterpolator& b) {
+    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+    const double* historyA = &a.mHistory[a.mHistoryPosition];
+    const double* historyB = &b.mHistory[b.mHistoryPosition];
+    for (std::uint32_t k = 0; k < a.mTaps; ++k) {
+        const double sA = historyA[k];
+        const double sB = historyB[k];
+        const double* cA = a.mCoefficients[k];
+        const double* cB = b.mCoefficients[k];
+        a0 += cA[0] * sA;
+        a1 += cA[1] * sA;
+        a2 += cA[2] * sA;
+        a3 += cA[3] * sA;
+        b0 += cB[0] * sB;
+        b1 += cB[1] * sB;
+        b2 += cB[2] * sB;
+        b3 += cB[3] * sB;
+    }
+    a.mPhaseOutputs[0] = a0;
+    a.mPhaseOutputs[1] = a1;
+    a.mPhaseOutputs[2] = a2;
+    a.mPhaseOutputs[3] = a3;
+    b.mPhaseOutputs[0] = b0;
+    b.mPhaseOutputs[1] = b1;
+    b.mPhaseOutputs[2] = b2;
+    b.mPhaseOutputs[3] = b3;
+}
+
+void WriteHistory(PolyphaseInterpolator& f, double x) {
+    f.mHistory[f.mHistoryPosition] = x;
+    f.mHistory[f.mHistoryPosition + kMaxTapsPerPhase] = x;
+}
+
+void FinishPush(PolyphaseInterpolator& f) {
+    f.mReadIndex = f.mFactor - 1;
+    f.mHistoryPosition = PreviousPosition(f.mHistoryPosition);
+}
+
+void DecimatePairOfFour(PolyphaseDecimator& a, PolyphaseDecimator& b, const double* samplesA,
+                        const double* samplesB, std::uint32_t count) {
+    for (std::uint32_t j = 0; j < count; j += 4) {
+        for (std::uint32_t p = 0; p < 4; ++p) {
+            a.mHistory[a.mHistoryPosition][p] = samplesA[j + p];
+            a.mHistory[a.mHistoryPosition + kMaxTapsPerPhase][p] = samplesA[j + p];
+            b.mHistory[b.mHistoryPosition][p] = samplesB[j + p];
+            b.mHistory[b.mHistoryPosition + kMaxTapsPerPhase][p] = samplesB[j + p];
+        }
+        double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+        for (std::uint32_t k = 0; k < a.mTaps; ++k) {
+            const double* cA = a.mCoefficients[k];
+            const double* cB = b.mCoefficients[k];
+            const double* sA = a.mHistory[a.mHistoryPosition + k];
+            const double* sB = b.mHistory[b.mHistoryPosition + k];
+            a0 += cA[0] * sA[0];
+            a1 += cA[1] * sA[1];
+            a2 += cA[2] * sA[2];
+            a3 += cA[3] * sA[3];
+            b0 += cB[0] * sB[0];
+            b1 += cB[1] * sB[1];
+            b2 += cB[2] * sB[2];
+            b3 += cB[3] * sB[3];
+        }
+        a.mAccumulator = (((a.mAccumulator + a0) + a1) + a2) + a3;
+        b.mAccumulator = (((b.mAccumulator + b0) + b1) + b2) + b3;
+        a.mHistoryPosition = PreviousPosition(a.mHistoryPosition);
+        b.mHistoryPosition = PreviousPosition(b.mHistoryPosition);
+    }
+}
+
 } // namespace
 
 std::uint32_t DesignedLength(int factor, int requestedLength) {
@@ -186,6 +257,34 @@ void DecimatorPush(PolyphaseDecimator& d, const double* samples, std::uint32_t c
         break;
     }
     d.mPhaseCounter = 0;
+}
+
+void InterpolatorPushPair(PolyphaseInterpolator& left, PolyphaseInterpolator& right, double xLeft,
+                          double xRight) {
+    if (left.mFactor != 4 || right.mFactor != 4 || left.mTaps != right.mTaps) {
+        InterpolatorPush(left, xLeft);
+        InterpolatorPush(right, xRight);
+        return;
+    }
+    assert(left.mTaps <= kMaxTapsPerPhase);
+    WriteHistory(left, xLeft);
+    WriteHistory(right, xRight);
+    InterpolatePairOfFour(left, right);
+    FinishPush(left);
+    FinishPush(right);
+}
+
+void DecimatorPushPair(PolyphaseDecimator& left, PolyphaseDecimator& right, const double* samplesLeft,
+                       const double* samplesRight, std::uint32_t count) {
+    if (left.mFactor != 4 || right.mFactor != 4 || left.mTaps != right.mTaps) {
+        DecimatorPush(left, samplesLeft, count);
+        DecimatorPush(right, samplesRight, count);
+        return;
+    }
+    assert(left.mTaps <= kMaxTapsPerPhase && count % 4 == 0);
+    DecimatePairOfFour(left, right, samplesLeft, samplesRight, count);
+    left.mPhaseCounter = 0;
+    right.mPhaseCounter = 0;
 }
 
 } // namespace cindermill::dsp

@@ -69,4 +69,12 @@ void InterpolatorPush(PolyphaseInterpolator& f, double x);
 // of each phase output runs over k ascending, newest sample first.
 void DecimatorPush(PolyphaseDecimator& d, const double* samples, std::uint32_t count);
 
+// The two channels at once: the same results as the single calls, with the two channels'
+// independent sums interleaved so that neither waits on the other's additions. Falls back to
+// the single calls when the two designs differ in shape.
+void InterpolatorPushPair(PolyphaseInterpolator& left, PolyphaseInterpolator& right, double xLeft,
+                          double xRight);
+void DecimatorPushPair(PolyphaseDecimator& left, PolyphaseDecimator& right, const double* samplesLeft,
+                       const double* samplesRight, std::uint32_t count);
+
 } // namespace cindermill::dsp

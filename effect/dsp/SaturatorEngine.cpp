@@ -220,8 +220,8 @@ void SaturatorEngine::ProcessActive(const double* const* inputs, double* const* 
         mBypassDelay[0].Push(left);
         mBypassDelay[1].Push(right);
 
-        InterpolatorPush(upLeft, SanitiseInput(left * mInputGain));
-        InterpolatorPush(upRight, SanitiseInput(right * mInputGain));
+        InterpolatorPushPair(upLeft, upRight, SanitiseInput(left * mInputGain),
+                             SanitiseInput(right * mInputGain));
 
         double toDecimator[kChannels][kSteps];
         for (int step = 0; step < kSteps; ++step) {
@@ -238,10 +238,10 @@ void SaturatorEngine::ProcessActive(const double* const* inputs, double* const* 
             toDecimator[1][step] = LimitBandSum(shaped[3] * mHighGain + shaped[1] * mLowGain);
         }
 
+        DecimatorPushPair(mDecimators[0], mDecimators[1], toDecimator[0], toDecimator[1], kSteps);
         double out[kChannels];
         for (int c = 0; c < kChannels; ++c) {
             PolyphaseDecimator& down = mDecimators[c];
-            DecimatorPush(down, toDecimator[c], kSteps);
             const double decimated = down.mAccumulator;
             down.mAccumulator = 0.0;
             down.mPhaseCounter = 0;

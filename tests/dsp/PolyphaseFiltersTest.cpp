@@ -77,5 +77,37 @@ TEST(PolyphaseKernels, DecimatorMatchesShiftedDelayLines) {
     }
 }
 
+// The two-channel kernels give exactly what the single-channel ones give.
+TEST(PolyphaseKernels, ChannelPairsMatchSingleChannels) {
+    std::mt19937_64 rng(13);
+    std::uniform_real_distribution<double> sample(-1.0, 1.0);
+    auto up = std::make_unique<PolyphaseInterpolator[]>(4);
+    auto down = std::make_unique<PolyphaseDecimator[]>(4);
+    for (int i = 0; i < 4; ++i) {
+        DesignInterpolator(up[i], 4, 0.51 / 4, 128, kWindowKaiserBesselDerived, 4.0);
+        DesignDecimator(down[i], 4, 0.485 / 4, 192, kWindowKaiserBesselDerived, 4.0);
+    }
+    for (int n = 0; n < 600; ++n) {
+        const double left = sample(rng), right = sample(rng);
+        InterpolatorPushPair(up[0], up[1], left, right);
+        InterpolatorPush(up[2], left);
+        InterpolatorPush(up[3], right);
+        for (int p = 0; p < 4; ++p) {
+            ASSERT_EQ(up[0].mPhaseOutputs[p], up[2].mPhaseOutputs[p]);
+            ASSERT_EQ(up[1].mPhaseOutputs[p], up[3].mPhaseOutputs[p]);
+        }
+        double blockLeft[4], blockRight[4];
+        for (int j = 0; j < 4; ++j) {
+            blockLeft[j] = sample(rng);
+            blockRight[j] = sample(rng);
+        }
+        DecimatorPushPair(down[0], down[1], blockLeft, blockRight, 4);
+        DecimatorPush(down[2], blockLeft, 4);
+        DecimatorPush(down[3], blockRight, 4);
+        ASSERT_EQ(down[0].mAccumulator, down[2].mAccumulator) << n;
+        ASSERT_EQ(down[1].mAccumulator, down[3].mAccumulator) << n;
+    }
+}
+
 } // namespace
 } // namespace cindermill::dsp
