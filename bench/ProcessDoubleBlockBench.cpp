@@ -1,7 +1,7 @@
-// Block processing of the engine: stereo, 512-frame blocks, each mode, 44.1 and 96 kHz,
-// "Saturation" 50 %. Reports nanoseconds per stereo sample (frame).
+// The effect's ProcessDoubleBlock: stereo, 512-frame blocks, each mode, 44.1 and 96 kHz,
+// "Saturation" 50 %. Reports the time per stereo sample (frame) as the counter "per_sample".
 
-#include "effect/dsp/SaturatorEngine.h"
+#include "effect/Cindermill.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -10,29 +10,35 @@
 
 namespace {
 
-using cindermill::dsp::SaturatorEngine;
+using cindermill::Cindermill;
 
 constexpr int kBlockFrames = 512;
 
-// The one call measured; retarget here to time another processing entry.
+// The one call measured: an effect set up as a host leaves it (preset 0 recalled, rate set), then
+// given the mode and saturation through its parameters.
 class BlockProcessor {
 public:
     BlockProcessor(double sampleRate, int mode, double saturationPercent)
-        : mEngine(std::make_unique<SaturatorEngine>()) {
-        mEngine->SetInputGainDb(0.0);
-        mEngine->SetOutputGainDb(0.0);
-        mEngine->SetSaturationPercent(saturationPercent);
-        mEngine->SetBypass(false);
-        mEngine->SetMode(mode);
-        mEngine->Reset(sampleRate);
+        : mEffect(std::make_unique<Cindermill>()) {
+        mEffect->RecallPreset(0);
+        mEffect->SetSampleRate(sampleRate);
+        mEffect->SetMaxBlockSize(kBlockFrames);
+        mEffect->OnReset();
+        SetParameter(cindermill::kSaturation, saturationPercent);
+        SetParameter(cindermill::kPresetSat, mode);
     }
 
     void Process(const double* const* inputs, double* const* outputs, int frames) {
-        mEngine->ProcessBlock(inputs, outputs, frames);
+        mEffect->ProcessDoubleBlock(inputs, outputs, frames);
     }
 
 private:
-    std::unique_ptr<SaturatorEngine> mEngine;
+    void SetParameter(int index, double plain) {
+        mEffect->GetParam(index)->SetValue(plain);
+        mEffect->OnParameterChanged(index);
+    }
+
+    std::unique_ptr<Cindermill> mEffect;
 };
 
 void ProcessStereoBlocks(benchmark::State& state) {
@@ -58,8 +64,9 @@ void ProcessStereoBlocks(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kBlockFrames);
-    state.counters["ns_per_sample"] =
-        benchmark::Counter(static_cast<double>(kBlockFrames) * 1e-9,
+    // Seconds per stereo sample, printed with an SI prefix (for example 350n for 350 ns).
+    state.counters["per_sample"] =
+        benchmark::Counter(static_cast<double>(kBlockFrames),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
