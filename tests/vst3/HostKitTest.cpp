@@ -1,0 +1,167 @@
+// The host kit's own behaviour: streams, parameter changes, texts, handler recording, module errors.
+
+#include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/FUnknownPtr.h"
+#include "tools/hostkit/HostApplication.h"
+#include "tools/hostkit/HostStrings.h"
+#include "tools/hostkit/MemoryStream.h"
+#include "tools/hostkit/ModuleLoader.h"
+#include "tools/hostkit/ParameterChanges.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace cindermill::hostkit {
+namespace {
+
+TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows) {
+    auto stream = FUnknownPtr<MemoryStream>::Adopt(new MemoryStream());
+    uint8_t bytes[] = {1, 2, 3, 4};
+    vst3::int32 done = -1;
+    EXPECT_EQ(stream->write(bytes, 4, &done), vst3::kResultOk);
+    EXPECT_EQ(done, 4);
+    vst3::int64 position = -1;
+    EXPECT_EQ(stream->seek(6, vst3::IBStream::kIBSeekSet, &position), vst3::kResultOk);
+    EXPECT_EQ(stream->write(bytes, 1, nullptr), vst3::kResultOk); // leaves a zero gap at 4 and 5
+    EXPECT_EQ(stream->Bytes().size(), 7u);
+    EXPECT_EQ(stream->Bytes()[5], 0);
+
+    EXPECT_EQ(stream->seek(-3, vst3::IBStream::kIBSeekEnd, &position), vst3::kResultOk);
+    EXPECT_EQ(position, 4);
+    uint8_t read[8] = {};
+    EXPECT_EQ(stream->read(read, 8, &done), vst3::kResultOk);
+    EXPECT_EQ(done, 3); // only what is there
+    EXPECT_EQ(read[2], 1);
+    EXPECT_EQ(stream->read(read, 8, &done), vst3::kResultOk);
+    EXPECT_EQ(done, 0);
+
+    EXPECT_EQ(stream->seek(-1, vst3::IBStream::kIBSeekSet, nullptr), vst3::kInvalidArgument);
+    EXPECT_EQ(stream->seek(0, 7, nullptr), vst3::kInvalidArgument);
+    EXPECT_EQ(stream->read(nullptr, 4, &done), vst3::kInvalidArgument);
+    EXPECT_EQ(stream->write(bytes, -1, &done), vst3::kInvalidArgument);
+    EXPECT_EQ(stream->tell(nullptr), vst3::kInvalidArgument);
+
+    auto sizeable = QueryInterface<vst3::ISizeableStream>(stream.get());
+    ASSERT_TRUE(sizeable);
+    vst3::int64 size = 0;
+    EXPECT_EQ(sizeable->getStreamSize(size), vst3::kResultOk);
+    EXPECT_EQ(size, 7);
+    EXPECT_EQ(stream->RefCount(), 2u);
+}
+
+TEST(ParameterChangesTest, KeepsPointsInOrderWithinFixedCapacity) {
+    ParameterChanges changes(2, 3);
+    EXPECT_TRUE(changes.AddChange(7, 0.7, 30));
+    EXPECT_TRUE(changes.AddChange(7, 0.1, 10));
+    EXPECT_TRUE(changes.AddChange(7, 0.2, 10)); // same offset replaces
+    EXPECT_TRUE(changes.AddChange(7, 0.5, 20));
+    EXPECT_FALSE(changes.AddChange(7, 0.9, 40)); // queue full
+    EXPECT_TRUE(changes.AddChange(8, 1.0));
+    EXPECT_FALSE(changes.AddChange(9, 1.0)); // container full
+    ASSERT_EQ(changes.getParameterCount(), 2);
+
+    vst3::IParamValueQueue* queue = changes.getParameterData(0);
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(queue->getParameterId(), 7u);
+    const double expected[] = {0.2, 0.5, 0.7};
+    ASSERT_EQ(queue->getPointCount(), 3);
+    for (vst3::int32 i = 0; i < 3; ++i) {
+        vst3::int32 offset = 0;
+        double value = 0.0;
+        EXPECT_EQ(queue->getPoint(i, offset, value), vst3::kResultTrue);
+        EXPECT_EQ(offset, 10 * (i + 1));
+        EXPECT_EQ(value, expected[i]);
+    }
+    vst3::int32 offset = 0;
+    double value = 0.0;
+    EXPECT_EQ(queue->getPoint(3, offset, value), vst3::kResultFalse);
+    EXPECT_EQ(queue->getPoint(-1, offset, value), vst3::kResultFalse);
+    EXPECT_EQ(changes.getParameterData(2), nullptr);
+
+    changes.Clear();
+    EXPECT_EQ(changes.getParameterCount(), 0);
+    EXPECT_TRUE(changes.AddChange(9, 0.25));
+    EXPECT_EQ(changes.getParameterData(0)->getPointCount(), 1);
+}
+
+TEST(HostStringsTest, RoundTripsAndCutsToTheField) {
+    vst3::String128 field;
+    ToUtf16("Caf\xC3\xA9 \xF0\x9F\x8E\xB9", field);
+    EXPECT_EQ(field[3], u'\u00E9');
+    EXPECT_EQ(ToUtf8(field), "Caf\xC3\xA9 \xF0\x9F\x8E\xB9");
+
+    const std::string longText(300, 'x');
+    ToUtf16(longText, field);
+    EXPECT_EQ(ToUtf8(field).size(), 127u);
+    EXPECT_EQ(field[127], 0);
+    EXPECT_EQ(ToUtf8(nullptr), "");
+}
+
+TEST(HostApplicationTest, TellsItsName) {
+    auto host = FUnknownPtr<HostApplication>::Adopt(new HostApplication());
+    auto face = QueryInterface<vst3::IHostApplication>(static_cast<vst3::FUnknown*>(host.get()));
+    ASSERT_TRUE(face);
+    vst3::String128 name{};
+    EXPECT_EQ(face->getName(name), vst3::kResultOk);
+    EXPECT_EQ(ToUtf8(name), "Cindermill Host");
+    EXPECT_EQ(face->getName(nullptr), vst3::kInvalidArgument);
+    EXPECT_FALSE(QueryInterface<vst3::IBStream>(host.get()));
+}
+
+TEST(ComponentHandlerTest, RecordsCallsAndHidesFacesOnRequest) {
+    auto handler = FUnknownPtr<RecordingComponentHandler>::Adopt(new RecordingComponentHandler());
+    handler->beginEdit(3);
+    handler->performEdit(3, 0.25);
+    handler->endEdit(3);
+    handler->restartComponent(vst3::kLatencyChanged);
+    const vst3::ParamID id = 2;
+    EXPECT_EQ(handler->createContextMenu(nullptr, &id), nullptr);
+    const auto events = handler->Events();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[1].call, HandlerCall::kPerformEdit);
+    EXPECT_EQ(events[1].value, 0.25);
+    EXPECT_EQ(events[3].flags, vst3::kLatencyChanged);
+    EXPECT_EQ(events[4].id, 2u);
+    EXPECT_TRUE(
+        QueryInterface<vst3::IComponentHandler3>(static_cast<vst3::IComponentHandler*>(handler.get())));
+
+    auto plain = FUnknownPtr<RecordingComponentHandler>::Adopt(
+        new RecordingComponentHandler({.offerHandler2 = false, .offerHandler3 = false}));
+    auto* face = static_cast<vst3::IComponentHandler*>(plain.get());
+    EXPECT_TRUE(QueryInterface<vst3::IComponentHandler>(face));
+    EXPECT_TRUE(QueryInterface<vst3::FUnknown>(face));
+    EXPECT_FALSE(QueryInterface<vst3::IComponentHandler2>(face));
+    EXPECT_FALSE(QueryInterface<vst3::IComponentHandler3>(face));
+}
+
+TEST(ModuleLoaderTest, ExplainsWhatIsMissing) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("hostkit-test-" + std::to_string(getpid()));
+    fs::create_directories(folder / "Empty.vst3" / "Contents");
+    std::ofstream(folder / "junk.so") << "not a library";
+
+    struct Case {
+        fs::path path;
+        const char* errorPart;
+    };
+    const Case cases[] = {
+        {folder / "Missing.vst3", "module not found"},
+        {folder / "Empty.vst3", "bundle has no library"},
+        {folder / "junk.so", "cannot open"},
+    };
+    for (const Case& c : cases) {
+        ModuleLoader loader;
+        EXPECT_FALSE(loader.Load(c.path.string())) << c.path;
+        EXPECT_NE(loader.Error().find(c.errorPart), std::string::npos) << loader.Error();
+        EXPECT_FALSE(loader.IsLoaded());
+        EXPECT_EQ(loader.Factory(), nullptr);
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+} // namespace
+} // namespace cindermill::hostkit
