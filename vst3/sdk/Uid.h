@@ -47,8 +47,10 @@ public:
     }
 
     constexpr const char* data() const { return mBytes; }
-    /// Lets an identifier be passed wherever the interface expects `const TUID`.
-    constexpr operator const char*() const { return mBytes; }
+    /// Lets an identifier be passed wherever the interface expects `const TUID`. Not offered by
+    /// temporaries, whose bytes would be gone before a stored pointer is used.
+    constexpr operator const char*() const& { return mBytes; }
+    operator const char*() const&& = delete;
 
     /// The 32-digit upper-case hexadecimal text form (the same on every platform).
     void toString(char (&text)[33]) const noexcept;
