@@ -1,6 +1,15 @@
+// Construction, interface queries, initialisation and the core's host operations of IEffectVST3.
 #include "vst3/IEffectVST3.h"
 
+#include "vst3/sdk/HostApplication.h"
+#include "vst3/sdk/Strings.h"
+
+#include <algorithm>
+#include <mutex>
+
 namespace cindermill {
+
+using namespace vst3;
 
 IEffectVST3::IEffectVST3(const IEffectConfig& config) : IEffectBase(config) {
     ConnectInputs(0, NumInputChannels(), true);
@@ -8,6 +17,191 @@ IEffectVST3::IEffectVST3(const IEffectConfig& config) : IEffectBase(config) {
     CreateBypassDelayLine();
     NameInputBus(0, "Main Input");
     NameOutputBus(0, "Output");
+    mFloatInputs.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
+    mDoubleInputs.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
+    mFloatOutputs.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+    mDoubleOutputs.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+    // What the time queries report until the host sends a context: stopped at 0, 120 BPM in 4/4.
+    mProcessContext.sampleRate = GetSampleRate();
+    mProcessContext.tempo = 120.0;
+    mProcessContext.timeSigNumerator = 4;
+    mProcessContext.timeSigDenominator = 4;
+}
+
+tresult PLUGIN_API IEffectVST3::queryInterface(const TUID interfaceId, void** obj) noexcept {
+    if (obj == nullptr) {
+        return kInvalidArgument;
+    }
+    // Our own unit information comes first, before anything the base classes could answer.
+    if (offerFace<IUnitInfo>(this, interfaceId, obj) ||
+        offerFace<IProcessContextRequirements>(this, interfaceId, obj)) {
+        return kResultOk;
+    }
+    return SingleComponentEffect::queryInterface(interfaceId, obj);
+}
+
+// Lifecycle -----------------------------------------------------------------------------------------------
+
+tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
+    const tresult result = SingleComponentEffect::initialize(context);
+    try {
+        IdentifyHostFrom(context);
+        if (result == kResultOk) {
+            std::lock_guard lock(GetMutex());
+            CreateBuses();
+            RegisterParameters();
+        }
+        OnInitialized();
+        RecallPreset(0);
+    } catch (...) {
+        if (result == kResultOk) {
+            SingleComponentEffect::terminate();
+        }
+        return kOutOfMemory;
+    }
+    return result;
+}
+
+tresult PLUGIN_API IEffectVST3::terminate() noexcept {
+    try {
+        std::lock_guard lock(GetMutex());
+        mOpenViews.clear();
+        return SingleComponentEffect::terminate();
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
+    const RefPtr<IHostApplication> host = queryFace<IHostApplication>(context);
+    if (!host) {
+        return;
+    }
+    String128 wideName{};
+    if (host->getName(wideName) != kResultOk) {
+        return;
+    }
+    wideName[127] = 0;
+    char name[128] = {};
+    narrow(name, wideName);
+    SetHostFromName(name);
+}
+
+tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {
+    try {
+        OnActivate(state != 0);
+    } catch (...) {
+        return kInternalError;
+    }
+    return kResultOk;
+}
+
+IPlugView* PLUGIN_API IEffectVST3::createView(FIDString /*name*/) noexcept {
+    return nullptr;
+}
+
+void IEffectVST3::AddOpenView(IPlugView* view) {
+    if (view != nullptr) {
+        mOpenViews.push_back(view);
+    }
+}
+
+void IEffectVST3::RemoveOpenView(IPlugView* view) {
+    std::erase(mOpenViews, view);
+}
+
+// Core operations for this host -------------------------------------------------------------------------
+
+void IEffectVST3::BeginParameterGesture(int paramIndex) {
+    if (paramIndex >= 0) {
+        beginEdit(static_cast<ParamID>(paramIndex));
+    }
+}
+
+void IEffectVST3::ReportParameterToHost(int paramIndex, double normalized) {
+    if (paramIndex >= 0) {
+        performEdit(static_cast<ParamID>(paramIndex), normalized);
+    }
+}
+
+void IEffectVST3::EndParameterGesture(int paramIndex) {
+    if (paramIndex >= 0) {
+        endEdit(static_cast<ParamID>(paramIndex));
+    }
+}
+
+void IEffectVST3::ReportPresetChangeToHost() {}
+
+void IEffectVST3::ShowHostParameterMenu(int paramIndex, int x, int y) {
+    IComponentHandler* handler = getComponentHandler();
+    if (handler == nullptr || mOpenViews.empty() || paramIndex < 0) {
+        return;
+    }
+    const RefPtr<IComponentHandler3> menus = queryFace<IComponentHandler3>(handler);
+    if (!menus) {
+        return;
+    }
+    const auto id = static_cast<ParamID>(paramIndex);
+    if (IContextMenu* menu = menus->createContextMenu(mOpenViews.front(), &id)) {
+        menu->popup(x, y);
+        menu->release();
+    }
+}
+
+bool IEffectVST3::IsRenderingOffline() {
+    return getProcessSetup().processMode == kOffline;
+}
+
+int64_t IEffectVST3::GetSamplePosition() {
+    std::lock_guard lock(GetMutex());
+    return mProcessContext.projectTimeSamples;
+}
+
+double IEffectVST3::GetHostTempo() {
+    std::lock_guard lock(GetMutex());
+    return mProcessContext.tempo;
+}
+
+void IEffectVST3::GetTimeSignature(int& numerator, int& denominator) {
+    std::lock_guard lock(GetMutex());
+    numerator = mProcessContext.timeSigNumerator;
+    denominator = mProcessContext.timeSigDenominator;
+}
+
+void IEffectVST3::GetTransportInfo(ITransportInfo& info) {
+    std::lock_guard lock(GetMutex());
+    const ProcessContext& context = mProcessContext;
+    info.tempo = context.tempo;
+    info.samplePosition = static_cast<double>(context.projectTimeSamples);
+    info.quarterNotePosition = context.projectTimeMusic;
+    info.lastBarStart = context.barPositionMusic;
+    info.cycleStart = context.cycleStartMusic;
+    info.cycleEnd = context.cycleEndMusic;
+    info.numerator = context.timeSigNumerator;
+    info.denominator = context.timeSigDenominator;
+    info.transportRunning = (context.state & ProcessContext::kPlaying) != 0;
+    info.loopEnabled = (context.state & ProcessContext::kCycleActive) != 0;
+}
+
+uint32 PLUGIN_API IEffectVST3::getProcessContextRequirements() noexcept {
+    return kNeedTempo | kNeedTimeSignature | kNeedProjectTimeMusic | kNeedBarPositionMusic | kNeedCycleMusic |
+           kNeedTransportState;
+}
+
+void IEffectVST3::ResizeEditor(int /*width*/, int /*height*/) {}
+
+bool IEffectVST3::SendMidiMessage(const IMidiMessage& /*message*/) {
+    return false;
+}
+
+void IEffectVST3::ChangeLatency(int samples) {
+    {
+        std::lock_guard lock(GetMutex());
+        IEffectBase::ChangeLatency(samples);
+    }
+    if (IComponentHandler* handler = getComponentHandler()) {
+        handler->restartComponent(kLatencyChanged);
+    }
 }
 
 } // namespace cindermill

@@ -1,29 +1,173 @@
 #pragma once
 
 #include "core/IEffectBase.h"
+#include "vst3/sdk/ProcessContext.h"
+#include "vst3/sdk/SingleComponentEffect.h"
+#include "vst3/sdk/Units.h"
+
+#include <vector>
 
 namespace cindermill {
 
-// The VST 3 binding of the plug-in core. This first version holds only the construction steps that need
-// no host: every channel connected, the bypass delay line, the bus names. The host-facing faces are added
-// on top of it.
-class IEffectVST3 : public IEffectBase {
+// Host parameter identifiers of the two parameters the binding adds to the effect's own.
+inline constexpr vst3::ParamID kHostBypassParamId = 0x62706173;    // 'bpas'
+inline constexpr vst3::ParamID kProgramChangeParamId = 0x70727374; // 'prst'
+
+// The VST 3 binding of the plug-in core. One object is at once the core, the VST 3 component, audio
+// processor, edit controller and unit information; every face shares one reference count. The core's
+// parameters are addressed by the host through their indexes; the binding adds the host bypass and,
+// when the effect has presets, a program-change parameter.
+//
+// Every interface method checks the pointers it is given, lets no exception out, and leaves the object
+// usable whatever the host does.
+class IEffectVST3 : public IEffectBase,
+                    public vst3::IUnitInfo,
+                    public vst3::SingleComponentEffect,
+                    public vst3::IProcessContextRequirements {
 public:
+    // Connects every channel, creates the bypass delay line for the core's latency and names the buses.
     explicit IEffectVST3(const IEffectConfig& config);
 
-    void BeginParameterGesture(int) override {}
-    void ReportParameterToHost(int, double) override {}
-    void EndParameterGesture(int) override {}
-    void ReportPresetChangeToHost() override {}
-    int64_t GetSamplePosition() override { return 0; }
-    double GetHostTempo() override { return 0.0; }
-    void GetTimeSignature(int& numerator, int& denominator) override {
-        numerator = 0;
-        denominator = 0;
+    // FUnknown -------------------------------------------------------------------------------------------
+    // Answers IUnitInfo and IProcessContextRequirements, then every face of the single-component effect.
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID interfaceId, void** obj) noexcept override;
+    vst3::uint32 PLUGIN_API addRef() noexcept override { return SingleComponentEffect::addRef(); }
+    vst3::uint32 PLUGIN_API release() noexcept override { return SingleComponentEffect::release(); }
+
+    // IPluginBase ----------------------------------------------------------------------------------------
+    // Identifies the host; on the first call also creates the buses and the parameter objects; always
+    // recalls preset 0. kResultFalse when already initialised.
+    vst3::tresult PLUGIN_API initialize(vst3::FUnknown* context) noexcept override;
+    // Forgets the open views, removes buses and parameter objects, releases the host's interfaces.
+    vst3::tresult PLUGIN_API terminate() noexcept override;
+
+    // IComponent -----------------------------------------------------------------------------------------
+    vst3::tresult PLUGIN_API setActive(vst3::TBool state) noexcept override;
+    // The component state is the same host state as the controller's.
+    vst3::tresult PLUGIN_API setState(vst3::IBStream* state) noexcept override;
+    vst3::tresult PLUGIN_API getState(vst3::IBStream* state) noexcept override;
+
+    // IAudioProcessor ------------------------------------------------------------------------------------
+    // Accepts the channel pairs of the core; reshapes bus 0 of each direction to the requested count.
+    vst3::tresult PLUGIN_API setBusArrangements(vst3::SpeakerArrangement* inputs, vst3::int32 numIns,
+                                                vst3::SpeakerArrangement* outputs,
+                                                vst3::int32 numOuts) noexcept override;
+    // 32-bit and 64-bit samples.
+    vst3::tresult PLUGIN_API canProcessSampleSize(vst3::int32 symbolicSampleSize) noexcept override;
+    vst3::uint32 PLUGIN_API getLatencySamples() noexcept override;
+    // Clears the host bypass, takes the sample rate and block size and resets the effect.
+    vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) noexcept override;
+    // Applies the last point of every parameter queue, then processes the block (or the bypass path).
+    vst3::tresult PLUGIN_API process(vst3::ProcessData& data) noexcept override;
+    vst3::uint32 PLUGIN_API getTailSamples() noexcept override;
+
+    // IProcessContextRequirements --------------------------------------------------------------------------
+    // The context fields the time queries read.
+    vst3::uint32 PLUGIN_API getProcessContextRequirements() noexcept override;
+
+    // IEditController ------------------------------------------------------------------------------------
+    // The component state travels through the component face already: nothing to do.
+    vst3::tresult PLUGIN_API setComponentState(vst3::IBStream* state) noexcept override;
+    vst3::tresult PLUGIN_API setEditorState(vst3::IBStream* state) noexcept override;
+    vst3::tresult PLUGIN_API getEditorState(vst3::IBStream* state) noexcept override;
+    // The value text of a core parameter, as the core makes it.
+    vst3::tresult PLUGIN_API getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
+                                                   vst3::String128 string) noexcept override;
+    vst3::ParamValue PLUGIN_API plainParamToNormalized(vst3::ParamID id,
+                                                       vst3::ParamValue plainValue) noexcept override;
+    vst3::ParamValue PLUGIN_API getParamNormalized(vst3::ParamID id) noexcept override;
+    vst3::tresult PLUGIN_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) noexcept override;
+    // No editor view yet.
+    vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) noexcept override;
+
+    // IUnitInfo ------------------------------------------------------------------------------------------
+    vst3::int32 PLUGIN_API getUnitCount() noexcept override;
+    vst3::tresult PLUGIN_API getUnitInfo(vst3::int32 unitIndex, vst3::UnitInfo& info) noexcept override;
+    vst3::int32 PLUGIN_API getProgramListCount() noexcept override;
+    vst3::tresult PLUGIN_API getProgramListInfo(vst3::int32 listIndex,
+                                                vst3::ProgramListInfo& info) noexcept override;
+    vst3::tresult PLUGIN_API getProgramName(vst3::ProgramListID listId, vst3::int32 programIndex,
+                                            vst3::String128 name) noexcept override;
+    vst3::tresult PLUGIN_API getProgramInfo(vst3::ProgramListID listId, vst3::int32 programIndex,
+                                            const vst3::char8* attributeId,
+                                            vst3::String128 attributeValue) noexcept override;
+    vst3::tresult PLUGIN_API hasProgramPitchNames(vst3::ProgramListID listId,
+                                                  vst3::int32 programIndex) noexcept override;
+    vst3::tresult PLUGIN_API getProgramPitchName(vst3::ProgramListID listId, vst3::int32 programIndex,
+                                                 vst3::int16 midiPitch,
+                                                 vst3::String128 name) noexcept override;
+    vst3::UnitID PLUGIN_API getSelectedUnit() noexcept override;
+    vst3::tresult PLUGIN_API selectUnit(vst3::UnitID unitId) noexcept override;
+    vst3::tresult PLUGIN_API getUnitByBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 busIndex,
+                                          vst3::int32 channel, vst3::UnitID& unitId) noexcept override;
+    vst3::tresult PLUGIN_API setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex,
+                                                vst3::IBStream* data) noexcept override;
+
+    // Core operations for this host --------------------------------------------------------------------
+    // beginEdit through the component handler.
+    void BeginParameterGesture(int paramIndex) override;
+    // performEdit through the component handler.
+    void ReportParameterToHost(int paramIndex, double normalized) override;
+    // endEdit through the component handler.
+    void EndParameterGesture(int paramIndex) override;
+    // Nothing: the host learns about presets through the program-change parameter.
+    void ReportPresetChangeToHost() override;
+    // Shows the host's context menu for the parameter over the first open view; nothing without a
+    // component handler offering menus or without an open view.
+    void ShowHostParameterMenu(int paramIndex, int x, int y) override;
+    // Whether the host renders offline, from the processing set-up.
+    bool IsRenderingOffline() override;
+    // The project time in samples of the latest process context.
+    int64_t GetSamplePosition() override;
+    // The tempo of the latest process context.
+    double GetHostTempo() override;
+    // The time signature of the latest process context.
+    void GetTimeSignature(int& numerator, int& denominator) override;
+    // The transport of the latest process context.
+    void GetTransportInfo(ITransportInfo& info) override;
+    // Not available until the editor view exists: nothing.
+    void ResizeEditor(int width, int height) override;
+    // This effect sends no MIDI: false.
+    bool SendMidiMessage(const IMidiMessage& message) override;
+    // Stores the latency, resizes the bypass delay line and asks the host to restart the component.
+    void ChangeLatency(int samples) override;
+
+    // Editor views register here while they exist; the list does not own them.
+    void AddOpenView(vst3::IPlugView* view);
+    void RemoveOpenView(vst3::IPlugView* view);
+
+private:
+    // Per block --------------------------------------------------------------------------------------
+    void ApplyParameterChanges(vst3::IParameterChanges* changes);
+    void ApplyParameterChange(vst3::ParamID id, vst3::ParamValue value);
+    // Whether the block has the samples and the buffers the audio path would touch.
+    [[nodiscard]] bool HasAudioToProcess(const vst3::ProcessData& data) const;
+    // Connects the channels of the buses for the block.
+    void ConnectBlockChannels(const vst3::ProcessData& data);
+    // Attaches the host buffers from sample offset on and runs frames samples.
+    void ProcessPiece(const vst3::ProcessData& data, int offset, int frames, bool doubles);
+
+    // Set-up -----------------------------------------------------------------------------------------
+    void IdentifyHostFrom(vst3::FUnknown* context);
+    void CreateBuses();
+    void RegisterParameters();
+    void RegisterCoreParameter(int index);
+    [[nodiscard]] vst3::UnitID UnitForGroup(const char* group);
+    [[nodiscard]] bool IsCoreParameter(vst3::ParamID id) const {
+        return id < static_cast<vst3::ParamID>(GetParameterCount());
     }
-    void GetTransportInfo(ITransportInfo& info) override { info = {}; }
-    void ResizeEditor(int, int) override {}
-    bool SendMidiMessage(const IMidiMessage&) override { return false; }
+
+    // State ------------------------------------------------------------------------------------------
+    vst3::tresult WriteHostState(vst3::IBStream* stream);
+    vst3::tresult ReadHostState(vst3::IBStream* stream);
+
+    vst3::ProcessContext mProcessContext{};
+    std::vector<vst3::IPlugView*> mOpenViews;
+    // Host channel buffers offset to the piece being processed; sized once, at construction.
+    std::vector<float*> mFloatInputs;
+    std::vector<float*> mFloatOutputs;
+    std::vector<double*> mDoubleInputs;
+    std::vector<double*> mDoubleOutputs;
 };
 
 } // namespace cindermill

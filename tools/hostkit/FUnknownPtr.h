@@ -43,6 +43,7 @@ public:
 
     [[nodiscard]] T* get() const noexcept { return mObject; }
     T* operator->() const noexcept { return mObject; }
+    T& operator*() const noexcept { return *mObject; }
     explicit operator bool() const noexcept { return mObject != nullptr; }
 
 private:

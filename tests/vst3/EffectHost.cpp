@@ -1,0 +1,161 @@
+#include "tests/vst3/EffectHost.h"
+
+#include "tools/hostkit/HostStrings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace cindermill::test {
+
+using namespace vst3;
+using hostkit::FUnknownPtr;
+using hostkit::QueryInterface;
+
+const hostkit::ModuleLoader& Bundle() {
+    static hostkit::ModuleLoader loader;
+    static const bool loaded = loader.Load(CINDERMILL_BUNDLE_PATH);
+    (void)loaded;
+    return loader;
+}
+
+IPluginFactory* BundleFactory(std::string& error) {
+    error = Bundle().Error();
+    return Bundle().Factory();
+}
+
+const Uid& EffectClassId() {
+    static const Uid id{0xF2AEE70D, 0x00DE4F4E, 0x4B72656C, 0x31563369};
+    return id;
+}
+
+EffectInstance::~EffectInstance() {
+    if (initialized && component) {
+        component->terminate();
+    }
+}
+
+bool EffectInstance::Create() {
+    std::string error;
+    IPluginFactory* factory = BundleFactory(error);
+    void* object = nullptr;
+    if (factory == nullptr ||
+        factory->createInstance(EffectClassId(), IComponent::iid, &object) != kResultOk ||
+        object == nullptr) {
+        return false;
+    }
+    component = FUnknownPtr<IComponent>::Adopt(static_cast<IComponent*>(object));
+    processor = QueryInterface<IAudioProcessor>(component.get());
+    controller = QueryInterface<IEditController>(component.get());
+    units = QueryInterface<IUnitInfo>(component.get());
+    return processor && controller && units;
+}
+
+bool EffectInstance::CreateInitialized(const std::string& hostName) {
+    if (!Create()) {
+        return false;
+    }
+    host = FUnknownPtr<hostkit::HostApplication>::Adopt(new hostkit::HostApplication(hostName));
+    initialized = component->initialize(static_cast<IHostApplication*>(host.get())) == kResultOk;
+    return initialized;
+}
+
+tresult EffectInstance::Prepare(double sampleRate, int maxBlock, int32 sampleSize) {
+    SpeakerArrangement stereo = SpeakerArr::kStereo;
+    processor->setBusArrangements(&stereo, 1, &stereo, 1);
+    for (BusDirection dir : {kInput, kOutput}) {
+        for (int32 i = 0; i < component->getBusCount(kAudio, dir); ++i) {
+            component->activateBus(kAudio, dir, i, 1);
+        }
+    }
+    ProcessSetup setup{kRealtime, sampleSize, maxBlock, sampleRate};
+    const tresult result = processor->setupProcessing(setup);
+    component->setActive(1);
+    return result;
+}
+
+Stereo TestSignal(std::size_t frames, double sampleRate) {
+    Stereo signal(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase = 2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / sampleRate;
+        signal.left[i] = 0.5 * std::sin(phase);
+        signal.right[i] = 0.5 * std::sin(0.5 * phase);
+    }
+    return signal;
+}
+
+namespace {
+
+template <class Sample>
+Stereo RunTyped(IAudioProcessor& processor, const Stereo& input, int32 sampleSize,
+                IParameterChanges* changes) {
+    const std::size_t frames = input.Frames();
+    std::vector<Sample> in[2] = {{input.left.begin(), input.left.end()},
+                                 {input.right.begin(), input.right.end()}};
+    std::vector<Sample> out[2] = {std::vector<Sample>(frames, Sample(7)),
+                                  std::vector<Sample>(frames, Sample(7))};
+    Sample* inPointers[2] = {in[0].data(), in[1].data()};
+    Sample* outPointers[2] = {out[0].data(), out[1].data()};
+    AudioBusBuffers inBus{};
+    AudioBusBuffers outBus{};
+    inBus.numChannels = 2;
+    outBus.numChannels = 2;
+    if constexpr (sizeof(Sample) == 4) {
+        inBus.channelBuffers32 = inPointers;
+        outBus.channelBuffers32 = outPointers;
+    } else {
+        inBus.channelBuffers64 = inPointers;
+        outBus.channelBuffers64 = outPointers;
+    }
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = sampleSize;
+    data.numSamples = static_cast<int32>(frames);
+    data.numInputs = 1;
+    data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = changes;
+    processor.process(data);
+    Stereo result(frames);
+    std::copy(out[0].begin(), out[0].end(), result.left.begin());
+    std::copy(out[1].begin(), out[1].end(), result.right.begin());
+    return result;
+}
+
+} // namespace
+
+Stereo RunBlock(IAudioProcessor& processor, const Stereo& input, int32 sampleSize,
+                IParameterChanges* changes) {
+    return sampleSize == kSample64 ? RunTyped<double>(processor, input, sampleSize, changes)
+                                   : RunTyped<float>(processor, input, sampleSize, changes);
+}
+
+Stereo RunInBlocks(IAudioProcessor& processor, const Stereo& input, int blockSize, int32 sampleSize) {
+    Stereo output;
+    for (std::size_t start = 0; start < input.Frames(); start += static_cast<std::size_t>(blockSize)) {
+        const std::size_t end = std::min(input.Frames(), start + static_cast<std::size_t>(blockSize));
+        Stereo piece(end - start);
+        std::copy(input.left.begin() + static_cast<std::ptrdiff_t>(start),
+                  input.left.begin() + static_cast<std::ptrdiff_t>(end), piece.left.begin());
+        std::copy(input.right.begin() + static_cast<std::ptrdiff_t>(start),
+                  input.right.begin() + static_cast<std::ptrdiff_t>(end), piece.right.begin());
+        const Stereo processed = RunBlock(processor, piece, sampleSize);
+        output.left.insert(output.left.end(), processed.left.begin(), processed.left.end());
+        output.right.insert(output.right.end(), processed.right.begin(), processed.right.end());
+    }
+    return output;
+}
+
+tresult Flush(IAudioProcessor& processor, IParameterChanges* changes) {
+    ProcessData data{};
+    data.symbolicSampleSize = kSample32;
+    data.inputParameterChanges = changes;
+    return processor.process(data);
+}
+
+std::string Text(const char16* text) {
+    return hostkit::ToUtf8(text);
+}
+
+} // namespace cindermill::test

@@ -1,0 +1,99 @@
+// The module's factory, seen through the exported GetPluginFactory of the built bundle.
+
+#include "tests/vst3/EffectHost.h"
+#include "tools/hostkit/HostStrings.h"
+
+#include <cstring>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace cindermill::test {
+namespace {
+
+using namespace vst3;
+using hostkit::FUnknownPtr;
+
+IPluginFactory* Factory() {
+    std::string error;
+    IPluginFactory* factory = BundleFactory(error);
+    EXPECT_NE(factory, nullptr) << error;
+    return factory;
+}
+
+TEST(FactoryTest, DescribesTheVendorAndTheOneClass) {
+    IPluginFactory* factory = Factory();
+    ASSERT_NE(factory, nullptr);
+    PFactoryInfo info{};
+    ASSERT_EQ(factory->getFactoryInfo(&info), kResultOk);
+    EXPECT_STREQ(info.vendor, "Marrowline");
+    EXPECT_STREQ(info.url, "marrowline.example");
+    EXPECT_STREQ(info.email, "support@marrowline.example");
+    EXPECT_EQ(info.flags, PFactoryInfo::kUnicode);
+    ASSERT_EQ(factory->countClasses(), 1);
+
+    PClassInfo basic{};
+    ASSERT_EQ(factory->getClassInfo(0, &basic), kResultOk);
+    EXPECT_TRUE(EffectClassId().matches(basic.cid));
+    EXPECT_EQ(basic.cardinality, 0x7FFFFFFF);
+    EXPECT_STREQ(basic.category, "Audio Module Class");
+    EXPECT_STREQ(basic.name, "Cindermill");
+
+    auto factory2 = hostkit::QueryInterface<IPluginFactory2>(factory);
+    ASSERT_TRUE(factory2);
+    PClassInfo2 info2{};
+    ASSERT_EQ(factory2->getClassInfo2(0, &info2), kResultOk);
+    EXPECT_EQ(info2.classFlags, 2u);
+    EXPECT_STREQ(info2.subCategories, "Fx|Distortion");
+    EXPECT_STREQ(info2.vendor, "");
+    EXPECT_STREQ(info2.version, "1.0.3");
+    EXPECT_STREQ(info2.sdkVersion, "VST 3.6.0");
+
+    auto factory3 = hostkit::QueryInterface<IPluginFactory3>(factory);
+    ASSERT_TRUE(factory3);
+    PClassInfoW wide{};
+    ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
+    EXPECT_EQ(Text(wide.name), "Cindermill");
+    EXPECT_EQ(Text(wide.version), "1.0.3");
+    EXPECT_STREQ(wide.subCategories, "Fx|Distortion");
+
+    EXPECT_EQ(factory->getClassInfo(1, &basic), kInvalidArgument);
+    EXPECT_EQ(factory->getClassInfo(0, nullptr), kInvalidArgument);
+}
+
+TEST(FactoryTest, SharesOneFactoryAndExportsOnlyTheEntryFunctions) {
+    ASSERT_NE(Factory(), nullptr);
+    void* library = Bundle().LibraryHandle();
+    for (const char* name : {"GetPluginFactory", "InitDll", "ExitDll", "ModuleEntry", "ModuleExit"}) {
+        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    }
+    EXPECT_EQ(dlsym(library, "_ZN10cindermill10CindermillC1Ev"), nullptr); // the effect's constructor
+    auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(library, "GetPluginFactory"));
+    ASSERT_NE(getFactory, nullptr);
+    IPluginFactory* first = getFactory();
+    IPluginFactory* second = getFactory();
+    EXPECT_EQ(first, Bundle().Factory());
+    EXPECT_EQ(second, first);
+    // The loader's reference and the two just taken.
+    EXPECT_EQ(first->addRef(), 4u);
+    EXPECT_EQ(first->release(), 3u);
+    second->release();
+    first->release();
+    auto initDll = reinterpret_cast<InitDllProc>(dlsym(library, "InitDll"));
+    EXPECT_TRUE(initDll());
+}
+
+TEST(FactoryTest, RefusesAnUnknownClassAndAnUnknownInterface) {
+    IPluginFactory* factory = Factory();
+    ASSERT_NE(factory, nullptr);
+    const Uid otherClass{0xF2AEE70D, 0x00DE4F4E, 0x4B72656C, 0x31563370};
+    void* object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(factory->createInstance(otherClass, IComponent::iid, &object), kNoInterface);
+    EXPECT_EQ(object, nullptr);
+    object = reinterpret_cast<void*>(0x1);
+    EXPECT_EQ(factory->createInstance(EffectClassId(), IPluginFactory::iid, &object), kNoInterface);
+    EXPECT_EQ(object, nullptr);
+}
+
+} // namespace
+} // namespace cindermill::test

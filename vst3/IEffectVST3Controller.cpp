@@ -1,0 +1,225 @@
+// The edit-controller face of IEffectVST3: buses and parameter objects made at initialisation, value
+// conversions and texts answered from the core's parameters, and the unit and program information.
+#include "vst3/IEffectVST3.h"
+#include "vst3/SpeakerArrangements.h"
+#include "vst3/sdk/Strings.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace cindermill {
+
+using namespace vst3;
+
+namespace {
+
+constexpr const char* kRootUnitName = "Root Unit";
+constexpr const char* kProgramListName = "Factory Presets";
+
+// The text of a display text list's entry j: the first display text with value j, or an empty text.
+const char* EntryText(std::span<const IDisplayText> texts, int j) {
+    const auto match =
+        std::find_if(texts.begin(), texts.end(), [j](const IDisplayText& t) { return t.value == j; });
+    return match != texts.end() ? match->text : "";
+}
+
+} // namespace
+
+// Set-up at initialisation ------------------------------------------------------------------------------
+
+void IEffectVST3::CreateBuses() {
+    auto labelOf = [](const std::vector<std::string>& labels) {
+        return labels.empty() ? "" : labels[0].c_str();
+    };
+    const int inputs = NumInputChannels();
+    if (inputs >= 1 && inputs <= 6) {
+        String128 name;
+        widen(name, labelOf(GetInputBusLabels()));
+        addAudioInput(name, ArrangementForChannels(inputs));
+    }
+    String128 name;
+    widen(name, labelOf(GetOutputBusLabels()));
+    addAudioOutput(name, ArrangementForChannels(NumOutputChannels()));
+}
+
+void IEffectVST3::RegisterParameters() {
+    ParameterContainer& parameters = getParameters();
+    if (GetPresetCount() > 0) {
+        parameters.addParameter(std::make_unique<Parameter>(u"Preset", kProgramChangeParamId, nullptr, 0.0,
+                                                            GetPresetCount(), ParameterInfo::kIsProgramChange,
+                                                            kRootUnitId));
+    }
+    auto bypass = std::make_unique<StringListParameter>(
+        u"Bypass", kHostBypassParamId, nullptr,
+        ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass, kRootUnitId);
+    bypass->appendString(u"off");
+    bypass->appendString(u"on");
+    parameters.addParameter(std::move(bypass));
+    for (int i = 0; i < GetParameterCount(); ++i) {
+        RegisterCoreParameter(i);
+    }
+}
+
+void IEffectVST3::RegisterCoreParameter(int index) {
+    const IParameter* param = GetParam(index);
+    if (param == nullptr || param->Kind() == kParamNone) {
+        return;
+    }
+    String128 title;
+    String128 units;
+    widen(title, param->Name());
+    widen(units, param->GetUnitText());
+    const auto id = static_cast<ParamID>(index);
+    const int32 flags = param->CanAutomate() ? ParameterInfo::kCanAutomate : 0;
+    const UnitID unit = UnitForGroup(param->Group());
+
+    if (param->Kind() == kParamDouble || param->Kind() == kParamInt) {
+        auto range = std::make_unique<RangeParameter>(title, id, units, param->Minimum(), param->Maximum(),
+                                                      param->DefaultValue(), 0, flags, unit);
+        range->setPrecision(param->Precision());
+        getParameters().addParameter(std::move(range));
+        return;
+    }
+    auto list = std::make_unique<StringListParameter>(title, id, units, flags | ParameterInfo::kIsList, unit);
+    const std::span<const IDisplayText> texts = param->DisplayTexts();
+    for (int j = 0; j < static_cast<int>(texts.size()); ++j) {
+        String128 entry;
+        widen(entry, EntryText(texts, j));
+        list->appendString(entry);
+    }
+    getParameters().addParameter(std::move(list));
+}
+
+UnitID IEffectVST3::UnitForGroup(const char* group) {
+    if (group == nullptr || group[0] == '\0') {
+        return kRootUnitId;
+    }
+    std::vector<std::string>& groups = GetParameterGroups();
+    for (auto k = static_cast<int>(groups.size()) - 1; k >= 0; --k) {
+        if (groups[static_cast<std::size_t>(k)] == group) {
+            return k + 1;
+        }
+    }
+    groups.emplace_back(group);
+    return static_cast<UnitID>(groups.size());
+}
+
+// Values and texts ----------------------------------------------------------------------------------------
+
+tresult PLUGIN_API IEffectVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                      String128 string) noexcept {
+    if (string == nullptr || !IsCoreParameter(id)) {
+        return kResultFalse;
+    }
+    const IParameter* param = GetParam(static_cast<int>(id));
+    char text[128] = {};
+    param->FormatValueText(param->DenormalizeValue(valueNormalized), text, sizeof(text));
+    widen(string, 128, text);
+    return kResultOk;
+}
+
+ParamValue PLUGIN_API IEffectVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) noexcept {
+    return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->NormalizeValue(plainValue) : plainValue;
+}
+
+ParamValue PLUGIN_API IEffectVST3::getParamNormalized(ParamID id) noexcept {
+    if (id == kHostBypassParamId) {
+        return IsBypassed() ? 1.0 : 0.0;
+    }
+    return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->GetNormalizedValue() : 0.0;
+}
+
+tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value) noexcept {
+    if (!IsCoreParameter(id)) {
+        return kResultFalse;
+    }
+    GetParam(static_cast<int>(id))->SetFromNormalized(value);
+    return kResultOk;
+}
+
+// Units and programs --------------------------------------------------------------------------------------
+
+int32 PLUGIN_API IEffectVST3::getUnitCount() noexcept {
+    return 1 + static_cast<int32>(GetParameterGroups().size());
+}
+
+tresult PLUGIN_API IEffectVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) noexcept {
+    const std::vector<std::string>& groups = GetParameterGroups();
+    if (unitIndex < 0 || unitIndex > static_cast<int32>(groups.size())) {
+        return kResultFalse;
+    }
+    info.id = unitIndex;
+    info.parentUnitId = unitIndex == 0 ? kNoParentUnitId : kRootUnitId;
+    info.programListId = kNoProgramListId;
+    widen(info.name,
+          unitIndex == 0 ? kRootUnitName : groups[static_cast<std::size_t>(unitIndex - 1)].c_str());
+    return kResultOk;
+}
+
+int32 PLUGIN_API IEffectVST3::getProgramListCount() noexcept {
+    // The presets reach the host through the program-change parameter; no list is announced.
+    return 0;
+}
+
+tresult PLUGIN_API IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info) noexcept {
+    if (listIndex != 0) {
+        return kResultFalse;
+    }
+    info.id = static_cast<ProgramListID>(kProgramChangeParamId);
+    widen(info.name, kProgramListName);
+    info.programCount = GetPresetCount();
+    return kResultOk;
+}
+
+tresult PLUGIN_API IEffectVST3::getProgramName(ProgramListID listId, int32 programIndex,
+                                               String128 name) noexcept {
+    if (name == nullptr || listId != static_cast<ProgramListID>(kProgramChangeParamId)) {
+        return kResultFalse;
+    }
+    try {
+        // A program change on the audio thread may be naming an empty slot right now.
+        std::lock_guard lock(GetMutex());
+        const IPresetSlot* preset = GetPreset(programIndex);
+        widen(name, 128, preset != nullptr ? preset->name : "");
+    } catch (...) {
+        return kInternalError;
+    }
+    return kResultOk;
+}
+
+tresult PLUGIN_API IEffectVST3::getProgramInfo(ProgramListID /*listId*/, int32 /*programIndex*/,
+                                               const char8* /*attributeId*/,
+                                               String128 /*attributeValue*/) noexcept {
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API IEffectVST3::hasProgramPitchNames(ProgramListID /*listId*/,
+                                                     int32 /*programIndex*/) noexcept {
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API IEffectVST3::getProgramPitchName(ProgramListID /*listId*/, int32 /*programIndex*/,
+                                                    int16 /*midiPitch*/, String128 /*name*/) noexcept {
+    return kNotImplemented;
+}
+
+UnitID PLUGIN_API IEffectVST3::getSelectedUnit() noexcept {
+    return kRootUnitId;
+}
+
+tresult PLUGIN_API IEffectVST3::selectUnit(UnitID /*unitId*/) noexcept {
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API IEffectVST3::getUnitByBus(MediaType /*type*/, BusDirection /*dir*/, int32 /*busIndex*/,
+                                             int32 /*channel*/, UnitID& /*unitId*/) noexcept {
+    return kNotImplemented;
+}
+
+tresult PLUGIN_API IEffectVST3::setUnitProgramData(int32 /*listOrUnitId*/, int32 /*programIndex*/,
+                                                   IBStream* /*data*/) noexcept {
+    return kNotImplemented;
+}
+
+} // namespace cindermill

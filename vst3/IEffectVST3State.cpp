@@ -1,0 +1,83 @@
+// The host state of IEffectVST3: the plug-in state chunk followed by the host bypass word, exchanged
+// through both the component and the controller face (one object, one state).
+#include "vst3/IEffectVST3.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+namespace cindermill {
+
+using namespace vst3;
+
+tresult IEffectVST3::WriteHostState(IBStream* stream) {
+    if (stream == nullptr) {
+        return kInvalidArgument;
+    }
+    std::lock_guard lock(GetMutex());
+    IStateChunk chunk;
+    if (!SaveHostState(chunk)) {
+        return kResultFalse;
+    }
+    int32 written = 0;
+    const tresult result = stream->write(const_cast<uint8_t*>(chunk.Data()), chunk.Size(), &written);
+    return result == kResultOk && written == chunk.Size() ? kResultOk : kResultFalse;
+}
+
+tresult IEffectVST3::ReadHostState(IBStream* stream) {
+    if (stream == nullptr) {
+        return kInvalidArgument;
+    }
+    std::lock_guard lock(GetMutex());
+    // The current state's length says how many bytes belong to this plug-in; what follows them in the
+    // stream is left unread.
+    IStateChunk current;
+    if (!SaveHostState(current) || current.Size() <= 0) {
+        return kResultFalse;
+    }
+    const int32 wanted = current.Size();
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(wanted));
+    int32 total = 0;
+    while (total < wanted) {
+        int32 read = 0;
+        const tresult result = stream->read(bytes.data() + total, wanted - total, &read);
+        read = std::clamp(read, 0, wanted - total);
+        total += read;
+        if (result != kResultOk || read == 0) {
+            break;
+        }
+    }
+    return LoadHostState(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)))
+               ? kResultOk
+               : kResultFalse;
+}
+
+tresult PLUGIN_API IEffectVST3::getState(IBStream* state) noexcept {
+    try {
+        return WriteHostState(state);
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API IEffectVST3::setState(IBStream* state) noexcept {
+    try {
+        return ReadHostState(state);
+    } catch (...) {
+        return kInternalError;
+    }
+}
+
+tresult PLUGIN_API IEffectVST3::getEditorState(IBStream* state) noexcept {
+    return getState(state);
+}
+
+tresult PLUGIN_API IEffectVST3::setEditorState(IBStream* state) noexcept {
+    return setState(state);
+}
+
+tresult PLUGIN_API IEffectVST3::setComponentState(IBStream* /*state*/) noexcept {
+    return kResultOk;
+}
+
+} // namespace cindermill
