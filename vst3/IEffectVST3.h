@@ -73,6 +73,13 @@ public:
     // The value text of a core parameter, as the core makes it.
     vst3::tresult PLUGIN_API getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
                                                    vst3::String128 string) noexcept override;
+    // Reads a value text; for core parameters the result follows the core's shaped mapping, so that
+    // text, plain and normalised values of one parameter always agree.
+    vst3::tresult PLUGIN_API getParamValueByString(vst3::ParamID id, vst3::TChar* string,
+                                                   vst3::ParamValue& valueNormalized) noexcept override;
+    // The core's shaped mappings for core parameters, inverse of each other.
+    vst3::ParamValue PLUGIN_API normalizedParamToPlain(vst3::ParamID id,
+                                                       vst3::ParamValue valueNormalized) noexcept override;
     vst3::ParamValue PLUGIN_API plainParamToNormalized(vst3::ParamID id,
                                                        vst3::ParamValue plainValue) noexcept override;
     vst3::ParamValue PLUGIN_API getParamNormalized(vst3::ParamID id) noexcept override;

@@ -119,6 +119,27 @@ tresult PLUGIN_API IEffectVST3::getParamStringByValue(ParamID id, ParamValue val
     return kResultOk;
 }
 
+tresult PLUGIN_API IEffectVST3::getParamValueByString(ParamID id, TChar* string,
+                                                      ParamValue& valueNormalized) noexcept {
+    ParamValue linear = 0.0;
+    const tresult result = SingleComponentEffect::getParamValueByString(id, string, linear);
+    if (result != kResultOk) {
+        return result;
+    }
+    // The registered object reads the text on its linear scale; a shaped core parameter maps the plain
+    // value through its own shape instead.
+    valueNormalized = IsCoreParameter(id)
+                          ? GetParam(static_cast<int>(id))
+                                ->NormalizeValue(SingleComponentEffect::normalizedParamToPlain(id, linear))
+                          : linear;
+    return kResultOk;
+}
+
+ParamValue PLUGIN_API IEffectVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) noexcept {
+    return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->DenormalizeValue(valueNormalized)
+                               : SingleComponentEffect::normalizedParamToPlain(id, valueNormalized);
+}
+
 ParamValue PLUGIN_API IEffectVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) noexcept {
     return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->NormalizeValue(plainValue) : plainValue;
 }

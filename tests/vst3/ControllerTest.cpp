@@ -71,12 +71,15 @@ TEST_F(ControllerTest, ValueTextsComeFromTheCore) {
     EXPECT_EQ(ValueText(99, 0.5, kResultFalse), "");
     EXPECT_EQ(effect.controller->getParamStringByValue(kInGainId, 0.5, nullptr), kResultFalse);
 
-    // Text to value goes through the host's linear view of the range.
+    // Text to value reads the plain value and maps it with the core's shape.
     String128 text{};
     hostkit::ToUtf16("12", text);
     ParamValue value = 0.0;
     EXPECT_EQ(effect.controller->getParamValueByString(kInGainId, text, value), kResultOk);
     EXPECT_DOUBLE_EQ(value, 0.75);
+    hostkit::ToUtf16("12.5", text);
+    EXPECT_EQ(effect.controller->getParamValueByString(kSaturationId, text, value), kResultOk);
+    EXPECT_DOUBLE_EQ(value, 0.5);
     hostkit::ToUtf16("on", text);
     EXPECT_EQ(effect.controller->getParamValueByString(kBypassId, text, value), kResultOk);
     EXPECT_DOUBLE_EQ(value, 1.0);
@@ -87,9 +90,15 @@ TEST_F(ControllerTest, ConvertsWithTheCoresShapeAndClamps) {
     EXPECT_DOUBLE_EQ(effect.controller->plainParamToNormalized(kInGainId, -100.0), 0.0);
     EXPECT_DOUBLE_EQ(effect.controller->plainParamToNormalized(kInGainId, 100.0), 1.0);
     EXPECT_DOUBLE_EQ(effect.controller->plainParamToNormalized(kHostBypassId, 0.3), 0.3);
-    // The host's linear view for plain values.
-    EXPECT_DOUBLE_EQ(effect.controller->normalizedParamToPlain(kSaturationId, 0.5), 50.0);
+    // Plain values follow the same shape, so the two conversions are inverse for every parameter.
+    EXPECT_DOUBLE_EQ(effect.controller->normalizedParamToPlain(kSaturationId, 0.5), 12.5);
     EXPECT_DOUBLE_EQ(effect.controller->normalizedParamToPlain(12345, 0.3), 0.3);
+    for (const ParamID id : {kInGainId, kOutGainId, kSaturationId, kBypassId, kModeId}) {
+        for (const ParamValue normalized : {0.0, 0.2, 0.5, 0.93, 1.0}) {
+            const ParamValue plain = effect.controller->normalizedParamToPlain(id, normalized);
+            EXPECT_NEAR(effect.controller->plainParamToNormalized(id, plain), normalized, 1e-12) << id;
+        }
+    }
 
     EXPECT_EQ(effect.controller->setParamNormalized(kSaturationId, 0.5), kResultOk);
     EXPECT_DOUBLE_EQ(effect.controller->getParamNormalized(kSaturationId), 0.5);
