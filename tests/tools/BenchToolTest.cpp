@@ -1,0 +1,60 @@
+// cindermill-bench in its quick mode, so that it keeps building and running; its JSON is checked.
+
+#include "tests/tools/MiniJson.h"
+#include "tests/tools/ToolRunner.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <set>
+#include <tuple>
+
+namespace cindermill::tooltest {
+namespace {
+
+TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
+    const ToolRun run =
+        RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--json", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("ns/sample"), std::string::npos) << run.err; // the table, on stderr here
+
+    const auto report = JsonReader::Parse(run.out);
+    ASSERT_TRUE(report) << run.out;
+    ASSERT_NE(report->Find("quick"), nullptr);
+    EXPECT_TRUE(report->Find("quick")->boolean);
+    const Json* repetitions = report->Find("repetitions");
+    const Json* results = report->Find("results");
+    ASSERT_NE(repetitions, nullptr);
+    ASSERT_NE(results, nullptr);
+
+    std::set<std::tuple<int, int, int, int>> seen;
+    for (const Json& result : results->items) {
+        const auto number = [&result](const char* name) {
+            const Json* member = result.Find(name);
+            return member != nullptr ? member->number : std::nan("");
+        };
+        const double ns = number("ns_per_sample");
+        const double rate = number("sample_rate");
+        EXPECT_GT(ns, 0.0);
+        EXPECT_NEAR(number("realtime_factor") * ns * rate / 1e9, 1.0, 1e-3);
+        ASSERT_NE(result.Find("ns_per_sample_runs"), nullptr);
+        EXPECT_EQ(result.Find("ns_per_sample_runs")->items.size(),
+                  static_cast<std::size_t>(repetitions->number));
+        seen.emplace(static_cast<int>(number("mode")), static_cast<int>(number("precision")),
+                     static_cast<int>(rate), static_cast<int>(number("block_size")));
+    }
+    EXPECT_EQ(results->items.size(), 72u);
+    EXPECT_EQ(seen.size(), 72u); // 4 modes x 2 precisions x 3 rates x 3 block sizes, each once
+    for (const int mode : {0, 1, 2, 3}) {
+        for (const int bits : {32, 64}) {
+            for (const int rate : {44100, 48000, 96000}) {
+                for (const int block : {64, 512, 4096}) {
+                    EXPECT_EQ(seen.count({mode, bits, rate, block}), 1u)
+                        << mode << " " << bits << " " << rate << " " << block;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace cindermill::tooltest

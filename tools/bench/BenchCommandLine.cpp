@@ -1,0 +1,218 @@
+#include "tools/bench/BenchCommandLine.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+namespace cindermill::bench {
+
+namespace {
+
+constexpr int kQuickRepetitions = 3;
+constexpr double kQuickSeconds = 0.1;
+
+template <class T>
+bool ParseNumber(std::string_view text, T& value) {
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return code == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// A comma-separated list of numbers.
+template <class T>
+bool ParseList(std::string_view text, std::vector<T>& values) {
+    values.clear();
+    while (!text.empty()) {
+        const auto comma = text.find(',');
+        T value{};
+        if (!ParseNumber(text.substr(0, comma), value)) {
+            return false;
+        }
+        values.push_back(value);
+        text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return !values.empty();
+}
+
+} // namespace
+
+bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions& options,
+                           std::string& error) {
+    options = {};
+    std::optional<int> repetitions;
+    std::optional<double> seconds;
+    for (std::size_t index = 0; index < arguments.size(); ++index) {
+        std::string_view name = arguments[index];
+        std::optional<std::string_view> inlineValue;
+        if (name.starts_with("--")) {
+            if (const auto equals = name.find('='); equals != std::string_view::npos) {
+                inlineValue = name.substr(equals + 1);
+                name = name.substr(0, equals);
+            }
+        }
+        const auto value = [&](std::string_view& text) {
+            if (inlineValue) {
+                text = *std::exchange(inlineValue, std::nullopt);
+            } else if (index + 1 < arguments.size()) {
+                text = arguments[++index];
+            } else {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            if (text.empty()) {
+                error = std::string(name) + " needs a value";
+                return false;
+            }
+            return true;
+        };
+        std::string_view text;
+        const auto bad = [&](const char* what) {
+            error = std::string(name) + " needs " + what + ", not \"" + std::string(text) + "\"";
+            return false;
+        };
+        if (name == "-h" || name == "--help") {
+            options.showHelp = true;
+        } else if (name == "--quick") {
+            options.quick = true;
+        } else if (name == "-p" || name == "--plugin") {
+            if (!value(text)) {
+                return false;
+            }
+            options.plugin = text;
+        } else if (name == "--json") {
+            if (!value(text)) {
+                return false;
+            }
+            options.json = text;
+        } else if (name == "--repetitions") {
+            int count = 0;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text, count) || count < 1 || count > 1000) {
+                return bad("a count from 1 to 1000");
+            }
+            repetitions = count;
+        } else if (name == "--seconds") {
+            double length = 0.0;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text, length) || !(length > 0.0 && length <= 600.0)) {
+                return bad("a length above 0 and at most 600 seconds");
+            }
+            seconds = length;
+        } else if (name == "--saturation") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseNumber(text, options.saturation) || options.saturation < 0.0 ||
+                options.saturation > 100.0) {
+                return bad("a percentage from 0 to 100");
+            }
+        } else if (name == "--modes") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseList(text, options.modes)) {
+                return bad("a list such as 0,2");
+            }
+            for (const int mode : options.modes) {
+                if (mode < 0 || mode > 3) {
+                    return bad("modes from 0 to 3");
+                }
+            }
+        } else if (name == "--precisions") {
+            std::vector<int> bits;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseList(text, bits)) {
+                return bad("a list such as 32,64");
+            }
+            options.sampleSizes.clear();
+            for (const int size : bits) {
+                if (size != 32 && size != 64) {
+                    return bad("32 and/or 64");
+                }
+                options.sampleSizes.push_back(size == 64 ? render::SampleSize::k64 : render::SampleSize::k32);
+            }
+        } else if (name == "--rates") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseList(text, options.sampleRates)) {
+                return bad("a list such as 44100,96000");
+            }
+            for (const double rate : options.sampleRates) {
+                if (rate < 8000.0 || rate > 384000.0 || rate != std::floor(rate)) {
+                    return bad("whole sample rates from 8000 to 384000 Hz");
+                }
+            }
+        } else if (name == "--blocks") {
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseList(text, options.blockSizes)) {
+                return bad("a list such as 64,512");
+            }
+            for (const int block : options.blockSizes) {
+                if (block < 1 || block > 65536) {
+                    return bad("block sizes from 1 to 65536");
+                }
+            }
+        } else {
+            error = "unknown option " + std::string(arguments[index]);
+            return false;
+        }
+        if (inlineValue) {
+            error = std::string(name) + " takes no value";
+            return false;
+        }
+    }
+    options.repetitions = repetitions.value_or(options.quick ? kQuickRepetitions : options.repetitions);
+    options.seconds = seconds.value_or(options.quick ? kQuickSeconds : options.seconds);
+    return true;
+}
+
+std::string BenchHelpText(const std::string& defaultModule) {
+    return R"(Usage: cindermill-bench [options]
+
+Measures how fast a VST 3 effect module processes stereo audio, loading it the way a host does
+(through its exported entry functions). For every combination of "Saturation Mode" (0 to 3),
+sample size (32 and 64 bits), sample rate (44100, 48000, 96000 Hz) and block size (64, 512, 4096
+frames) it processes stereo noise several times and reports the median: nanoseconds per stereo
+input sample (one frame of two channels) and the realtime factor (audio time / processing time).
+Only the process calls are timed.
+
+Options
+  -p, --plugin PATH       the .vst3 bundle to load; default:
+                          )" +
+           defaultModule + R"(
+      --quick             a smoke run of a few seconds in total: 3 repetitions of 0.1 s of audio
+      --repetitions N     repetitions per combination (default 5; quick 3)
+      --seconds S         audio per repetition in seconds (default 2; quick 0.1)
+      --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
+      --modes LIST        e.g. 0,2 (default 0,1,2,3)
+      --precisions LIST   32 and/or 64 (default 32,64)
+      --rates LIST        sample rates in Hz (default 44100,48000,96000)
+      --blocks LIST       block sizes in frames (default 64,512,4096)
+      --json FILE         also write the results as JSON; "-" writes JSON to stdout and the table
+                          to stderr
+  -h, --help              this text
+
+Exit status: 0 success, 1 a failure (module, set-up, processing, writing), 2 bad command line.
+
+Examples
+  cindermill-bench --quick
+  cindermill-bench --json results.json
+  cindermill-bench --modes 2 --rates 96000 --blocks 512 --repetitions 11 --json -
+)";
+}
+
+} // namespace cindermill::bench

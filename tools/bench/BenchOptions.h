@@ -1,0 +1,29 @@
+#pragma once
+// What cindermill-bench measures and how it reports.
+
+#include "tools/render/PluginSession.h"
+
+#include <string>
+#include <vector>
+
+namespace cindermill::bench {
+
+struct BenchOptions {
+    bool showHelp = false;
+    /// Module path; empty: the default module.
+    std::string plugin;
+    bool quick = false;
+    /// Where the JSON report goes: a file, "-" for stdout, empty for none.
+    std::string json;
+    int repetitions = 5;
+    /// Audio processed per repetition.
+    double seconds = 2.0;
+    /// "Saturation" during the measurement (percent).
+    double saturation = 50.0;
+    std::vector<int> modes{0, 1, 2, 3};
+    std::vector<render::SampleSize> sampleSizes{render::SampleSize::k32, render::SampleSize::k64};
+    std::vector<double> sampleRates{44100.0, 48000.0, 96000.0};
+    std::vector<int> blockSizes{64, 512, 4096};
+};
+
+} // namespace cindermill::bench

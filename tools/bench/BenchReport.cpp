@@ -1,0 +1,95 @@
+#include "tools/bench/BenchReport.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+
+namespace cindermill::bench {
+
+namespace {
+
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
+    char text[256];
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(text, sizeof(text), format, values);
+    va_end(values);
+    return text;
+}
+
+std::string JsonString(const std::string& text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            quoted += '\\';
+            quoted += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            quoted += Format("\\u%04x", static_cast<unsigned>(c));
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
+int Bits(render::SampleSize size) {
+    return size == render::SampleSize::k64 ? 64 : 32;
+}
+
+char ModeLetter(int mode) {
+    return static_cast<char>('A' + mode);
+}
+
+} // namespace
+
+std::string BenchTable(const BenchContext& context, const std::vector<BenchResult>& results) {
+    const BenchOptions& options = *context.options;
+    std::string out = "module " + context.module + "\n";
+    out += Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%; median shown\n\n",
+                  options.repetitions, options.seconds, options.saturation);
+    out += "mode  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
+    for (const BenchResult& r : results) {
+        double low = r.nsPerFrame.empty() ? 0.0 : r.nsPerFrame.front();
+        double high = low;
+        for (const double value : r.nsPerFrame) {
+            low = std::min(low, value);
+            high = std::max(high, value);
+        }
+        out += Format("%d (%c)  %2d  %8.0f  %5d  %10.1f  %11.1f   (%.1f .. %.1f)\n", r.benchCase.mode,
+                      ModeLetter(r.benchCase.mode), Bits(r.benchCase.sampleSize), r.benchCase.sampleRate,
+                      r.benchCase.blockSize, r.medianNsPerFrame, r.realtimeFactor, low, high);
+    }
+    out += Format("\n%zu combinations in %.1f s\n", results.size(), context.totalSeconds);
+    return out;
+}
+
+std::string BenchJson(const BenchContext& context, const std::vector<BenchResult>& results) {
+    const BenchOptions& options = *context.options;
+    std::string out = "{\n";
+    out += "  \"tool\": \"cindermill-bench\",\n";
+    out += "  \"module\": " + JsonString(context.module) + ",\n";
+    out += std::string("  \"quick\": ") + (options.quick ? "true" : "false") + ",\n";
+    out += Format("  \"repetitions\": %d,\n", options.repetitions);
+    out += Format("  \"seconds_per_repetition\": %.17g,\n", options.seconds);
+    out += Format("  \"saturation\": %.17g,\n", options.saturation);
+    out += Format("  \"total_seconds\": %.6f,\n", context.totalSeconds);
+    out += "  \"results\": [";
+    for (std::size_t i = 0; i < results.size(); ++i) {
+        const BenchResult& r = results[i];
+        out += i == 0 ? "\n" : ",\n";
+        out += Format("    {\"mode\": %d, \"precision\": %d, \"sample_rate\": %.0f, \"block_size\": %d, "
+                      "\"frames_per_run\": %lld, \"ns_per_sample\": %.6g, \"realtime_factor\": %.6g, "
+                      "\"ns_per_sample_runs\": [",
+                      r.benchCase.mode, Bits(r.benchCase.sampleSize), r.benchCase.sampleRate,
+                      r.benchCase.blockSize, static_cast<long long>(r.framesPerRun), r.medianNsPerFrame,
+                      r.realtimeFactor);
+        for (std::size_t run = 0; run < r.nsPerFrame.size(); ++run) {
+            out += Format(run == 0 ? "%.6g" : ", %.6g", r.nsPerFrame[run]);
+        }
+        out += "]}";
+    }
+    out += "\n  ]\n}\n";
+    return out;
+}
+
+} // namespace cindermill::bench

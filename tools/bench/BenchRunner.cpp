@@ -1,0 +1,143 @@
+#include "tools/bench/BenchRunner.h"
+
+#include "tools/render/ParameterAssignment.h"
+#include "tools/render/SignalGenerator.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace cindermill::bench {
+
+namespace {
+
+constexpr double kWarmUpSeconds = 0.05;
+constexpr double kSignalSeconds = 1.0;
+
+// One second of stereo noise at -12 dBFS, played in a loop.
+std::vector<double> MakeSignal(double sampleRate) {
+    render::SignalSpec spec;
+    spec.kind = render::SignalKind::kNoise;
+    spec.sampleRate = sampleRate;
+    spec.channels = 2;
+    spec.frames = static_cast<int64_t>(sampleRate * kSignalSeconds);
+    spec.levelDb = -12.0;
+    render::SignalGenerator generator(spec);
+    std::vector<double> signal(static_cast<std::size_t>(spec.frames) * 2);
+    std::string error;
+    generator.Read(signal.data(), spec.frames, error);
+    return signal;
+}
+
+class Measurement {
+public:
+    Measurement(render::PluginSession& session, const std::vector<double>& signal)
+        : mSession(session), mSignal(signal), mFrames(static_cast<int64_t>(signal.size() / 2)) {}
+
+    // Processes frames frames; returns the nanoseconds spent inside the process calls, or -1.
+    double Run(int64_t frames) {
+        const int block = mSession.Config().maxBlockSize;
+        std::chrono::steady_clock::duration spent{};
+        for (int64_t done = 0; done < frames;) {
+            const int count =
+                static_cast<int>(std::min<int64_t>({block, frames - done, mFrames - mPosition}));
+            mSession.WriteInput(mSignal.data() + mPosition * 2, count);
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = mSession.ProcessBlock(count);
+            spent += std::chrono::steady_clock::now() - start;
+            if (!ok) {
+                return -1.0;
+            }
+            done += count;
+            mPosition = (mPosition + count) % mFrames;
+        }
+        return std::chrono::duration<double, std::nano>(spent).count();
+    }
+
+private:
+    render::PluginSession& mSession;
+    const std::vector<double>& mSignal;
+    int64_t mFrames;
+    int64_t mPosition = 0;
+};
+
+bool Resolve(const render::PluginSession& session, const std::string& name, const std::string& value,
+             render::ResolvedChange& change, std::string& error) {
+    return render::ResolveAssignment(session, {name, value}, change, error);
+}
+
+} // namespace
+
+double Median(std::vector<double> values) {
+    if (values.empty()) {
+        return 0.0;
+    }
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
+                   std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
+                   std::string& error) {
+    results.clear();
+    render::ResolvedChange saturation;
+    if (!Resolve(session, "Saturation", std::to_string(options.saturation), saturation, error)) {
+        return false;
+    }
+    const std::size_t total = options.sampleRates.size() * options.sampleSizes.size() *
+                              options.blockSizes.size() * options.modes.size();
+    for (const double rate : options.sampleRates) {
+        const std::vector<double> signal = MakeSignal(rate);
+        for (const render::SampleSize size : options.sampleSizes) {
+            for (const int block : options.blockSizes) {
+                render::ProcessConfig config;
+                config.sampleRate = rate;
+                config.channels = 2;
+                config.maxBlockSize = block;
+                config.sampleSize = size;
+                config.processMode = vst3::kRealtime;
+                if (!session.Configure(config, error)) {
+                    return false;
+                }
+                Measurement measurement(session, signal);
+                for (const int mode : options.modes) {
+                    render::ResolvedChange modeChange;
+                    if (!Resolve(session, "Saturation Mode", std::to_string(mode), modeChange, error)) {
+                        return false;
+                    }
+                    session.QueueChange(modeChange.id, modeChange.normalized);
+                    session.QueueChange(saturation.id, saturation.normalized);
+                    if (!session.ApplyQueuedChanges(error)) {
+                        return false;
+                    }
+                    BenchResult result;
+                    result.benchCase = {mode, size, rate, block};
+                    result.framesPerRun = std::max<int64_t>(1, std::llround(options.seconds * rate));
+                    if (measurement.Run(std::llround(kWarmUpSeconds * rate)) < 0.0) {
+                        error = "the effect failed to process a block";
+                        return false;
+                    }
+                    for (int run = 0; run < options.repetitions; ++run) {
+                        const double nanoseconds = measurement.Run(result.framesPerRun);
+                        if (nanoseconds < 0.0) {
+                            error = "the effect failed to process a block";
+                            return false;
+                        }
+                        result.nsPerFrame.push_back(nanoseconds / static_cast<double>(result.framesPerRun));
+                    }
+                    result.medianNsPerFrame = Median(result.nsPerFrame);
+                    result.realtimeFactor =
+                        result.medianNsPerFrame > 0.0 ? 1e9 / (result.medianNsPerFrame * rate) : 0.0;
+                    results.push_back(std::move(result));
+                    if (progress != nullptr) {
+                        progress(results.size(), total);
+                    }
+                }
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace cindermill::bench

@@ -1,0 +1,39 @@
+#pragma once
+// Runs the measurements: one effect instance, set up anew for every combination of sample rate,
+// sample size and block size, with each mode selected through its parameter.
+
+#include "tools/bench/BenchOptions.h"
+#include "tools/render/PluginSession.h"
+
+#include <string>
+#include <vector>
+
+namespace cindermill::bench {
+
+struct BenchCase {
+    int mode = 0;
+    render::SampleSize sampleSize = render::SampleSize::k32;
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+};
+
+struct BenchResult {
+    BenchCase benchCase;
+    int64_t framesPerRun = 0;
+    /// Nanoseconds per stereo frame of every repetition, in run order.
+    std::vector<double> nsPerFrame;
+    double medianNsPerFrame = 0.0;
+    /// Audio seconds per processing second at the median.
+    double realtimeFactor = 0.0;
+};
+
+/// The median of values (the mean of the middle two for an even count); 0 for none.
+[[nodiscard]] double Median(std::vector<double> values);
+
+/// Measures every combination of options. progress (may be null) is called after each one with the
+/// number done and the total. False with a reason on failure.
+bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
+                   std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
+                   std::string& error);
+
+} // namespace cindermill::bench

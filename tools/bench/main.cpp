@@ -1,0 +1,82 @@
+// cindermill-bench: measures the throughput of a VST 3 effect module loaded as a host loads it.
+
+#include "tools/bench/BenchCommandLine.h"
+#include "tools/bench/BenchReport.h"
+#include "tools/bench/BenchRunner.h"
+#include "tools/render/DefaultModule.h"
+#include "tools/render/PendingFile.h"
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <span>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "cindermill-bench: error: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+void ShowProgress(std::size_t done, std::size_t total) {
+    if (isatty(STDERR_FILENO) == 1) {
+        std::fprintf(stderr, "\r%zu / %zu%s", done, total, done == total ? "\r\033[K" : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace cindermill;
+    try {
+        bench::BenchOptions options;
+        std::string error;
+        if (!bench::ParseBenchCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
+                                          options, error)) {
+            std::fprintf(stderr, "cindermill-bench: %s\nTry 'cindermill-bench --help'.\n", error.c_str());
+            return kExitUsage;
+        }
+        if (options.showHelp) {
+            std::fputs(bench::BenchHelpText(render::DefaultModuleDescription()).c_str(), stdout);
+            return 0;
+        }
+        const std::string module = options.plugin.empty() ? render::DefaultModulePath() : options.plugin;
+        render::PluginSession session;
+        if (!session.Load(module, "cindermill-bench", error)) {
+            return Failure(error);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<bench::BenchResult> results;
+        if (!bench::RunBenchmarks(session, options, results, ShowProgress, error)) {
+            return Failure(error);
+        }
+        bench::BenchContext context;
+        context.module = session.LibraryPath();
+        context.options = &options;
+        context.totalSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+        const std::string table = bench::BenchTable(context, results);
+        if (options.json == "-") {
+            std::fputs(table.c_str(), stderr);
+            std::fputs(bench::BenchJson(context, results).c_str(), stdout);
+            return 0;
+        }
+        std::fputs(table.c_str(), stdout);
+        if (!options.json.empty()) {
+            const std::string json = bench::BenchJson(context, results);
+            const auto* bytes = reinterpret_cast<const unsigned char*>(json.data());
+            if (!render::WriteFileAtomically(options.json, std::span(bytes, json.size()), error)) {
+                return Failure(error);
+            }
+            std::printf("JSON written to %s\n", options.json.c_str());
+        }
+        return 0;
+    } catch (const std::exception& failure) {
+        return Failure(failure.what());
+    }
+}

@@ -1,0 +1,81 @@
+#include "tools/render/AudioFileWriter.h"
+
+#include <sndfile.h>
+
+namespace cindermill::render {
+
+AudioFileWriter::~AudioFileWriter() {
+    Discard();
+}
+
+void AudioFileWriter::CloseAudio() noexcept {
+    if (mAudio != nullptr) {
+        sf_close(mAudio);
+        mAudio = nullptr;
+    }
+}
+
+bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& format, int channels,
+                           double sampleRate, std::string& error) {
+    Discard();
+    SF_INFO info{};
+    info.format = format.Combined();
+    info.channels = channels;
+    info.samplerate = static_cast<int>(sampleRate);
+    if (sf_format_check(&info) == 0) {
+        error = "cannot write " + Describe(format) + " with " + std::to_string(channels) + " channels";
+        return false;
+    }
+    if (!mFile.Create(path, error)) {
+        return false;
+    }
+    // The descriptor stays with the pending file, which closes it after libsndfile has finished.
+    mAudio = sf_open_fd(mFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
+    if (mAudio == nullptr) {
+        error = "cannot write " + path + ": " + sf_strerror(nullptr);
+        mFile.Discard();
+        return false;
+    }
+    if (!IsFloatEncoding(format.encoding)) {
+        sf_command(mAudio, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    }
+    return true;
+}
+
+bool AudioFileWriter::Write(const double* interleaved, int64_t frames, std::string& error) {
+    if (mAudio == nullptr) {
+        error = "output file is not open";
+        return false;
+    }
+    if (frames <= 0) {
+        return true;
+    }
+    if (sf_writef_double(mAudio, interleaved, frames) != frames) {
+        error = "cannot write " + mFile.Target() + ": " + sf_strerror(mAudio);
+        return false;
+    }
+    return true;
+}
+
+bool AudioFileWriter::Commit(std::string& error) {
+    if (mAudio == nullptr) {
+        error = "output file is not open";
+        return false;
+    }
+    sf_write_sync(mAudio);
+    const int closed = sf_close(mAudio);
+    mAudio = nullptr;
+    if (closed != 0) {
+        error = "cannot finish " + mFile.Target() + ": " + sf_error_number(closed);
+        mFile.Discard();
+        return false;
+    }
+    return mFile.Commit(error);
+}
+
+void AudioFileWriter::Discard() noexcept {
+    CloseAudio();
+    mFile.Discard();
+}
+
+} // namespace cindermill::render

@@ -1,0 +1,450 @@
+#include "tools/render/CommandLine.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace cindermill::render {
+
+namespace {
+
+constexpr int kMaxBlockSize = 65536;
+
+template <class T>
+bool ParseValue(std::string_view text, T& value) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(value)) {
+            return false;
+        }
+    }
+    return code == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+// Generator settings are collected first and checked once the whole line is read.
+struct GeneratorSettings {
+    std::optional<SignalKind> kind;
+    std::optional<double> seconds;
+    std::optional<int64_t> frames;
+    std::optional<double> impulseFrame;
+    SignalSpec spec;
+    std::vector<std::string> used; // generator options seen, for the message when --generate is missing
+};
+
+class Parser {
+public:
+    Parser(std::span<const char* const> arguments, RenderOptions& options, std::string& error)
+        : mArguments(arguments), mOptions(options), mError(error) {}
+
+    bool Run() {
+        while (mIndex < mArguments.size()) {
+            std::string_view argument = mArguments[mIndex++];
+            if (argument.size() < 2 || argument[0] != '-') {
+                if (!mOptions.input.empty()) {
+                    return Fail("more than one input file given: \"" + mOptions.input + "\" and \"" +
+                                std::string(argument) + "\"");
+                }
+                mOptions.input = argument;
+                continue;
+            }
+            if (argument == "--") {
+                return Fail("unexpected \"--\"");
+            }
+            // --name=value is the same as --name value.
+            mInlineValue.reset();
+            if (argument.starts_with("--")) {
+                if (const auto equals = argument.find('='); equals != std::string_view::npos) {
+                    mInlineValue = std::string(argument.substr(equals + 1));
+                    argument = argument.substr(0, equals);
+                }
+            }
+            mName = argument;
+            if (!Option(argument)) {
+                return false;
+            }
+            if (mInlineValue) {
+                return Fail(std::string(argument) + " takes no value");
+            }
+        }
+        return Finish();
+    }
+
+private:
+    bool Fail(std::string message) {
+        mError = std::move(message);
+        return false;
+    }
+
+    // The option's value: the part after '=' or the next argument.
+    bool Value(std::string& value) {
+        if (mInlineValue) {
+            value = *std::exchange(mInlineValue, std::nullopt);
+        } else if (mIndex < mArguments.size()) {
+            value = mArguments[mIndex++];
+        } else {
+            return Fail(mName + " needs a value");
+        }
+        if (value.empty()) {
+            return Fail(mName + " needs a value");
+        }
+        return true;
+    }
+
+    template <class T>
+    bool Number(T& number, const char* what) {
+        std::string text;
+        if (!Value(text)) {
+            return false;
+        }
+        if (!ParseValue(text, number)) {
+            return Fail(mName + " needs " + what + ", not \"" + text + "\"");
+        }
+        return true;
+    }
+
+    bool GeneratorNumber(double& number) {
+        mGenerator.used.push_back(mName);
+        return Number(number, "a number");
+    }
+
+    bool Option(std::string_view name) {
+        RenderOptions& o = mOptions;
+        if (name == "-h" || name == "--help") {
+            o.showHelp = true;
+            return true;
+        }
+        if (name == "--version") {
+            o.showVersion = true;
+            return true;
+        }
+        if (name == "-l" || name == "--list") {
+            o.list = true;
+            return true;
+        }
+        if (name == "-p" || name == "--plugin") {
+            return Value(o.plugin);
+        }
+        if (name == "-i" || name == "--input") {
+            std::string input;
+            if (!Value(input)) {
+                return false;
+            }
+            if (!o.input.empty()) {
+                return Fail("more than one input file given: \"" + o.input + "\" and \"" + input + "\"");
+            }
+            o.input = input;
+            return true;
+        }
+        if (name == "-o" || name == "--output") {
+            return Value(o.output);
+        }
+        if (name == "--save-input") {
+            return Value(o.saveInput);
+        }
+        if (name == "--format") {
+            std::string text;
+            if (!Value(text)) {
+                return false;
+            }
+            o.outputFormat.container = ContainerFromName(text);
+            return o.outputFormat.container ? true
+                                            : Fail("unknown --format \"" + text + "\" (wav, flac or aiff)");
+        }
+        if (name == "--encoding") {
+            std::string text;
+            if (!Value(text)) {
+                return false;
+            }
+            o.outputFormat.encoding = EncodingFromName(text);
+            return o.outputFormat.encoding
+                       ? true
+                       : Fail("unknown --encoding \"" + text + "\" (pcm16, pcm24, pcm32, float or double)");
+        }
+        if (name == "-b" || name == "--block-size") {
+            if (!Number(o.blockSize, "a whole number of frames")) {
+                return false;
+            }
+            if (o.blockSize < 1 || o.blockSize > kMaxBlockSize) {
+                return Fail("--block-size must be between 1 and " + std::to_string(kMaxBlockSize));
+            }
+            return true;
+        }
+        if (name == "--precision") {
+            int bits = 0;
+            if (!Number(bits, "32 or 64")) {
+                return false;
+            }
+            if (bits != 32 && bits != 64) {
+                return Fail("--precision must be 32 or 64");
+            }
+            o.sampleSize = bits == 64 ? SampleSize::k64 : SampleSize::k32;
+            return true;
+        }
+        if (name == "--host-bypass") {
+            o.hostBypass = true;
+            return true;
+        }
+        if (name == "-s" || name == "--set") {
+            std::string text;
+            if (!Value(text)) {
+                return false;
+            }
+            ParameterAssignment assignment;
+            if (!ParseAssignment(text, assignment)) {
+                return Fail("--set needs NAME=VALUE, not \"" + text + "\"");
+            }
+            o.assignments.push_back(std::move(assignment));
+            return true;
+        }
+        if (name == "--preset") {
+            int preset = 0;
+            if (!Number(preset, "a preset number")) {
+                return false;
+            }
+            if (preset < 0) {
+                return Fail("--preset must not be negative");
+            }
+            o.preset = preset;
+            return true;
+        }
+        if (name == "--load-state") {
+            return Value(o.loadState);
+        }
+        if (name == "--save-state") {
+            return Value(o.saveState);
+        }
+        if (name == "--no-progress") {
+            o.progress = false;
+            return true;
+        }
+        if (name == "-q" || name == "--quiet") {
+            o.quiet = true;
+            return true;
+        }
+        return GeneratorOption(name);
+    }
+
+    bool GeneratorOption(std::string_view name) {
+        SignalSpec& spec = mGenerator.spec;
+        if (name == "-g" || name == "--generate") {
+            std::string text;
+            if (!Value(text)) {
+                return false;
+            }
+            mGenerator.kind = SignalKindFromName(text);
+            if (!mGenerator.kind) {
+                return Fail("unknown signal \"" + text + "\" (sine, noise, sweep, impulse or pluck)");
+            }
+            return true;
+        }
+        if (name == "--length") {
+            double seconds = 0.0;
+            if (!GeneratorNumber(seconds)) {
+                return false;
+            }
+            mGenerator.seconds = seconds;
+            return true;
+        }
+        if (name == "--frames") {
+            int64_t frames = 0;
+            mGenerator.used.push_back(mName);
+            if (!Number(frames, "a whole number of frames")) {
+                return false;
+            }
+            mGenerator.frames = frames;
+            return true;
+        }
+        if (name == "--rate") {
+            return GeneratorNumber(spec.sampleRate);
+        }
+        if (name == "--channels") {
+            mGenerator.used.push_back(mName);
+            return Number(spec.channels, "1 or 2");
+        }
+        if (name == "--level") {
+            return GeneratorNumber(spec.levelDb);
+        }
+        if (name == "--frequency") {
+            return GeneratorNumber(spec.frequency);
+        }
+        if (name == "--sweep-from") {
+            return GeneratorNumber(spec.sweepFrom);
+        }
+        if (name == "--sweep-to") {
+            return GeneratorNumber(spec.sweepTo);
+        }
+        if (name == "--impulse-at") {
+            mGenerator.used.push_back(mName);
+            if (!Number(spec.impulseFrame, "a frame number")) {
+                return false;
+            }
+            if (spec.impulseFrame < 0) {
+                return Fail("--impulse-at must not be negative");
+            }
+            return true;
+        }
+        if (name == "--seed") {
+            mGenerator.used.push_back(mName);
+            return Number(spec.seed, "a whole number");
+        }
+        return Fail("unknown option " + std::string(name));
+    }
+
+    bool Finish() {
+        RenderOptions& o = mOptions;
+        if (o.showHelp || o.showVersion) {
+            return true;
+        }
+        if (!mGenerator.kind) {
+            if (!mGenerator.used.empty()) {
+                return Fail(mGenerator.used.front() + " only applies to a generated input (--generate)");
+            }
+        } else {
+            if (!o.input.empty()) {
+                return Fail("give either an input file or --generate, not both");
+            }
+            SignalSpec spec = mGenerator.spec;
+            spec.kind = *mGenerator.kind;
+            if (mGenerator.seconds && mGenerator.frames) {
+                return Fail("give either --length or --frames, not both");
+            }
+            if (mGenerator.frames) {
+                spec.frames = *mGenerator.frames;
+            } else {
+                const double seconds = mGenerator.seconds.value_or(1.0);
+                if (!(seconds > 0.0)) {
+                    return Fail("--length must be above 0 seconds");
+                }
+                spec.frames = static_cast<int64_t>(std::llround(seconds * std::min(spec.sampleRate, 1e7)));
+            }
+            if (const std::string problem = CheckSignalSpec(spec); !problem.empty()) {
+                return Fail(problem);
+            }
+            o.generate = spec;
+        }
+        const bool hasAudio = !o.input.empty() || o.generate;
+        if (hasAudio && o.output.empty()) {
+            return Fail("no output file: give --output FILE");
+        }
+        if (!hasAudio && !o.output.empty()) {
+            return Fail("--output needs an input file or --generate");
+        }
+        if (!hasAudio && !o.saveInput.empty()) {
+            return Fail("--save-input needs an input file or --generate");
+        }
+        if (!hasAudio && !o.list && o.saveState.empty()) {
+            return Fail(
+                "nothing to do: give an input file or --generate (and --output), --list or --save-state");
+        }
+        return true;
+    }
+
+    std::span<const char* const> mArguments;
+    RenderOptions& mOptions;
+    std::string& mError;
+    std::size_t mIndex = 0;
+    std::string mName;
+    std::optional<std::string> mInlineValue;
+    GeneratorSettings mGenerator;
+};
+
+} // namespace
+
+bool ParseCommandLine(std::span<const char* const> arguments, RenderOptions& options, std::string& error) {
+    options = {};
+    return Parser(arguments, options, error).Run();
+}
+
+std::string HelpText(const std::string& defaultModule) {
+    return R"(Usage: cindermill-render [options] INPUT --output OUTPUT
+       cindermill-render [options] --generate KIND [signal options] --output OUTPUT
+       cindermill-render [options] --list
+
+Renders an audio file (or a generated test signal) through a VST 3 effect module, the way a host
+would: the module is loaded through its exported entry functions, the effect is created from its
+factory, set up for the file's sample rate and channel count, and fed block by block. The module's
+latency is flushed, so the output is exactly as long as the input and aligned with it.
+
+Module
+  -p, --plugin PATH        the .vst3 bundle (or its library) to load; default:
+                           )" +
+           defaultModule + R"(
+  -l, --list               print the factory, the effect class, buses, latency, presets and every
+                           parameter (identifier, title, range, default, current value); settings
+                           given on the same line are applied first
+
+Input and output
+  INPUT, -i, --input FILE  WAV, FLAC or AIFF file, mono or stereo, any sample rate
+  -o, --output FILE        where the result goes; written to a temporary file beside it and renamed
+                           when complete, so a failed run never leaves a partial file. The input
+                           file itself cannot be the output.
+      --format NAME        output container: wav, flac or aiff (default: from the output's
+                           extension, else the input's container)
+      --encoding NAME      output samples: pcm16, pcm24, pcm32, float or double (default: the
+                           input's, when the container can hold it; otherwise pcm24 for FLAC and
+                           float for WAV and AIFF). Integer encodings clip at full scale.
+      --save-input FILE    also write the input signal (read or generated), in the output's format
+
+Processing
+  -b, --block-size N       frames per process call, 1 to 65536 (default 512)
+      --precision 32|64    sample size handed to the effect (default 32)
+      --host-bypass        switch on the host bypass: the effect passes audio through its latency
+  -s, --set NAME=VALUE     set a parameter before processing (repeatable, applied in order).
+                           NAME is the parameter's title (any case) or identifier (decimal or 0x..).
+                           Where two parameters share a title, the effect's own parameter is meant;
+                           the host bypass and the program change are reached by identifier.
+                           VALUE is a plain value in the parameter's units, optionally followed by
+                           the unit ("In Gain=-3", "In Gain=-3dB", "Saturation=40%"), or one of its
+                           value texts ("Bypass=on"). A number outside the parameter's range is
+                           refused with an error (never clamped).
+      --preset N           recall preset slot N through the program-change parameter (--list shows
+                           the slots); applied before any --set
+      --load-state FILE    restore a state saved with --save-state; applied before --preset and --set
+      --save-state FILE    save the effect's state after processing (or, with no input, after the
+                           settings are applied)
+
+Generated input (instead of INPUT)
+  -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample) or
+                           pluck (plucked-string notes, two per second)
+      --length SECONDS     length (default 1); or --frames N for an exact number of frames
+      --rate HZ            sample rate, 8000 to 384000 (default 48000)
+      --channels 1|2       (default 2)
+      --level DBFS         peak level, -120 to 0 (default -6)
+      --frequency HZ       sine frequency (default 1000)
+      --sweep-from HZ, --sweep-to HZ   sweep range (default 20 to 20000)
+      --impulse-at FRAME   frame of the impulse (default: the middle of the signal)
+      --seed N             noise and pluck seed (default 1)
+
+Reporting
+      --no-progress        no progress bar (it only appears when stderr is a terminal and the
+                           render takes more than a moment)
+  -q, --quiet              no summary
+  -h, --help               this text
+      --version            the tool's version
+
+At the end a summary shows the peak and RMS levels of input and output (dBFS), the time taken
+and the realtime factor.
+
+Exit status: 0 success; 1 a failure while running (unreadable input, unsupported channel count,
+a module that does not load, an unknown parameter or value, an out-of-range value, a failed
+write); 2 bad command-line syntax. On any failure no output file is left behind.
+
+Examples
+  cindermill-render --list
+  cindermill-render drums.wav -o drums-sat.wav --set Saturation=40 --set "Saturation Mode=2"
+  cindermill-render mix.flac -o mix.wav --encoding pcm24 --set "In Gain=-3" --precision 64
+  cindermill-render --generate sweep --length 4 --rate 96000 -o sweep.wav --set Saturation=60
+  cindermill-render --set Saturation=25 --save-state warm.state
+  cindermill-render vocal.aiff -o vocal-out.aiff --load-state warm.state
+)";
+}
+
+} // namespace cindermill::render

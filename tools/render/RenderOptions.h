@@ -1,0 +1,44 @@
+#pragma once
+// Everything the command line of cindermill-render can ask for.
+
+#include "tools/render/AudioFileFormat.h"
+#include "tools/render/ParameterAssignment.h"
+#include "tools/render/PluginSession.h"
+#include "tools/render/SignalGenerator.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cindermill::render {
+
+struct RenderOptions {
+    bool showHelp = false;
+    bool showVersion = false;
+    bool list = false;
+
+    /// Module path; empty: the default module.
+    std::string plugin;
+
+    std::string input;
+    std::string output;
+    /// Also write the (read or generated) input, in the output's format.
+    std::string saveInput;
+    std::optional<SignalSpec> generate;
+    OutputFormatRequest outputFormat;
+
+    int blockSize = 512;
+    SampleSize sampleSize = SampleSize::k32;
+    bool hostBypass = false;
+
+    std::vector<ParameterAssignment> assignments;
+    std::optional<int> preset;
+    std::string loadState;
+    std::string saveState;
+
+    /// Progress bar on a terminal; false never shows it.
+    bool progress = true;
+    bool quiet = false;
+};
+
+} // namespace cindermill::render

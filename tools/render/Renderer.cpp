@@ -1,0 +1,81 @@
+#include "tools/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace cindermill::render {
+
+bool Render(AudioSource& source, PluginSession& session, const RenderTargets& targets, RenderResult& result,
+            std::string& error) {
+    const int channels = source.Channels();
+    const int blockSize = session.Config().maxBlockSize;
+    const int64_t frames = source.Frames();
+    const auto latency = static_cast<int64_t>(session.LatencySamples());
+    const int64_t total = frames + latency;
+    result = {};
+    result.latency = static_cast<uint32_t>(latency);
+
+    std::vector<double> input(static_cast<std::size_t>(blockSize) * static_cast<std::size_t>(channels), 0.0);
+    std::vector<double> output(input.size(), 0.0);
+    const auto start = std::chrono::steady_clock::now();
+
+    int64_t processed = 0; // frames given to the effect, flush included
+    int64_t consumed = 0;  // frames read from the source
+    int64_t written = 0;   // frames written to the output
+    while (processed < total) {
+        if (targets.interrupted != nullptr && targets.interrupted->load(std::memory_order_relaxed)) {
+            error = "interrupted";
+            return false;
+        }
+        const int count = static_cast<int>(std::min<int64_t>(blockSize, total - processed));
+        int64_t read = 0;
+        if (consumed < frames) {
+            read = source.Read(input.data(), std::min<int64_t>(count, frames - consumed), error);
+            if (read < 0) {
+                return false;
+            }
+            if (read == 0) {
+                error = "the input ended after " + std::to_string(consumed) + " of " +
+                        std::to_string(frames) + " frames";
+                return false;
+            }
+            consumed += read;
+            result.input.Add(input.data(), read, channels);
+            if (targets.inputCopy != nullptr && !targets.inputCopy->Write(input.data(), read, error)) {
+                return false;
+            }
+        }
+        // Past the input's end the effect gets silence, which pushes its delayed output out.
+        std::fill(input.begin() + read * channels, input.begin() + static_cast<int64_t>(count) * channels,
+                  0.0);
+
+        session.WriteInput(input.data(), count);
+        if (!session.ProcessBlock(count)) {
+            error = "the effect failed to process a block at frame " + std::to_string(processed);
+            return false;
+        }
+        session.ReadOutput(output.data(), count);
+
+        // Output frame p belongs to input frame p - latency.
+        const int64_t skip = std::clamp<int64_t>(latency - processed, 0, count);
+        const int64_t keep = std::min<int64_t>(count - skip, frames - written);
+        if (keep > 0) {
+            const double* aligned = output.data() + skip * channels;
+            result.output.Add(aligned, keep, channels);
+            if (!targets.output->Write(aligned, keep, error)) {
+                return false;
+            }
+            written += keep;
+        }
+        processed += count;
+        if (targets.progress != nullptr) {
+            targets.progress->Update(processed);
+        }
+    }
+    result.frames = written;
+    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
+} // namespace cindermill::render

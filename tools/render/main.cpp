@@ -1,0 +1,48 @@
+// cindermill-render: renders audio through a VST 3 effect module from the command line.
+
+#include "tools/render/CommandLine.h"
+#include "tools/render/DefaultModule.h"
+#include "tools/render/RenderCommand.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+std::atomic<bool> gInterrupted{false};
+
+extern "C" void OnInterrupt(int /*signal*/) {
+    gInterrupted.store(true);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace cindermill::render;
+    try {
+        RenderOptions options;
+        std::string error;
+        if (!ParseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options,
+                              error)) {
+            std::fprintf(stderr, "cindermill-render: %s\nTry 'cindermill-render --help'.\n", error.c_str());
+            return kExitUsage;
+        }
+        if (options.showHelp) {
+            std::fputs(HelpText(DefaultModuleDescription()).c_str(), stdout);
+            return kExitSuccess;
+        }
+        if (options.showVersion) {
+            std::printf("cindermill-render %s\n", CINDERMILL_VERSION);
+            return kExitSuccess;
+        }
+        // An interrupted render stops at the next block and removes its unfinished files.
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+        return RunRender(options, &gInterrupted);
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "cindermill-render: error: %s\n", failure.what());
+        return kExitFailure;
+    }
+}
