@@ -1,0 +1,64 @@
+-- A real host session around the module: Ardour's Lua session tool with its dummy audio backend
+-- playing a sine into a track that carries Cindermill. Checks that the host finds and inserts the
+-- plug-in, that the reported latency is 512, that a parameter change reaches the audio, and that the
+-- settings come back after the session is saved, closed and loaded again.
+-- Arguments: <session folder>. Prints "session check passed" at the end; any failure raises an error.
+local folder = assert(arg[1], "usage: ardour-session.lua <session folder>")
+local name = "cindermill-check"
+
+local function check(condition, message)
+    if not condition then
+        error("session check failed: " .. message)
+    end
+end
+
+local function near(a, b, tolerance)
+    return math.abs(a - b) <= tolerance
+end
+
+ARDOUR.config():set_hide_dummy_backend(false)
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+check(backend ~= nil, "no dummy backend")
+backend:set_device_name("Sine Wave")
+check(create_session(folder, name, 48000) ~= nil, "cannot create a session")
+
+local track = Session:new_audio_track(1, 2, nil, 1, "Check", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, true, false):front()
+track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
+check(not plugin:isnil(), "the host does not find Cindermill")
+check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot insert Cindermill")
+check(plugin:signal_latency() == 512, "latency is " .. tostring(plugin:signal_latency()))
+
+-- The host's parameter indexes: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass, 5 Mode.
+local function peak_after_settling()
+    ARDOUR.LuaAPI.usleep(2500000)
+    return track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
+end
+local dry = peak_after_settling()
+check(dry > -60, "no signal through the plug-in: " .. dry .. " dB")
+ARDOUR.LuaAPI.set_processor_param(plugin, 2, -12.0)
+local quieter = peak_after_settling()
+check(near(dry - quieter, 12.0, 1.0), "Out Gain -12 dB changed the level by " .. (dry - quieter) .. " dB")
+ARDOUR.LuaAPI.set_processor_param(plugin, 3, 80.0)
+ARDOUR.LuaAPI.set_processor_param(plugin, 5, 2.0)
+local saturated = peak_after_settling()
+check(saturated > -60 and saturated < 0, "saturated level " .. saturated .. " dB")
+
+Session:save_state("", false, false, false, false, false)
+close_session()
+check(load_session(folder, name) ~= nil, "cannot load the saved session")
+local expected = {[1] = 0.0, [2] = -12.0, [3] = 80.0, [4] = 0.0, [5] = 2.0}
+local restored = nil
+for route in Session:get_routes():iter() do
+    if route:name() == "Check" then
+        restored = route:nth_plugin(0)
+    end
+end
+check(restored ~= nil and not restored:isnil(), "the plug-in is missing after loading")
+for index, value in pairs(expected) do
+    local actual = ARDOUR.LuaAPI.get_processor_param(restored, index, true)
+    check(near(actual, value, 1e-3), "parameter " .. index .. " is " .. actual .. ", expected " .. value)
+end
+close_session()
+print("session check passed")
