@@ -11,7 +11,11 @@ namespace cindermill::bench {
 
 namespace {
 
+// Audio processed before each measured combination (filters and caches settle).
 constexpr double kWarmUpSeconds = 0.05;
+// Wall-clock time spent processing before the first combination, so that the processor has left its
+// idle clock speed when measuring starts.
+constexpr auto kFirstWarmUp = std::chrono::milliseconds(250);
 constexpr double kSignalSeconds = 1.0;
 
 // One second of stereo noise at -12 dBFS, played in a loop.
@@ -101,6 +105,15 @@ bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
                     return false;
                 }
                 Measurement measurement(session, signal);
+                if (results.empty()) {
+                    const auto start = std::chrono::steady_clock::now();
+                    while (std::chrono::steady_clock::now() - start < kFirstWarmUp) {
+                        if (measurement.Run(block) < 0.0) {
+                            error = "the effect failed to process a block";
+                            return false;
+                        }
+                    }
+                }
                 for (const int mode : options.modes) {
                     render::ResolvedChange modeChange;
                     if (!Resolve(session, "Saturation Mode", std::to_string(mode), modeChange, error)) {
