@@ -20,16 +20,16 @@ constexpr double kSignalSeconds = 1.0;
 
 // One second of stereo noise at -12 dBFS, played in a loop.
 std::vector<double> MakeSignal(double sampleRate) {
-    render::SignalSpec spec;
-    spec.kind = render::SignalKind::kNoise;
-    spec.sampleRate = sampleRate;
-    spec.channels = 2;
-    spec.frames = static_cast<int64_t>(sampleRate * kSignalSeconds);
-    spec.levelDb = -12.0;
-    render::SignalGenerator generator(spec);
-    std::vector<double> signal(static_cast<std::size_t>(spec.frames) * 2);
+    render::SignalSettings settings;
+    settings.kind = render::SignalKind::kNoise;
+    settings.sampleRate = sampleRate;
+    settings.channels = 2;
+    settings.frames = static_cast<int64_t>(sampleRate * kSignalSeconds);
+    settings.levelDb = -12.0;
+    render::SignalGenerator generator(settings);
+    std::vector<double> signal(static_cast<std::size_t>(settings.frames) * 2);
     std::string error;
-    generator.Read(signal.data(), spec.frames, error);
+    generator.Read(signal.data(), settings.frames, error);
     return signal;
 }
 

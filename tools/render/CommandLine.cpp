@@ -35,7 +35,7 @@ struct GeneratorSettings {
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     std::optional<double> impulseFrame;
-    SignalSpec spec;
+    SignalSettings settings;
     std::vector<std::string> used; // generator options seen, for the message when --generate is missing
 };
 
@@ -233,7 +233,7 @@ private:
     }
 
     bool GeneratorOption(std::string_view name) {
-        SignalSpec& spec = mGenerator.spec;
+        SignalSettings& settings = mGenerator.settings;
         if (name == "-g" || name == "--generate") {
             std::string text;
             if (!Value(text)) {
@@ -263,37 +263,37 @@ private:
             return true;
         }
         if (name == "--rate") {
-            return GeneratorNumber(spec.sampleRate);
+            return GeneratorNumber(settings.sampleRate);
         }
         if (name == "--channels") {
             mGenerator.used.push_back(mName);
-            return Number(spec.channels, "1 or 2");
+            return Number(settings.channels, "1 or 2");
         }
         if (name == "--level") {
-            return GeneratorNumber(spec.levelDb);
+            return GeneratorNumber(settings.levelDb);
         }
         if (name == "--frequency") {
-            return GeneratorNumber(spec.frequency);
+            return GeneratorNumber(settings.frequency);
         }
         if (name == "--sweep-from") {
-            return GeneratorNumber(spec.sweepFrom);
+            return GeneratorNumber(settings.sweepFrom);
         }
         if (name == "--sweep-to") {
-            return GeneratorNumber(spec.sweepTo);
+            return GeneratorNumber(settings.sweepTo);
         }
         if (name == "--impulse-at") {
             mGenerator.used.push_back(mName);
-            if (!Number(spec.impulseFrame, "a frame number")) {
+            if (!Number(settings.impulseFrame, "a frame number")) {
                 return false;
             }
-            if (spec.impulseFrame < 0) {
+            if (settings.impulseFrame < 0) {
                 return Fail("--impulse-at must not be negative");
             }
             return true;
         }
         if (name == "--seed") {
             mGenerator.used.push_back(mName);
-            return Number(spec.seed, "a whole number");
+            return Number(settings.seed, "a whole number");
         }
         return Fail("unknown option " + std::string(name));
     }
@@ -311,24 +311,25 @@ private:
             if (!o.input.empty()) {
                 return Fail("give either an input file or --generate, not both");
             }
-            SignalSpec spec = mGenerator.spec;
-            spec.kind = *mGenerator.kind;
+            SignalSettings settings = mGenerator.settings;
+            settings.kind = *mGenerator.kind;
             if (mGenerator.seconds && mGenerator.frames) {
                 return Fail("give either --length or --frames, not both");
             }
             if (mGenerator.frames) {
-                spec.frames = *mGenerator.frames;
+                settings.frames = *mGenerator.frames;
             } else {
                 const double seconds = mGenerator.seconds.value_or(1.0);
                 if (!(seconds > 0.0)) {
                     return Fail("--length must be above 0 seconds");
                 }
-                spec.frames = static_cast<int64_t>(std::llround(seconds * std::min(spec.sampleRate, 1e7)));
+                settings.frames =
+                    static_cast<int64_t>(std::llround(seconds * std::min(settings.sampleRate, 1e7)));
             }
-            if (const std::string problem = CheckSignalSpec(spec); !problem.empty()) {
+            if (const std::string problem = CheckSignalSettings(settings); !problem.empty()) {
                 return Fail(problem);
             }
-            o.generate = spec;
+            o.generate = settings;
         }
         const bool hasAudio = !o.input.empty() || o.generate;
         if (hasAudio && o.output.empty()) {

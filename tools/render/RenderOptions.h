@@ -24,7 +24,7 @@ struct RenderOptions {
     std::string output;
     /// Also write the (read or generated) input, in the output's format.
     std::string saveInput;
-    std::optional<SignalSpec> generate;
+    std::optional<SignalSettings> generate;
     OutputFormatRequest outputFormat;
 
     int blockSize = 512;

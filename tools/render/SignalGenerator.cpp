@@ -47,55 +47,56 @@ std::string_view SignalKindName(SignalKind kind) {
     return "signal";
 }
 
-std::string CheckSignalSpec(const SignalSpec& spec) {
+std::string CheckSignalSettings(const SignalSettings& settings) {
     using L = SignalLimits;
-    if (!(spec.sampleRate >= L::kMinRate && spec.sampleRate <= L::kMaxRate)) {
+    if (!(settings.sampleRate >= L::kMinRate && settings.sampleRate <= L::kMaxRate)) {
         return "sample rate must be between 8000 and 384000 Hz";
     }
-    if (spec.sampleRate != std::floor(spec.sampleRate)) {
+    if (settings.sampleRate != std::floor(settings.sampleRate)) {
         return "sample rate must be a whole number of Hz";
     }
-    if (spec.channels < 1 || spec.channels > L::kMaxChannels) {
+    if (settings.channels < 1 || settings.channels > L::kMaxChannels) {
         return "a generated signal has 1 or 2 channels";
     }
-    if (spec.frames < 1 || static_cast<double>(spec.frames) > L::kMaxSeconds * spec.sampleRate) {
+    if (settings.frames < 1 || static_cast<double>(settings.frames) > L::kMaxSeconds * settings.sampleRate) {
         return "length must be at least one frame and at most an hour";
     }
-    if (!(spec.levelDb >= L::kMinLevelDb && spec.levelDb <= L::kMaxLevelDb)) {
+    if (!(settings.levelDb >= L::kMinLevelDb && settings.levelDb <= L::kMaxLevelDb)) {
         return "level must be between -120 and 0 dBFS";
     }
-    const double nyquist = spec.sampleRate / 2.0;
-    if (spec.kind == SignalKind::kSine && !(spec.frequency > 0.0 && spec.frequency < nyquist)) {
+    const double nyquist = settings.sampleRate / 2.0;
+    if (settings.kind == SignalKind::kSine && !(settings.frequency > 0.0 && settings.frequency < nyquist)) {
         return "sine frequency must be above 0 Hz and below half the sample rate";
     }
-    if (spec.kind == SignalKind::kSweep && !(spec.sweepFrom > 0.0 && spec.sweepTo > 0.0 &&
-                                             spec.sweepFrom <= nyquist && spec.sweepTo <= nyquist)) {
+    if (settings.kind == SignalKind::kSweep &&
+        !(settings.sweepFrom > 0.0 && settings.sweepTo > 0.0 && settings.sweepFrom <= nyquist &&
+          settings.sweepTo <= nyquist)) {
         return "sweep frequencies must be above 0 Hz and at most half the sample rate";
     }
-    if (spec.kind == SignalKind::kImpulse && spec.impulseFrame >= spec.frames) {
+    if (settings.kind == SignalKind::kImpulse && settings.impulseFrame >= settings.frames) {
         return "the impulse must lie inside the signal";
     }
     return {};
 }
 
-SignalGenerator::SignalGenerator(const SignalSpec& spec)
-    : mSpec(spec), mAmplitude(std::pow(10.0, spec.levelDb / 20.0)),
-      mImpulseFrame(spec.impulseFrame >= 0 ? spec.impulseFrame : spec.frames / 2),
-      mNoiseState(0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(spec.seed) * 0xD1B54A32D192ED03ull)) {
-    if (mSpec.kind == SignalKind::kSweep) {
-        mSweepRate = std::log(mSpec.sweepTo / mSpec.sweepFrom);
+SignalGenerator::SignalGenerator(const SignalSettings& settings)
+    : mSettings(settings), mAmplitude(std::pow(10.0, settings.levelDb / 20.0)),
+      mImpulseFrame(settings.impulseFrame >= 0 ? settings.impulseFrame : settings.frames / 2),
+      mNoiseState(0x9E3779B97F4A7C15ull ^ (static_cast<uint64_t>(settings.seed) * 0xD1B54A32D192ED03ull)) {
+    if (mSettings.kind == SignalKind::kSweep) {
+        mSweepRate = std::log(mSettings.sweepTo / mSettings.sweepFrom);
     }
-    if (mSpec.kind == SignalKind::kPluck) {
-        const auto longest = static_cast<std::size_t>(mSpec.sampleRate / kPluckLowest) + 2;
+    if (mSettings.kind == SignalKind::kPluck) {
+        const auto longest = static_cast<std::size_t>(mSettings.sampleRate / kPluckLowest) + 2;
         for (PluckString& string : mStrings) {
             string.line.assign(longest, 0.0);
         }
-        mNoteLength = std::max<int64_t>(1, std::llround(kPluckNoteSeconds * mSpec.sampleRate));
+        mNoteLength = std::max<int64_t>(1, std::llround(kPluckNoteSeconds * mSettings.sampleRate));
     }
 }
 
 std::string SignalGenerator::Describe() const {
-    return "generated " + std::string(SignalKindName(mSpec.kind));
+    return "generated " + std::string(SignalKindName(mSettings.kind));
 }
 
 double SignalGenerator::NextNoise() noexcept {
@@ -109,11 +110,11 @@ double SignalGenerator::NextNoise() noexcept {
 
 void SignalGenerator::StartNote(int64_t noteIndex) noexcept {
     const double pitch = kPluckNotes[static_cast<std::size_t>(noteIndex) % kPluckNotes.size()];
-    for (int channel = 0; channel < mSpec.channels; ++channel) {
+    for (int channel = 0; channel < mSettings.channels; ++channel) {
         PluckString& string = mStrings[channel];
         const double frequency = channel == 0 ? pitch : pitch * kPluckDetune;
         string.length = std::clamp<std::size_t>(
-            static_cast<std::size_t>(std::lround(mSpec.sampleRate / frequency)), 2, string.line.size());
+            static_cast<std::size_t>(std::lround(mSettings.sampleRate / frequency)), 2, string.line.size());
         string.index = 0;
         for (std::size_t i = 0; i < string.length; ++i) {
             string.line[i] = mAmplitude * NextNoise();
@@ -132,15 +133,15 @@ double SignalGenerator::NextPluckSample(int channel) noexcept {
 }
 
 int64_t SignalGenerator::Read(double* interleaved, int64_t frames, std::string& /*error*/) {
-    const int64_t count = std::clamp<int64_t>(mSpec.frames - mPosition, 0, frames);
-    const int channels = mSpec.channels;
-    const double rate = mSpec.sampleRate;
+    const int64_t count = std::clamp<int64_t>(mSettings.frames - mPosition, 0, frames);
+    const int channels = mSettings.channels;
+    const double rate = mSettings.sampleRate;
     for (int64_t i = 0; i < count; ++i) {
         const int64_t n = mPosition + i;
         double* frame = interleaved + i * channels;
-        switch (mSpec.kind) {
+        switch (mSettings.kind) {
         case SignalKind::kSine: {
-            const double value = mAmplitude * std::sin(2.0 * std::numbers::pi * mSpec.frequency *
+            const double value = mAmplitude * std::sin(2.0 * std::numbers::pi * mSettings.frequency *
                                                        static_cast<double>(n) / rate);
             std::fill(frame, frame + channels, value);
             break;
@@ -151,11 +152,11 @@ int64_t SignalGenerator::Read(double* interleaved, int64_t frames, std::string& 
             }
             break;
         case SignalKind::kSweep: {
-            const double seconds = static_cast<double>(mSpec.frames) / rate;
+            const double seconds = static_cast<double>(mSettings.frames) / rate;
             const double t = static_cast<double>(n) / rate;
-            double phase = 2.0 * std::numbers::pi * mSpec.sweepFrom * t;
+            double phase = 2.0 * std::numbers::pi * mSettings.sweepFrom * t;
             if (mSweepRate != 0.0) {
-                phase = 2.0 * std::numbers::pi * mSpec.sweepFrom * seconds / mSweepRate *
+                phase = 2.0 * std::numbers::pi * mSettings.sweepFrom * seconds / mSweepRate *
                         std::expm1(t / seconds * mSweepRate);
             }
             std::fill(frame, frame + channels, mAmplitude * std::sin(phase));

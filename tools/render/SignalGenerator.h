@@ -17,7 +17,7 @@ enum class SignalKind { kSine, kNoise, kSweep, kImpulse, kPluck };
 [[nodiscard]] std::optional<SignalKind> SignalKindFromName(std::string_view name);
 [[nodiscard]] std::string_view SignalKindName(SignalKind kind);
 
-struct SignalSpec {
+struct SignalSettings {
     SignalKind kind = SignalKind::kSine;
     double sampleRate = 48000.0;
     int channels = 2;
@@ -35,7 +35,7 @@ struct SignalSpec {
     uint32_t seed = 1;
 };
 
-/// Limits of the generator's settings; Check reports the first one a spec breaks.
+/// Limits of the generator's settings; Check reports the first one a settings breaks.
 struct SignalLimits {
     static constexpr double kMinRate = 8000.0;
     static constexpr double kMaxRate = 384000.0;
@@ -45,17 +45,17 @@ struct SignalLimits {
     static constexpr double kMaxSeconds = 3600.0;
 };
 
-/// Empty when spec can be generated, otherwise the reason.
-[[nodiscard]] std::string CheckSignalSpec(const SignalSpec& spec);
+/// Empty when settings can be generated, otherwise the reason.
+[[nodiscard]] std::string CheckSignalSettings(const SignalSettings& settings);
 
 class SignalGenerator final : public AudioSource {
 public:
-    /// spec must pass CheckSignalSpec.
-    explicit SignalGenerator(const SignalSpec& spec);
+    /// settings must pass CheckSignalSettings.
+    explicit SignalGenerator(const SignalSettings& settings);
 
-    [[nodiscard]] int Channels() const override { return mSpec.channels; }
-    [[nodiscard]] double SampleRate() const override { return mSpec.sampleRate; }
-    [[nodiscard]] int64_t Frames() const override { return mSpec.frames; }
+    [[nodiscard]] int Channels() const override { return mSettings.channels; }
+    [[nodiscard]] double SampleRate() const override { return mSettings.sampleRate; }
+    [[nodiscard]] int64_t Frames() const override { return mSettings.frames; }
     int64_t Read(double* interleaved, int64_t frames, std::string& error) override;
     [[nodiscard]] std::string Describe() const override;
 
@@ -67,7 +67,7 @@ private:
     double NextPluckSample(int channel) noexcept;
     void StartNote(int64_t noteIndex) noexcept;
 
-    SignalSpec mSpec;
+    SignalSettings mSettings;
     double mAmplitude = 0.0;
     int64_t mPosition = 0;
     int64_t mImpulseFrame = 0;
