@@ -5,7 +5,8 @@
 #
 #   bash tools/demo.sh [--install] [OUTPUT_FOLDER]
 #
-# --install first builds the module and installs it (cmake --install ... --component vst3).
+# --install first installs the Debian packages the build needs, builds the module and installs it
+# (cmake --install ... --component vst3).
 # OUTPUT_FOLDER defaults to ./demo-output. The build folder is build/release (CINDERMILL_BUILD_DIR
 # chooses another); the module path can be overridden with CINDERMILL_MODULE.
 set -euo pipefail
@@ -20,7 +21,7 @@ for argument in "$@"; do
     case $argument in
     --install) install=1 ;;
     -h | --help)
-        sed -n '2,10p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+        sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     -*)
@@ -30,6 +31,8 @@ for argument in "$@"; do
     *) out=$argument ;;
     esac
 done
+
+[ $install -eq 1 ] && bash "$root/tools/install-dependencies.sh"
 
 tool=$build/tools/render/cindermill-render
 targets=(cindermill-render)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the project twice (optimised, and with AddressSanitizer + UndefinedBehaviorSanitizer),
 # warnings as errors, and runs every test suite of both builds. Exits non-zero on any failure.
+# Installs the Debian packages it needs first (quick when they are already there).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
+
+bash "$root/tools/install-dependencies.sh"
 
 echo "== format check"
 bash "$root/tools/format.sh" --check
