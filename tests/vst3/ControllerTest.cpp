@@ -141,13 +141,13 @@ TEST_F(ControllerTest, OneRootUnitAndTheFactoryPresetList) {
 }
 
 TEST_F(ControllerTest, KeepsTheComponentHandlerUntilTerminate) {
-    auto handler = hostkit::FUnknownPtr<hostkit::RecordingComponentHandler>::Adopt(
-        new hostkit::RecordingComponentHandler());
+    auto handler =
+        vst3::RefPtr<hostkit::RecordingComponentHandler>::adopt(new hostkit::RecordingComponentHandler());
     EXPECT_EQ(effect.controller->setComponentHandler(handler.get()), kResultOk);
-    EXPECT_EQ(handler->RefCount(), 3u); // ours, the controller's and its second-handler face
+    EXPECT_EQ(handler->getRefCount(), 3u); // ours, the controller's and its second-handler face
     effect.component->terminate();
     effect.initialized = false;
-    EXPECT_EQ(handler->RefCount(), 1u);
+    EXPECT_EQ(handler->getRefCount(), 1u);
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 namespace cindermill::test {
 
 using namespace vst3;
-using hostkit::FUnknownPtr;
-using hostkit::QueryInterface;
 
 const hostkit::ModuleLoader& Bundle() {
     static hostkit::ModuleLoader loader;
@@ -44,10 +42,10 @@ bool EffectInstance::Create() {
         object == nullptr) {
         return false;
     }
-    component = FUnknownPtr<IComponent>::Adopt(static_cast<IComponent*>(object));
-    processor = QueryInterface<IAudioProcessor>(component.get());
-    controller = QueryInterface<IEditController>(component.get());
-    units = QueryInterface<IUnitInfo>(component.get());
+    component = vst3::RefPtr<IComponent>::adopt(static_cast<IComponent*>(object));
+    processor = vst3::queryFace<IAudioProcessor>(component.get());
+    controller = vst3::queryFace<IEditController>(component.get());
+    units = vst3::queryFace<IUnitInfo>(component.get());
     return processor && controller && units;
 }
 
@@ -55,7 +53,7 @@ bool EffectInstance::CreateInitialized(const std::string& hostName) {
     if (!Create()) {
         return false;
     }
-    host = FUnknownPtr<hostkit::HostApplication>::Adopt(new hostkit::HostApplication(hostName));
+    host = vst3::RefPtr<hostkit::HostApplication>::adopt(new hostkit::HostApplication(hostName));
     initialized = component->initialize(static_cast<IHostApplication*>(host.get())) == kResultOk;
     return initialized;
 }

@@ -2,13 +2,13 @@
 // A small host for the integration tests: loads the built bundle once, creates and initialises effect
 // instances through the factory, and runs blocks of audio through the processor face.
 
-#include "tools/hostkit/FUnknownPtr.h"
 #include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
 #include "vst3/sdk/AudioProcessor.h"
 #include "vst3/sdk/Component.h"
 #include "vst3/sdk/EditController.h"
+#include "vst3/sdk/FObject.h"
 #include "vst3/sdk/Units.h"
 
 #include <string>
@@ -49,11 +49,11 @@ struct EffectInstance {
     // Stereo buses, all buses active, the set-up, then setActive(true). Result of setupProcessing.
     vst3::tresult Prepare(double sampleRate, int maxBlock, vst3::int32 sampleSize = vst3::kSample32);
 
-    hostkit::FUnknownPtr<vst3::IComponent> component;
-    hostkit::FUnknownPtr<vst3::IAudioProcessor> processor;
-    hostkit::FUnknownPtr<vst3::IEditController> controller;
-    hostkit::FUnknownPtr<vst3::IUnitInfo> units;
-    hostkit::FUnknownPtr<hostkit::HostApplication> host;
+    vst3::RefPtr<vst3::IComponent> component;
+    vst3::RefPtr<vst3::IAudioProcessor> processor;
+    vst3::RefPtr<vst3::IEditController> controller;
+    vst3::RefPtr<vst3::IUnitInfo> units;
+    vst3::RefPtr<hostkit::HostApplication> host;
     bool initialized = false;
 };
 

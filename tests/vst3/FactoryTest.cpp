@@ -12,7 +12,6 @@ namespace cindermill::test {
 namespace {
 
 using namespace vst3;
-using hostkit::FUnknownPtr;
 
 IPluginFactory* Factory() {
     std::string error;
@@ -39,7 +38,7 @@ TEST(FactoryTest, DescribesTheVendorAndTheOneClass) {
     EXPECT_STREQ(basic.category, "Audio Module Class");
     EXPECT_STREQ(basic.name, "Cindermill");
 
-    auto factory2 = hostkit::QueryInterface<IPluginFactory2>(factory);
+    auto factory2 = vst3::queryFace<IPluginFactory2>(factory);
     ASSERT_TRUE(factory2);
     PClassInfo2 info2{};
     ASSERT_EQ(factory2->getClassInfo2(0, &info2), kResultOk);
@@ -49,7 +48,7 @@ TEST(FactoryTest, DescribesTheVendorAndTheOneClass) {
     EXPECT_STREQ(info2.version, "1.0.3");
     EXPECT_STREQ(info2.sdkVersion, "VST 3.6.0");
 
-    auto factory3 = hostkit::QueryInterface<IPluginFactory3>(factory);
+    auto factory3 = vst3::queryFace<IPluginFactory3>(factory);
     ASSERT_TRUE(factory3);
     PClassInfoW wide{};
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);

@@ -1,12 +1,12 @@
 // The host kit's own behaviour: streams, parameter changes, texts, handler recording, module errors.
 
 #include "tools/hostkit/ComponentHandler.h"
-#include "tools/hostkit/FUnknownPtr.h"
 #include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/HostStrings.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "vst3/sdk/FObject.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -18,7 +18,7 @@ namespace cindermill::hostkit {
 namespace {
 
 TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows) {
-    auto stream = FUnknownPtr<MemoryStream>::Adopt(new MemoryStream());
+    auto stream = vst3::RefPtr<MemoryStream>::adopt(new MemoryStream());
     uint8_t bytes[] = {1, 2, 3, 4};
     vst3::int32 done = -1;
     EXPECT_EQ(stream->write(bytes, 4, &done), vst3::kResultOk);
@@ -44,12 +44,12 @@ TEST(MemoryStreamTest, ReadsWritesSeeksAndGrows) {
     EXPECT_EQ(stream->write(bytes, -1, &done), vst3::kInvalidArgument);
     EXPECT_EQ(stream->tell(nullptr), vst3::kInvalidArgument);
 
-    auto sizeable = QueryInterface<vst3::ISizeableStream>(stream.get());
+    auto sizeable = vst3::queryFace<vst3::ISizeableStream>(stream.get());
     ASSERT_TRUE(sizeable);
     vst3::int64 size = 0;
     EXPECT_EQ(sizeable->getStreamSize(size), vst3::kResultOk);
     EXPECT_EQ(size, 7);
-    EXPECT_EQ(stream->RefCount(), 2u);
+    EXPECT_EQ(stream->getRefCount(), 2u);
 }
 
 TEST(ParameterChangesTest, KeepsPointsInOrderWithinFixedCapacity) {
@@ -101,18 +101,18 @@ TEST(HostStringsTest, RoundTripsAndCutsToTheField) {
 }
 
 TEST(HostApplicationTest, TellsItsName) {
-    auto host = FUnknownPtr<HostApplication>::Adopt(new HostApplication());
-    auto face = QueryInterface<vst3::IHostApplication>(static_cast<vst3::FUnknown*>(host.get()));
+    auto host = vst3::RefPtr<HostApplication>::adopt(new HostApplication());
+    auto face = vst3::queryFace<vst3::IHostApplication>(static_cast<vst3::FUnknown*>(host.get()));
     ASSERT_TRUE(face);
     vst3::String128 name{};
     EXPECT_EQ(face->getName(name), vst3::kResultOk);
     EXPECT_EQ(ToUtf8(name), "Cindermill Host");
     EXPECT_EQ(face->getName(nullptr), vst3::kInvalidArgument);
-    EXPECT_FALSE(QueryInterface<vst3::IBStream>(host.get()));
+    EXPECT_FALSE(vst3::queryFace<vst3::IBStream>(host.get()));
 }
 
 TEST(ComponentHandlerTest, RecordsCallsAndHidesFacesOnRequest) {
-    auto handler = FUnknownPtr<RecordingComponentHandler>::Adopt(new RecordingComponentHandler());
+    auto handler = vst3::RefPtr<RecordingComponentHandler>::adopt(new RecordingComponentHandler());
     handler->beginEdit(3);
     handler->performEdit(3, 0.25);
     handler->endEdit(3);
@@ -126,15 +126,15 @@ TEST(ComponentHandlerTest, RecordsCallsAndHidesFacesOnRequest) {
     EXPECT_EQ(events[3].flags, vst3::kLatencyChanged);
     EXPECT_EQ(events[4].id, 2u);
     EXPECT_TRUE(
-        QueryInterface<vst3::IComponentHandler3>(static_cast<vst3::IComponentHandler*>(handler.get())));
+        vst3::queryFace<vst3::IComponentHandler3>(static_cast<vst3::IComponentHandler*>(handler.get())));
 
-    auto plain = FUnknownPtr<RecordingComponentHandler>::Adopt(
+    auto plain = vst3::RefPtr<RecordingComponentHandler>::adopt(
         new RecordingComponentHandler({.offerHandler2 = false, .offerHandler3 = false}));
     auto* face = static_cast<vst3::IComponentHandler*>(plain.get());
-    EXPECT_TRUE(QueryInterface<vst3::IComponentHandler>(face));
-    EXPECT_TRUE(QueryInterface<vst3::FUnknown>(face));
-    EXPECT_FALSE(QueryInterface<vst3::IComponentHandler2>(face));
-    EXPECT_FALSE(QueryInterface<vst3::IComponentHandler3>(face));
+    EXPECT_TRUE(vst3::queryFace<vst3::IComponentHandler>(face));
+    EXPECT_TRUE(vst3::queryFace<vst3::FUnknown>(face));
+    EXPECT_FALSE(vst3::queryFace<vst3::IComponentHandler2>(face));
+    EXPECT_FALSE(vst3::queryFace<vst3::IComponentHandler3>(face));
 }
 
 TEST(ModuleLoaderTest, ExplainsWhatIsMissing) {

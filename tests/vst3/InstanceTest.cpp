@@ -10,10 +10,9 @@ namespace cindermill::test {
 namespace {
 
 using namespace vst3;
-using hostkit::QueryInterface;
 
 FUnknown* Identity(FUnknown* face) {
-    auto unknown = QueryInterface<FUnknown>(face);
+    auto unknown = vst3::queryFace<FUnknown>(face);
     return unknown.get();
 }
 
@@ -25,10 +24,10 @@ TEST(InstanceTest, FacesShareOneObjectAndOneCount) {
     EXPECT_EQ(Identity(effect.processor.get()), object);
     EXPECT_EQ(Identity(effect.controller.get()), object);
     EXPECT_EQ(Identity(effect.units.get()), object);
-    auto fromController = QueryInterface<IUnitInfo>(effect.controller.get());
+    auto fromController = vst3::queryFace<IUnitInfo>(effect.controller.get());
     EXPECT_EQ(fromController.get(), effect.units.get());
-    EXPECT_TRUE(QueryInterface<IEditController2>(effect.units.get()));
-    EXPECT_TRUE(QueryInterface<IPluginBase>(effect.units.get()));
+    EXPECT_TRUE(vst3::queryFace<IEditController2>(effect.units.get()));
+    EXPECT_TRUE(vst3::queryFace<IPluginBase>(effect.units.get()));
 
     // Five faces held (fromController included), plus one for the call itself.
     EXPECT_EQ(effect.component->addRef(), 6u);
@@ -39,7 +38,7 @@ TEST(InstanceTest, FacesShareOneObjectAndOneCount) {
     EXPECT_EQ(face, nullptr);
     EXPECT_EQ(effect.component->queryInterface(IComponent::iid, nullptr), kInvalidArgument);
 
-    auto requirements = QueryInterface<IProcessContextRequirements>(effect.component.get());
+    auto requirements = vst3::queryFace<IProcessContextRequirements>(effect.component.get());
     ASSERT_TRUE(requirements);
     EXPECT_EQ(requirements->getProcessContextRequirements(), 0x4DCu);
 
@@ -79,7 +78,7 @@ TEST(InstanceTest, AnswersFixedQueries) {
     EXPECT_EQ(effect.component->setActive(0), kResultOk);
     EXPECT_EQ(effect.controller->createView("editor"), nullptr);
     EXPECT_EQ(effect.controller->createView(nullptr), nullptr);
-    auto controller2 = QueryInterface<IEditController2>(effect.controller.get());
+    auto controller2 = vst3::queryFace<IEditController2>(effect.controller.get());
     ASSERT_TRUE(controller2);
     EXPECT_EQ(controller2->openHelp(0), kResultFalse);
     EXPECT_EQ(controller2->openAboutBox(0), kResultFalse);

@@ -10,11 +10,10 @@ namespace cindermill::test {
 namespace {
 
 using namespace vst3;
-using hostkit::FUnknownPtr;
 using hostkit::MemoryStream;
 
-FUnknownPtr<MemoryStream> NewStream(std::span<const uint8_t> bytes = {}) {
-    return FUnknownPtr<MemoryStream>::Adopt(new MemoryStream(bytes));
+vst3::RefPtr<MemoryStream> NewStream(std::span<const uint8_t> bytes = {}) {
+    return vst3::RefPtr<MemoryStream>::adopt(new MemoryStream(bytes));
 }
 
 class StateTest : public ::testing::Test {

@@ -77,14 +77,13 @@ void RecordingComponentHandler::ClearEvents() {
     mEvents.clear();
 }
 
-bool RecordingComponentHandler::OffersInterface(const vst3::Uid& iid) const noexcept {
-    if (iid == vst3::IComponentHandler2::iid) {
-        return mOptions.offerHandler2;
+vst3::tresult PLUGIN_API RecordingComponentHandler::queryInterface(const vst3::TUID interfaceId,
+                                                                   void** obj) noexcept {
+    if ((!mOptions.offerHandler2 && vst3::IComponentHandler2::iid.matches(interfaceId)) ||
+        (!mOptions.offerHandler3 && vst3::IComponentHandler3::iid.matches(interfaceId))) {
+        return obj != nullptr ? vst3::refuseInterface(obj) : vst3::kInvalidArgument;
     }
-    if (iid == vst3::IComponentHandler3::iid) {
-        return mOptions.offerHandler3;
-    }
-    return true;
+    return ComObject::queryInterface(interfaceId, obj);
 }
 
 } // namespace cindermill::hostkit

@@ -2,8 +2,8 @@
 // A component handler that records every notification a plug-in sends, for hosts that replay or
 // inspect them. It offers IComponentHandler2 and IComponentHandler3 unless told not to.
 
-#include "tools/hostkit/HostObject.h"
 #include "vst3/sdk/ComponentHandler.h"
+#include "vst3/sdk/FObject.h"
 #include "vst3/sdk/ParameterChanges.h"
 
 #include <mutex>
@@ -41,9 +41,12 @@ struct ComponentHandlerOptions {
 };
 
 class RecordingComponentHandler
-    : public HostObject<vst3::IComponentHandler, vst3::IComponentHandler2, vst3::IComponentHandler3> {
+    : public vst3::ComObject<vst3::IComponentHandler, vst3::IComponentHandler2, vst3::IComponentHandler3> {
 public:
     explicit RecordingComponentHandler(ComponentHandlerOptions options = {}) : mOptions(options) {}
+
+    // Answers IComponentHandler2 and IComponentHandler3 only when the options offer them.
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID interfaceId, void** obj) noexcept override;
 
     // IComponentHandler: each call is recorded and answered kResultOk.
     vst3::tresult PLUGIN_API beginEdit(vst3::ParamID id) noexcept override;
@@ -67,9 +70,6 @@ public:
     // How many recorded calls were of the given kind.
     [[nodiscard]] int Count(HandlerCall call) const;
     void ClearEvents();
-
-protected:
-    [[nodiscard]] bool OffersInterface(const vst3::Uid& iid) const noexcept override;
 
 private:
     vst3::tresult Record(HandlerEvent event) noexcept;

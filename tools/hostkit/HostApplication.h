@@ -1,7 +1,7 @@
 #pragma once
 // The host context handed to a plug-in's initialize: it tells the host's name.
 
-#include "tools/hostkit/HostObject.h"
+#include "vst3/sdk/FObject.h"
 #include "vst3/sdk/HostApplication.h"
 
 #include <string>
@@ -11,7 +11,7 @@ namespace cindermill::hostkit {
 
 inline constexpr std::string_view kDefaultHostName = "Cindermill Host";
 
-class HostApplication : public HostObject<vst3::IHostApplication> {
+class HostApplication : public vst3::ComObject<vst3::IHostApplication> {
 public:
     explicit HostApplication(std::string_view name = kDefaultHostName) : mName(name) {}
 

@@ -2,7 +2,7 @@
 // A byte stream in memory, as hosts hand to a plug-in for its state: reads, writes, seeks, and tells its
 // size. Writing past the end grows it; reading past the end delivers what there is.
 
-#include "tools/hostkit/HostObject.h"
+#include "vst3/sdk/FObject.h"
 #include "vst3/sdk/Stream.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 
 namespace cindermill::hostkit {
 
-class MemoryStream : public HostObject<vst3::IBStream, vst3::ISizeableStream> {
+class MemoryStream : public vst3::ComObject<vst3::IBStream, vst3::ISizeableStream> {
 public:
     MemoryStream() = default;
     explicit MemoryStream(std::span<const uint8_t> bytes) : mBytes(bytes.begin(), bytes.end()) {}

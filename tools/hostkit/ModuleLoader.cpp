@@ -79,7 +79,7 @@ bool ModuleLoader::Load(std::string_view path) {
         }
         mEntered = true;
     }
-    mFactory = FUnknownPtr<vst3::IPluginFactory>::Adopt(getFactory());
+    mFactory = vst3::RefPtr<vst3::IPluginFactory>::adopt(getFactory());
     if (!mFactory) {
         return Fail("GetPluginFactory returned no factory: " + mLibraryPath);
     }
@@ -87,7 +87,7 @@ bool ModuleLoader::Load(std::string_view path) {
 }
 
 void ModuleLoader::Unload() noexcept {
-    mFactory.Reset();
+    mFactory.reset();
     if (mLibrary == nullptr) {
         mEntered = false;
         return;

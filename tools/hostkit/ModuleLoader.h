@@ -2,7 +2,7 @@
 // Loads a VST 3 module as a host does on Linux: opens the library (a bundle folder or a single file),
 // runs its entry function and asks it for the class factory; unloading reverses every step.
 
-#include "tools/hostkit/FUnknownPtr.h"
+#include "vst3/sdk/FObject.h"
 #include "vst3/sdk/PluginFactory.h"
 
 #include <string>
@@ -44,7 +44,7 @@ private:
 
     void* mLibrary = nullptr;
     bool mEntered = false;
-    FUnknownPtr<vst3::IPluginFactory> mFactory;
+    vst3::RefPtr<vst3::IPluginFactory> mFactory;
     std::string mLibraryPath;
     std::string mError;
 };

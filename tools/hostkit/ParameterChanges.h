@@ -2,7 +2,7 @@
 // Host-side parameter changes for one block: one queue of (sample offset, value) points per parameter.
 // Capacities are fixed at construction, so filling and clearing them per block allocates nothing.
 
-#include "tools/hostkit/HostObject.h"
+#include "tools/hostkit/EmbeddedHostObject.h"
 #include "vst3/sdk/ParameterChanges.h"
 
 #include <memory>

@@ -105,8 +105,8 @@ void PluginSession::ReadFactory() {
         mFactory.email = FixedText(info.email);
         mFactory.flags = info.flags;
     }
-    auto factory2 = hostkit::QueryInterface<vst3::IPluginFactory2>(factory);
-    auto factory3 = hostkit::QueryInterface<vst3::IPluginFactory3>(factory);
+    auto factory2 = vst3::queryFace<vst3::IPluginFactory2>(factory);
+    auto factory3 = vst3::queryFace<vst3::IPluginFactory3>(factory);
     const vst3::int32 count = std::max<vst3::int32>(factory->countClasses(), 0);
     for (vst3::int32 index = 0; index < count; ++index) {
         // The richest record the factory answers.
@@ -147,27 +147,27 @@ bool PluginSession::CreateEffect(const std::string& hostName, std::string& error
     if (created != kResultOk || object == nullptr) {
         return Fail("the module could not create \"" + className + "\" (" + ResultText(created) + ")", error);
     }
-    mComponent = hostkit::FUnknownPtr<vst3::IComponent>::Adopt(static_cast<vst3::IComponent*>(object));
-    mHost = hostkit::FUnknownPtr<hostkit::HostApplication>::Adopt(new hostkit::HostApplication(hostName));
+    mComponent = vst3::RefPtr<vst3::IComponent>::adopt(static_cast<vst3::IComponent*>(object));
+    mHost = vst3::RefPtr<hostkit::HostApplication>::adopt(new hostkit::HostApplication(hostName));
     const vst3::tresult initialized = mComponent->initialize(mHost.get());
     if (initialized != kResultOk) {
         return Fail("\"" + className + "\" failed to initialise (" + ResultText(initialized) + ")", error);
     }
     mInitialized = true;
 
-    mProcessor = hostkit::QueryInterface<vst3::IAudioProcessor>(mComponent.get());
+    mProcessor = vst3::queryFace<vst3::IAudioProcessor>(mComponent.get());
     if (!mProcessor) {
         return Fail("\"" + className + "\" has no audio processor", error);
     }
     // Only single-component effects: the component itself is the edit controller.
-    mController = hostkit::QueryInterface<vst3::IEditController>(mComponent.get());
+    mController = vst3::queryFace<vst3::IEditController>(mComponent.get());
     if (!mController) {
         return Fail("\"" + className + "\" has a separate edit controller, which this host does not support",
                     error);
     }
-    mUnits = hostkit::QueryInterface<vst3::IUnitInfo>(mController.get());
-    mHandler = hostkit::FUnknownPtr<hostkit::RecordingComponentHandler>::Adopt(
-        new hostkit::RecordingComponentHandler());
+    mUnits = vst3::queryFace<vst3::IUnitInfo>(mController.get());
+    mHandler =
+        vst3::RefPtr<hostkit::RecordingComponentHandler>::adopt(new hostkit::RecordingComponentHandler());
     mController->setComponentHandler(mHandler.get());
     ReadParameters();
     return true;
@@ -210,12 +210,12 @@ void PluginSession::Unload() noexcept {
             mInitialized = false;
         }
     }
-    mUnits.Reset();
-    mController.Reset();
-    mProcessor.Reset();
-    mComponent.Reset();
-    mHandler.Reset();
-    mHost.Reset();
+    mUnits.reset();
+    mController.reset();
+    mProcessor.reset();
+    mComponent.reset();
+    mHandler.reset();
+    mHost.reset();
     mParameters.clear();
     if (mCalledInitDll && mLoader.IsLoaded()) {
         if (auto exitDll = reinterpret_cast<EntryFunction>(dlsym(mLoader.LibraryHandle(), "ExitDll"))) {
@@ -469,7 +469,7 @@ void PluginSession::ReadOutput(double* interleaved, int frames) const noexcept {
 }
 
 bool PluginSession::SaveState(std::vector<uint8_t>& bytes, std::string& error) {
-    auto stream = hostkit::FUnknownPtr<hostkit::MemoryStream>::Adopt(new hostkit::MemoryStream());
+    auto stream = vst3::RefPtr<hostkit::MemoryStream>::adopt(new hostkit::MemoryStream());
     vst3::tresult result = mComponent->getState(stream.get());
     if (result == vst3::kNotImplemented) {
         stream->Clear();
@@ -500,7 +500,7 @@ bool PluginSession::LoadState(std::span<const uint8_t> bytes, std::string& error
                 std::to_string(current.size());
         return false;
     }
-    auto stream = hostkit::FUnknownPtr<hostkit::MemoryStream>::Adopt(new hostkit::MemoryStream(bytes));
+    auto stream = vst3::RefPtr<hostkit::MemoryStream>::adopt(new hostkit::MemoryStream(bytes));
     vst3::tresult result = mComponent->setState(stream.get());
     if (result == vst3::kNotImplemented) {
         stream->Rewind();

@@ -5,10 +5,10 @@
 // with parameter changes queued for the next block. State is exchanged through memory streams.
 
 #include "tools/hostkit/ComponentHandler.h"
-#include "tools/hostkit/FUnknownPtr.h"
 #include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "vst3/sdk/FObject.h"
 #include "vst3/sdk/Vst3.h"
 
 #include <cstdint>
@@ -141,12 +141,12 @@ private:
     FactoryDescription mFactory;
     std::size_t mClassIndex = 0;
 
-    hostkit::FUnknownPtr<hostkit::HostApplication> mHost;
-    hostkit::FUnknownPtr<hostkit::RecordingComponentHandler> mHandler;
-    hostkit::FUnknownPtr<vst3::IComponent> mComponent;
-    hostkit::FUnknownPtr<vst3::IAudioProcessor> mProcessor;
-    hostkit::FUnknownPtr<vst3::IEditController> mController;
-    hostkit::FUnknownPtr<vst3::IUnitInfo> mUnits;
+    vst3::RefPtr<hostkit::HostApplication> mHost;
+    vst3::RefPtr<hostkit::RecordingComponentHandler> mHandler;
+    vst3::RefPtr<vst3::IComponent> mComponent;
+    vst3::RefPtr<vst3::IAudioProcessor> mProcessor;
+    vst3::RefPtr<vst3::IEditController> mController;
+    vst3::RefPtr<vst3::IUnitInfo> mUnits;
     bool mInitialized = false;
     bool mActive = false;
 

@@ -39,14 +39,6 @@ tresult PLUGIN_API CPluginFactory::queryInterface(const TUID interfaceId, void**
     return refuseInterface(obj);
 }
 
-uint32 PLUGIN_API CPluginFactory::release() noexcept {
-    const uint32 left = mRefCount.release();
-    if (left == 0) {
-        delete this;
-    }
-    return left;
-}
-
 bool CPluginFactory::addEntry(const ClassEntry& entry) noexcept {
     try {
         mClasses.push_back(entry);

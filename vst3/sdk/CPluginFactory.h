@@ -9,7 +9,7 @@
 
 namespace vst3 {
 
-class CPluginFactory : public IPluginFactory3 {
+class CPluginFactory : public RefCounted<IPluginFactory3> {
 public:
     /// Builds one object with one reference (owned by the caller) and returns one of its faces;
     /// null when it cannot be built.
@@ -19,8 +19,6 @@ public:
 
     /// Copies the record. Reference count 1 (owned by the creator).
     explicit CPluginFactory(const PFactoryInfo& info) noexcept;
-    CPluginFactory(const CPluginFactory&) = delete;
-    CPluginFactory& operator=(const CPluginFactory&) = delete;
 
     /// Registers a class described by an 8-bit record; its UTF-16 record is derived by widening
     /// each byte. False for a null record or function, or out of memory.
@@ -32,12 +30,9 @@ public:
     void setDestroyHook(DestroyHook hook) noexcept { mDestroyHook = hook; }
     /// The context given by setHostContext (on Linux it may offer the run loop), or null.
     FUnknown* getHostContext() const noexcept { return mHostContext.get(); }
-    uint32 getRefCount() const noexcept { return mRefCount.get(); }
 
     // FUnknown: IPluginFactory, 2, 3 and FUnknown are all this one face.
     tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override;
-    uint32 PLUGIN_API addRef() noexcept override { return mRefCount.addRef(); }
-    uint32 PLUGIN_API release() noexcept override;
 
     tresult PLUGIN_API getFactoryInfo(PFactoryInfo* info) noexcept override;
     int32 PLUGIN_API countClasses() noexcept override;
@@ -54,7 +49,7 @@ public:
     tresult PLUGIN_API setHostContext(FUnknown* context) noexcept override;
 
 protected:
-    virtual ~CPluginFactory();
+    ~CPluginFactory() override;
 
 private:
     struct ClassEntry {
@@ -68,7 +63,6 @@ private:
     const ClassEntry* entryAt(int32 index) const noexcept;
     bool addEntry(const ClassEntry& entry) noexcept;
 
-    RefCount mRefCount;
     PFactoryInfo mFactoryInfo;
     std::vector<ClassEntry> mClasses;
     RefPtr<FUnknown> mHostContext;

@@ -48,24 +48,19 @@ inline tresult refuseInterface(void** obj) noexcept {
     return kNoInterface;
 }
 
-/// Base of reference-counted objects: answers FUnknown and destroys itself when the last
-/// reference goes. A class adding interfaces overrides the three FUnknown methods once (which
-/// overrides them in every interface base), asks its own faces and then this class.
-class FObject : public FUnknown {
+/// The FUnknown counting shared by every reference-counted object of this layer: addRef and
+/// release over one atomic count starting at 1; the object deletes itself when the last reference
+/// goes. `Faces` are the interfaces the object implements; the derived class answers queryInterface.
+template <class... Faces>
+class RefCounted : public Faces... {
 public:
-    FObject() noexcept = default;
-    FObject(const FObject&) = delete;
-    FObject& operator=(const FObject&) = delete;
+    RefCounted() noexcept = default;
+    RefCounted(const RefCounted&) = delete;
+    RefCounted& operator=(const RefCounted&) = delete;
 
-    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override {
-        if (offerFace<FUnknown>(this, interfaceId, obj)) {
-            return kResultOk;
-        }
-        return refuseInterface(obj);
-    }
     uint32 PLUGIN_API addRef() noexcept override { return mRefCount.addRef(); }
     uint32 PLUGIN_API release() noexcept override {
-        const uint32 left = mRefCount.release();
+        const uint32 left = dropReference();
         if (left == 0) {
             delete this;
         }
@@ -75,44 +70,45 @@ public:
     uint32 getRefCount() const noexcept { return mRefCount.get(); }
 
 protected:
-    virtual ~FObject() = default;
+    virtual ~RefCounted() = default;
+    /// Takes one reference away without destroying anything; returns the new count.
+    uint32 dropReference() noexcept { return mRefCount.release(); }
 
 private:
     RefCount mRefCount;
 };
 
+/// Base of reference-counted objects: answers FUnknown. A class adding interfaces overrides the
+/// three FUnknown methods once (which overrides them in every interface base), asks its own faces
+/// and then this class.
+class FObject : public RefCounted<FUnknown> {
+public:
+    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override {
+        if (obj == nullptr) {
+            return kInvalidArgument;
+        }
+        if (offerFace<FUnknown>(this, interfaceId, obj)) {
+            return kResultOk;
+        }
+        return refuseInterface(obj);
+    }
+};
+
 /// A reference-counted object implementing the given FUnknown-based interfaces, answering each
 /// of them and FUnknown (through the first). Handy for host objects (streams, handlers, frames).
 template <class First, class... Rest>
-class ComObject : public First, public Rest... {
+class ComObject : public RefCounted<First, Rest...> {
 public:
-    ComObject() noexcept = default;
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
-
     tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override {
+        if (obj == nullptr) {
+            return kInvalidArgument;
+        }
         if (offerFace<First>(this, interfaceId, obj) || (offerFace<Rest>(this, interfaceId, obj) || ...) ||
             offerFace<FUnknown>(static_cast<First*>(this), interfaceId, obj)) {
             return kResultOk;
         }
         return refuseInterface(obj);
     }
-    uint32 PLUGIN_API addRef() noexcept override { return mRefCount.addRef(); }
-    uint32 PLUGIN_API release() noexcept override {
-        const uint32 left = mRefCount.release();
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
-
-    uint32 getRefCount() const noexcept { return mRefCount.get(); }
-
-protected:
-    virtual ~ComObject() = default;
-
-private:
-    RefCount mRefCount;
 };
 
 /// Owning interface pointer: releases its reference when it goes.
@@ -152,15 +148,17 @@ public:
     }
     T* get() const noexcept { return mObject; }
     T* operator->() const noexcept { return mObject; }
+    T& operator*() const noexcept { return *mObject; }
     explicit operator bool() const noexcept { return mObject != nullptr; }
 
 private:
     T* mObject = nullptr;
 };
 
-/// Asks `object` (may be null) for interface `T`; empty when it does not answer.
-template <class T>
-RefPtr<T> queryFace(FUnknown* object) noexcept {
+/// Asks `object` (any interface pointer, may be null) for interface `T`; empty when it does not
+/// answer or answers null.
+template <class T, class Source>
+RefPtr<T> queryFace(Source* object) noexcept {
     void* face = nullptr;
     if (object == nullptr || object->queryInterface(T::iid, &face) != kResultOk || face == nullptr) {
         return {};
