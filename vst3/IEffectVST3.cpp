@@ -43,18 +43,25 @@ tresult PLUGIN_API IEffectVST3::queryInterface(const TUID interfaceId, void** ob
 // Lifecycle -----------------------------------------------------------------------------------------------
 
 tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
-    const tresult result = SingleComponentEffect::initialize(context);
+    tresult result = SingleComponentEffect::initialize(context);
+    // The base remembers a null context as none and so accepts a second initialize after one without
+    // a context; the buses and parameter objects must still be made only once.
+    if (result == kResultOk && mInitialized) {
+        result = kResultFalse;
+    }
     try {
         IdentifyHostFrom(context);
         if (result == kResultOk) {
             std::lock_guard lock(GetMutex());
             CreateBuses();
             RegisterParameters();
+            mInitialized = true;
         }
         OnInitialized();
         RecallPreset(0);
     } catch (...) {
         if (result == kResultOk) {
+            mInitialized = false;
             SingleComponentEffect::terminate();
         }
         return kOutOfMemory;
@@ -66,6 +73,7 @@ tresult PLUGIN_API IEffectVST3::terminate() noexcept {
     try {
         std::lock_guard lock(GetMutex());
         mOpenViews.clear();
+        mInitialized = false;
         return SingleComponentEffect::terminate();
     } catch (...) {
         return kInternalError;

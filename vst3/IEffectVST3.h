@@ -168,6 +168,8 @@ private:
     vst3::tresult WriteHostState(vst3::IBStream* stream);
     vst3::tresult ReadHostState(vst3::IBStream* stream);
 
+    // Between an initialize that made the buses and parameter objects and the next terminate.
+    bool mInitialized = false;
     vst3::ProcessContext mProcessContext{};
     std::vector<vst3::IPlugView*> mOpenViews;
     // Host channel buffers offset to the piece being processed; sized once, at construction.

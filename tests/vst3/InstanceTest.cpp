@@ -63,6 +63,10 @@ TEST(InstanceTest, InitializesOnceAndAgainAfterTerminate) {
 
     EXPECT_EQ(effect.component->initialize(nullptr), kResultOk);
     EXPECT_EQ(effect.controller->getParameterCount(), 7);
+    // Without a context to remember, a second initialize is still refused and doubles nothing.
+    EXPECT_EQ(effect.controller->initialize(nullptr), kResultFalse);
+    EXPECT_EQ(effect.controller->getParameterCount(), 7);
+    EXPECT_EQ(effect.component->getBusCount(kAudio, kOutput), 1);
     ASSERT_EQ(effect.Prepare(48000.0, 256), kResultOk);
     const Stereo output = RunBlock(*effect.processor, TestSignal(256, 48000.0));
     EXPECT_EQ(output.Frames(), 256u);
