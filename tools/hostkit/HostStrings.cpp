@@ -1,28 +1,12 @@
 #include "tools/hostkit/HostStrings.h"
 
+#include "vst3/sdk/Strings.h"
+
 #include <algorithm>
 
 namespace cindermill::hostkit {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 // Decodes one UTF-8 sequence at text[i]; an invalid byte decodes as itself.
 char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
@@ -69,23 +53,15 @@ char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 } // namespace
 
 std::string ToUtf8(const vst3::char16* text, std::size_t maxUnits) {
-    std::string out;
     if (text == nullptr) {
-        return out;
+        return {};
     }
+    // The field need not hold a terminator within maxUnits.
+    std::u16string bounded;
     for (std::size_t i = 0; i < maxUnits && text[i] != 0; ++i) {
-        const char32_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < maxUnits && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, unit);
-        }
+        bounded += text[i];
     }
-    return out;
+    return vst3::toUtf8(bounded.c_str());
 }
 
 void ToUtf16(std::string_view text, vst3::char16* field, std::size_t capacity) {

@@ -41,20 +41,4 @@ AudioBus* BusList::add(std::unique_ptr<AudioBus> bus) noexcept {
     return mBuses.back().get();
 }
 
-AudioBus* BusList::replace(int32 index, std::unique_ptr<AudioBus> bus) noexcept {
-    if (bus == nullptr || at(index) == nullptr) {
-        return nullptr;
-    }
-    mBuses[static_cast<std::size_t>(index)] = std::move(bus);
-    return mBuses[static_cast<std::size_t>(index)].get();
-}
-
-bool BusList::remove(int32 index) noexcept {
-    if (at(index) == nullptr) {
-        return false;
-    }
-    mBuses.erase(mBuses.begin() + index);
-    return true;
-}
-
 } // namespace vst3

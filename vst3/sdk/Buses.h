@@ -56,10 +56,6 @@ public:
 
     /// Appends and returns the bus; null for null or out of memory.
     AudioBus* add(std::unique_ptr<AudioBus> bus) noexcept;
-    /// Puts `bus` in place of bus `index`; null for a bad index or a null bus.
-    AudioBus* replace(int32 index, std::unique_ptr<AudioBus> bus) noexcept;
-    /// Removes bus `index` (later buses move up); false for a bad index.
-    bool remove(int32 index) noexcept;
     void clear() noexcept { mBuses.clear(); }
 
 private:
