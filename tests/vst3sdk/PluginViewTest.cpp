@@ -69,6 +69,7 @@ TEST(PluginViewTest, Defaults) {
     EXPECT_EQ(face, static_cast<IPlugView*>(view));
     EXPECT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid, &face), kNoInterface);
     EXPECT_EQ(face, nullptr);
+    EXPECT_EQ(view->queryInterface(IPlugView::iid, nullptr), kInvalidArgument);
     EXPECT_EQ(view->release(), 1u);
     EXPECT_EQ(view->release(), 0u);
 }
