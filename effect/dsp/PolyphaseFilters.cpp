@@ -3,6 +3,7 @@
 #include "effect/dsp/FirDesign.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace cindermill::dsp {
@@ -18,23 +19,6 @@ double LimitCutoff(double cutoff) {
         return 0.0;
     }
     return cutoff > 0.5 ? 0.5 : cutoff;
-}
-
-// Designs the prototype and writes it tap-major into `table`; returns N.
-std::uint32_t DesignTable(double (&table)[kMaxTapsPerPhase][kMaxPhases], std::uint32_t factor, double cutoff,
-                          int requestedLength, int windowNumber, double parameter) {
-    const std::uint32_t length = DesignedLength(static_cast<int>(factor), requestedLength);
-    assert(length % factor == 0 && length / factor <= kMaxTapsPerPhase);
-    std::vector<double> prototype(static_cast<std::size_t>(kMaxPrototypeLength) + 8, 0.0);
-    DesignLowpassFir(prototype.data(), static_cast<int>(length), windowNumber, LimitCutoff(cutoff),
-                     parameter);
-    for (auto& row : table) {
-        std::fill(std::begin(row), std::end(row), 0.0);
-    }
-    for (std::uint32_t i = 0; i < length; ++i) {
-        table[i / factor][i % factor] = prototype[i];
-    }
-    return length;
 }
 
 std::uint32_t PreviousPosition(std::uint32_t position) {
@@ -199,22 +183,57 @@ std::uint32_t DesignedLength(int factor, int requestedLength) {
     return length;
 }
 
+void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int requestedLength,
+                     int windowNumber, double parameter) {
+    const std::uint32_t phases = LimitFactor(factor);
+    const std::uint32_t length = DesignedLength(factor, requestedLength);
+    assert(length % phases == 0 && length / phases <= kMaxTapsPerPhase);
+    std::vector<double> prototype(length, 0.0);
+    DesignLowpassFir(prototype.data(), static_cast<int>(length), windowNumber, LimitCutoff(cutoff),
+                     parameter);
+    for (auto& row : design.mCoefficients) {
+        std::fill(std::begin(row), std::end(row), 0.0);
+    }
+    for (std::uint32_t i = 0; i < length; ++i) {
+        design.mCoefficients[i / phases][i % phases] = prototype[i];
+    }
+    design.mFactor = phases;
+    design.mLength = length;
+    design.mTaps = length / phases;
+}
+
+void InstallDesign(PolyphaseDecimator& d, const PolyphaseDesign& design) {
+    d.mFactor = design.mFactor;
+    d.mPhaseCounter = 0;
+    d.mLength = design.mLength;
+    d.mTaps = design.mTaps;
+    std::copy(&design.mCoefficients[0][0], &design.mCoefficients[0][0] + kMaxTapsPerPhase * kMaxPhases,
+              &d.mCoefficients[0][0]);
+    d.mAccumulator = 0.0;
+}
+
+void InstallDesign(PolyphaseInterpolator& f, const PolyphaseDesign& design) {
+    f.mFactor = design.mFactor;
+    f.mReadIndex = design.mFactor - 1;
+    f.mGain = static_cast<double>(design.mFactor);
+    f.mLength = design.mLength;
+    f.mTaps = design.mTaps;
+    std::copy(&design.mCoefficients[0][0], &design.mCoefficients[0][0] + kMaxTapsPerPhase * kMaxPhases,
+              &f.mCoefficients[0][0]);
+}
+
 void DesignDecimator(PolyphaseDecimator& d, int factor, double cutoff, int requestedLength, int windowNumber,
                      double parameter) {
-    d.mFactor = LimitFactor(factor);
-    d.mPhaseCounter = 0;
-    d.mLength = DesignTable(d.mCoefficients, d.mFactor, cutoff, requestedLength, windowNumber, parameter);
-    d.mTaps = d.mLength / d.mFactor;
-    d.mAccumulator = 0.0;
+    const auto design = std::make_unique<PolyphaseDesign>();
+    DesignPolyphase(*design, factor, cutoff, requestedLength, windowNumber, parameter);
+    InstallDesign(d, *design);
 }
 
 void DesignInterpolator(PolyphaseInterpolator& f, int factor, double cutoff, int requestedLength,
                         int windowNumber, double parameter) {
-    f.mFactor = LimitFactor(factor);
-    f.mReadIndex = f.mFactor - 1;
-    f.mGain = static_cast<double>(f.mFactor);
-    f.mLength = DesignTable(f.mCoefficients, f.mFactor, cutoff, requestedLength, windowNumber, parameter);
-    f.mTaps = f.mLength / f.mFactor;
+    const auto design = std::make_unique<PolyphaseDesign>();
+    DesignPolyphase(*design, factor, cutoff, requestedLength, windowNumber, parameter);
+    InstallDesign(f, *design);
 }
 
 void InterpolatorPush(PolyphaseInterpolator& f, double x) {

@@ -45,15 +45,33 @@ struct PolyphaseDecimator {
     std::uint32_t mHistoryPosition = 0;
 };
 
+// A finished design: the N-tap low-pass prototype distributed over L phases, ready to be
+// installed into a filter record without designing again.
+struct PolyphaseDesign {
+    std::uint32_t mLength = 0; // prototype length N
+    std::uint32_t mTaps = 0;   // taps per phase, N / L
+    std::uint32_t mFactor = 0; // number of phases L
+    alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
+};
+
 // Designs the N-tap low-pass prototype and distributes it over L phases. The factor is limited
 // to 1 .. kMaxPhases, the cut-off to [0, 0.5] and the length to [8, 1016] and to what L phases
-// can hold, then raised to a multiple of L. Sets the phase counter and the accumulator to 0;
-// delay lines are left as they are. Allocates scratch memory: never call it on the audio path.
+// can hold, then raised to a multiple of L. Allocates scratch memory and calls the library's
+// trigonometric functions: never call it on the audio path.
+void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int requestedLength,
+                     int windowNumber, double parameter);
+
+// Installs a finished design: header and coefficients; the phase counter and the accumulator
+// become 0 (decimator), the read index L - 1 and the gain L (interpolator). Delay lines and
+// phase outputs are left as they are. Allocates nothing.
+void InstallDesign(PolyphaseDecimator& d, const PolyphaseDesign& design);
+void InstallDesign(PolyphaseInterpolator& f, const PolyphaseDesign& design);
+
+// DesignPolyphase, then InstallDesign. Never call it on the audio path.
 void DesignDecimator(PolyphaseDecimator& d, int factor, double cutoff, int requestedLength, int windowNumber,
                      double parameter);
 
-// As DesignDecimator; sets the read index to L - 1 and the gain to L. The phase outputs and the
-// delay line are left as they are.
+// DesignPolyphase, then InstallDesign. Never call it on the audio path.
 void DesignInterpolator(PolyphaseInterpolator& f, int factor, double cutoff, int requestedLength,
                         int windowNumber, double parameter);
 

@@ -48,7 +48,12 @@ SaturatorEngine::SaturatorEngine() {
     }
     mShapers.mCurveNumber = 0;
 
-    // Provisional design; the working one follows from RedesignFilters.
+    constexpr int kFactor = kOversamplingFactor;
+    DesignPolyphase(mWorkingDecimatorDesign, kFactor, 0.485 / kFactor, 48 * kFactor,
+                    kWindowKaiserBesselDerived, 4.0);
+    DesignPolyphase(mWorkingInterpolatorDesign, kFactor, 0.51 / kFactor, 32 * kFactor,
+                    kWindowKaiserBesselDerived, 4.0);
+    // Provisional design; the working one is installed by RedesignFilters.
     for (auto& d : mDecimators) {
         DesignDecimator(d, 2, 22000.0, 25, kWindowBlackman, 1.0);
     }
@@ -108,20 +113,19 @@ void SaturatorEngine::SetMode(double value) {
 }
 
 void SaturatorEngine::RedesignFilters() {
-    const int factor = mOversamplingFactor;
-    if (factor < 2 || mBypass) {
+    if (mBypass) {
         return;
     }
     for (auto& d : mDecimators) {
-        DesignDecimator(d, factor, 0.485 / factor, 48 * factor, kWindowKaiserBesselDerived, 4.0);
+        InstallDesign(d, mWorkingDecimatorDesign);
     }
     for (auto& f : mInterpolators) {
-        DesignInterpolator(f, factor, 0.51 / factor, 32 * factor, kWindowKaiserBesselDerived, 4.0);
+        InstallDesign(f, mWorkingInterpolatorDesign);
     }
 }
 
 void SaturatorEngine::UpdateCrossover() {
-    const double oversampledRate = mOversamplingFactor * mSampleRate;
+    const double oversampledRate = kOversamplingFactor * mSampleRate;
     const double d = std::exp(-(mCrossoverHz / oversampledRate) * (2.0 * std::numbers::pi));
     for (int c = 0; c < kChannels; ++c) {
         mSplitInput[c] = 1.0 - d;
@@ -130,7 +134,7 @@ void SaturatorEngine::UpdateCrossover() {
 }
 
 void SaturatorEngine::UpdateBandShapers() {
-    const double oversampledRate = mOversamplingFactor * mSampleRate;
+    const double oversampledRate = kOversamplingFactor * mSampleRate;
     const double perMillisecond = oversampledRate * 0.001;
     const double a = std::pow(mEnvelopeTime * 0.01, 1.8);
     const double b = std::pow(mEnvelopeTime * 2.0 * 0.01, 1.8);

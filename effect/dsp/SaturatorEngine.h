@@ -12,9 +12,11 @@ namespace cindermill::dsp {
 
 // The stereo two-band saturator: input gain, 4x polyphase up-sampling, one-pole band split,
 // four band shapers, band weighting, limit to +-4, polyphase down-sampling, make-up and output
-// gain, fade-in. All state lives in fixed arrays inside the object; nothing is allocated after
-// construction except by filter design (sample-rate change, bypass change). The engine takes
-// no lock: its owner serialises every call.
+// gain, fade-in. All state lives in fixed arrays inside the object. The working filter design
+// depends only on the oversampling factor, so it is made once at construction and installed
+// whenever the filters are redesigned: nothing is allocated after construction, and a bypass
+// change or a state load on the audio thread calls no library function. The engine takes no
+// lock: its owner serialises every call.
 class SaturatorEngine {
 public:
     // Latency of both the processing path and the bypass path, in host samples.
@@ -46,7 +48,7 @@ public:
     void SetOutputGainDb(double db);
     void SetSaturationPercent(double percent);
     // Stores the flag, redesigns the filters when it is off, and starts a 0.15 s fade-in
-    // without resetting its counter.
+    // without resetting its counter. Allocates nothing.
     void SetBypass(bool bypass);
     // Applies the mode table's row for `value` (truncated; outside 0..2 selects D), then the
     // crossover and the band shapers.
@@ -55,6 +57,8 @@ public:
     // Raises the fade-in with a length in seconds, restarting its counter only when asked.
     void StartFade(double seconds, bool resetCounter) { mFade.Start(seconds, resetCounter); }
 
+    // Installs the working design into all four filters (not while bypassed); delay lines and
+    // phase outputs keep what they hold.
     void RedesignFilters();
     void UpdateCrossover();
     void UpdateBandShapers();
@@ -78,6 +82,7 @@ private:
     // brings the processing path to the declared latency.
     static constexpr int kFilterDelaySamples = 39;
     static constexpr std::uint32_t kCompensationSamples = kLatencySamples - kFilterDelaySamples;
+    static_assert(kOversamplingFactor >= 2, "the working design needs at least two phases");
 
     template <CurveFunction Curve>
     void ProcessActive(const double* const* inputs, double* const* outputs, int frames);
@@ -105,9 +110,11 @@ private:
     BandShaperLanes mShapers;
     FadeIn mFade;
     double mSampleRate = kDefaultSampleRate;
-    int mOversamplingFactor = kOversamplingFactor;
     std::int32_t mRedesignRate = static_cast<std::int32_t>(kDefaultSampleRate);
 
+    // The working designs for kOversamplingFactor, made once by the constructor.
+    PolyphaseDesign mWorkingDecimatorDesign;
+    PolyphaseDesign mWorkingInterpolatorDesign;
     PolyphaseInterpolator mInterpolators[kChannels];
     PolyphaseDecimator mDecimators[kChannels];
     SampleDelay<kCompensationSamples> mCompensation[kChannels];

@@ -1,5 +1,7 @@
 #include "effect/Cindermill.h"
 
+#include "../core/AllocationCounter.h"
+
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -159,6 +161,17 @@ TEST_F(CindermillTest, ParameterChangesReachTheEngine) {
     effect.SetSampleRate(96000.0);
     effect.OnReset();
     EXPECT_EQ(effect.Engine().SampleRate(), 96000.0);
+}
+
+// Both can arrive with an audio block (a parameter change, a program change).
+TEST_F(CindermillTest, BypassChangesAndPresetRecallsAllocateNothing) {
+    const test::AllocationCounter counter;
+    SetParam(kBypass, 1.0);
+    SetParam(kBypass, 0.0);
+    EXPECT_TRUE(effect.RecallPreset(0));
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(effect.Engine().Decimator(0).mLength, 192u);
+    EXPECT_EQ(effect.Engine().Interpolator(1).mTaps, 32u);
 }
 
 TEST_F(CindermillTest, AnImpulseComesOutAtTheDeclaredLatencyWhetherBypassedOrNot) {
