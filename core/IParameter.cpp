@@ -61,7 +61,9 @@ void IParameter::DefineDouble(std::string_view name, double defaultValue, double
     defaultValue = FiniteOr(defaultValue, minimum);
 
     mMinimum = minimum;
-    mMaximum = std::max(maximum, minimum + step);
+    // The range is at least one step wide; a step that does not round (0 or negative) widens nothing,
+    // so the maximum is never below the minimum.
+    mMaximum = std::max(maximum, minimum + (RoundsToStep(step) ? step : 0.0));
     mStep = step;
     mDefault = defaultValue;
     StoreValue(defaultValue);

@@ -166,6 +166,14 @@ TEST(ParameterTest, DegenerateDefinitionsStayFinite) {
     flat.SetFromNormalized(0.7);
     EXPECT_EQ(flat.Value(), 5.0);
 
+    IParameter reversed; // maximum below minimum with a negative step: the range closes at the minimum
+    reversed.DefineDouble("r", 10.0, 10.0, 2.0, -1.0);
+    EXPECT_EQ(reversed.Maximum(), 10.0);
+    reversed.SetValue(4.0);
+    EXPECT_EQ(reversed.Value(), 10.0);
+    reversed.SetFromNormalized(0.5);
+    EXPECT_EQ(reversed.Value(), 10.0);
+
     IParameter bad;
     bad.DefineDouble("b", kNaN, kNaN, kInf, kNaN, "", -2.0);
     EXPECT_TRUE(std::isfinite(bad.Value()));
