@@ -10,6 +10,9 @@ double FastExp(double x) {
     // ln 2 split so that k * kLn2High is exact for |k| < 2^11.
     constexpr double kLn2High = 6.93147180369123816490e-01;
     constexpr double kLn2Low = 1.90821492927058770002e-10;
+    if (x != x) {
+        return x; // NaN: the conversion to an integer below would be undefined
+    }
     x = x < -708.0 ? -708.0 : (x > 709.0 ? 709.0 : x);
     const double scaled = x * kInvLn2;
     const auto k = static_cast<std::int64_t>(scaled < 0.0 ? scaled - 0.5 : scaled + 0.5);

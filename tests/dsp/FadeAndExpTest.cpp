@@ -14,6 +14,7 @@ TEST(FastExp, MatchesTheStandardExponentialOverTheGainRange) {
     EXPECT_NEAR(FastExp(-10.361632918473001), 3.1622776601683795e-5, 1e-15); // -90 dB
     EXPECT_TRUE(std::isfinite(FastExp(1e6)));
     EXPECT_GE(FastExp(-1e6), 0.0);
+    EXPECT_TRUE(std::isnan(FastExp(std::nan(""))));
 }
 
 struct FadeCase {
