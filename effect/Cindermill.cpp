@@ -90,8 +90,7 @@ void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* 
 
 bool Cindermill::SaveState(IStateChunk& chunk) {
     std::lock_guard lock(GetMutex());
-    chunk.AppendInt32(GetVersionCode());
-    return SerializeParams(chunk);
+    return chunk.AppendInt32(GetVersionCode()) && SerializeParams(chunk);
 }
 
 int Cindermill::LoadState(const IStateChunk& chunk, int position) {
