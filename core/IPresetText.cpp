@@ -1,6 +1,7 @@
 // The preset source text writer of IEffectBase.
 #include "core/IEffectBase.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace cindermill {
@@ -29,9 +30,14 @@ bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_
         case kParamEnum:
             std::fprintf(file, "%d", param.IntValue());
             break;
-        default:
-            std::fprintf(file, "%.6f", param.Value());
+        default: {
+            // Six decimals with a point whatever the process locale, so the reader can take it back.
+            char number[400];
+            const auto result =
+                std::to_chars(number, number + sizeof(number), param.Value(), std::chars_format::fixed, 6);
+            std::fwrite(number, 1, static_cast<std::size_t>(result.ptr - number), file);
             break;
+        }
         }
     }
     std::fputs(");\n", file);

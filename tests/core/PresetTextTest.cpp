@@ -1,6 +1,7 @@
 #include "TestEffect.h"
 #include "core/IPresetTextReader.h"
 
+#include <clocale>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -49,6 +50,26 @@ TEST(PresetTextTest, WrittenTextParsesBackToTheSameSettings) {
         EXPECT_EQ(target.GetParam(i)->Value(), effect.GetParam(i)->Value()) << i;
     }
     EXPECT_TRUE(target.changed.empty()); // the loader does not run the parameter hooks
+}
+
+// A host may run with a locale whose decimal separator is a comma; the text must not follow it.
+TEST(PresetTextTest, NumbersAreWrittenWithAPointInAnyLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char* commaLocale = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr) {
+            commaLocale = name;
+            break;
+        }
+    }
+    if (commaLocale == nullptr) {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    TestEffect effect;
+    effect.SetValues({-3.25, 0.0, 0.0, 0.0, 0.0});
+    const std::string text = WriteAndRead(effect);
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_NE(text.find("kInGain, -3.250000,"), std::string::npos) << commaLocale;
 }
 
 TEST(PresetTextTest, UnwritablePathFails) {
