@@ -1,19 +1,15 @@
 #include "core/IPresetTextReader.h"
 
 #include "core/IEffectBase.h"
+#include "core/IText.h"
 
 #include <charconv>
-#include <climits>
 #include <cmath>
 #include <string>
 
 namespace cindermill {
 
 namespace {
-
-bool IsCSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 void RemoveChar(std::string& text, char c) {
     std::erase(text, c);
@@ -58,24 +54,10 @@ std::string_view SkipLeadingSpace(std::string_view text) {
 
 // Leading decimal integer (optional sign, digits), saturated to the 32-bit range; 0 when there is none.
 int ParseLeadingInt(std::string_view text) {
-    text = SkipLeadingSpace(text);
-    bool negative = false;
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        negative = text[0] == '-';
-        text.remove_prefix(1);
-    }
-    long long magnitude = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            break;
-        }
-        magnitude = magnitude * 10 + (c - '0');
-        if (magnitude > static_cast<long long>(INT_MAX) + 1) {
-            magnitude = static_cast<long long>(INT_MAX) + 1;
-        }
-    }
-    const long long value = negative ? -magnitude : magnitude;
-    return value > INT_MAX ? INT_MAX : static_cast<int>(value);
+    std::size_t position = 0;
+    int32_t value = 0;
+    ReadLeadingInt(text, position, value);
+    return value;
 }
 
 // Leading decimal floating-point number; 0 when there is none, NaN when it is not representable.

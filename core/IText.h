@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -16,5 +17,15 @@ void CopyFixedText(char (&field)[Size], std::string_view text) {
     }
     field[length] = '\0';
 }
+
+// Whether c is white space as the C library's isspace sees it in the "C" locale.
+constexpr bool IsCSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads a decimal integer at position the way "%d" does (leading white space, an optional sign, digits),
+// saturated to the 32-bit range. On success moves position past the number and returns true; without a
+// number returns false and leaves position and value as they were.
+bool ReadLeadingInt(std::string_view text, std::size_t& position, int32_t& value);
 
 } // namespace cindermill
