@@ -26,6 +26,32 @@ void UseScratch(Channel& channel) {
     *channel.dataSlot = channel.scratch.data();
 }
 
+// Copies input i to output i for every i below both counts and zeroes the other outputs; a null
+// input counts as silence, a null output is skipped.
+template <typename Sample>
+void CopyChannels(const Sample* const* inputs, Sample* const* outputs, int frames, int inputCount,
+                  int outputCount) {
+    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
+        return;
+    }
+    const int shared = std::min(inputCount, outputCount);
+    for (int i = 0; i < outputCount; ++i) {
+        Sample* out = outputs[i];
+        if (out == nullptr) {
+            continue;
+        }
+        const Sample* in = i < shared ? inputs[i] : nullptr;
+        if (in == out) {
+            continue;
+        }
+        if (in != nullptr) {
+            std::copy_n(in, frames, out);
+        } else {
+            std::fill_n(out, frames, Sample{0});
+        }
+    }
+}
+
 } // namespace
 
 void IEffectBase::SetMaxBlockSize(int frames) {
@@ -213,25 +239,11 @@ bool IEffectBase::PassThroughBlock(int frames, ISampleFormat format) {
 }
 
 void IEffectBase::CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const {
-    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
-        return;
-    }
-    const int shared = std::min(NumInputChannels(), NumOutputChannels());
-    for (int i = 0; i < NumOutputChannels(); ++i) {
-        double* out = outputs[i];
-        if (out == nullptr) {
-            continue;
-        }
-        const double* in = i < shared ? inputs[i] : nullptr;
-        if (in == out) {
-            continue;
-        }
-        if (in != nullptr) {
-            std::copy_n(in, frames, out);
-        } else {
-            std::fill_n(out, frames, 0.0);
-        }
-    }
+    CopyChannels(inputs, outputs, frames, NumInputChannels(), NumOutputChannels());
+}
+
+void IEffectBase::ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames) {
+    CopyChannels(inputs, outputs, frames, NumInputChannels(), NumOutputChannels());
 }
 
 } // namespace cindermill

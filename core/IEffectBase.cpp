@@ -65,23 +65,6 @@ void IEffectBase::ProcessDoubleBlock(const double* const* inputs, double* const*
     CopyInputsToOutputs(inputs, outputs, frames);
 }
 
-void IEffectBase::ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames) {
-    if (inputs == nullptr || outputs == nullptr || frames <= 0) {
-        return;
-    }
-    const int shared = std::min(NumInputChannels(), NumOutputChannels());
-    for (int i = 0; i < NumOutputChannels(); ++i) {
-        if (outputs[i] == nullptr) {
-            continue;
-        }
-        if (i < shared && inputs[i] != nullptr) {
-            std::copy_n(inputs[i], frames, outputs[i]);
-        } else {
-            std::fill_n(outputs[i], frames, 0.0f);
-        }
-    }
-}
-
 void IEffectBase::OnEditorOpened() {}
 
 void IEffectBase::OnEditorClosed() {}

@@ -80,6 +80,13 @@ TEST(ChannelsTest, DefaultCopyFillsMatchingOutputsAndZeroesTheRest) {
     ASSERT_TRUE(host.Run(effect, 8));
     EXPECT_EQ(host.out[0], host.in[0]);
     EXPECT_EQ(host.out[1], std::vector<float>(8, 0.0f));
+
+    // The 32-bit twin behaves alike.
+    std::vector<std::vector<float>> out(2, std::vector<float>(8, 9.0f));
+    float* outPtrs[2] = {out[0].data(), out[1].data()};
+    effect.ProcessFloatBlock(host.inPtrs.data(), outPtrs, 8);
+    EXPECT_EQ(out[0], host.in[0]);
+    EXPECT_EQ(out[1], std::vector<float>(8, 0.0f));
 }
 
 TEST(ChannelsTest, DisconnectedChannelsUseTheirScratch) {
