@@ -3,21 +3,28 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 
 namespace cindermill::test {
 namespace {
 
 std::string WriteAndRead(const IEffectBase& effect, const std::string& presetName = "preset") {
-    const std::string path = ::testing::TempDir() + "Cindermill_Preset.txt";
+    // One file per test and process: the test cases run in parallel processes.
+    const std::string path = ::testing::TempDir() +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(::getpid()) + "_Preset.txt";
     EXPECT_TRUE(effect.WritePresetText(path.c_str(), kEnumNames, presetName));
     std::ifstream file(path, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
+    file.close();
+    std::remove(path.c_str());
     return text.str();
 }
 
