@@ -119,7 +119,7 @@ void IEffectBase::ShowHostParameterMenu(int /*paramIndex*/, int /*x*/, int /*y*/
 void IEffectBase::SetParameterFromEditor(int paramIndex, double normalized) {
     std::lock_guard lock(mMutex);
     IParameter* param = GetParam(paramIndex);
-    if (param == nullptr) {
+    if (param == nullptr || !std::isfinite(normalized)) {
         return;
     }
     param->SetFromNormalized(normalized);

@@ -81,7 +81,8 @@ public:
     // Shows the host's context menu for a parameter at a position in the editor. Default: nothing.
     virtual void ShowHostParameterMenu(int paramIndex, int x, int y);
     // A control changed a parameter: sets it from normalized, reports normalized (as given, not as
-    // rounded) to the host and calls OnParameterChanged, all under the mutex. Unknown indexes are ignored.
+    // rounded) to the host and calls OnParameterChanged, all under the mutex. Unknown indexes and
+    // non-finite values are ignored.
     virtual void SetParameterFromEditor(int paramIndex, double normalized);
     // Tells the host that the user starts changing a parameter.
     virtual void BeginParameterGesture(int paramIndex) = 0;

@@ -2,6 +2,7 @@
 #include "TestEffect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
@@ -191,7 +192,9 @@ TEST(EffectStateTest, EditorChangesReportTheGivenNormalizedValue) {
     EXPECT_EQ(effect.changed, (std::vector<int>{kPresetSat}));
 
     effect.SetParameterFromEditor(99, 0.5);
+    effect.SetParameterFromEditor(kPresetSat, std::nan(""));
     EXPECT_EQ(effect.reported.size(), 1u);
+    EXPECT_EQ(effect.changed.size(), 1u);
 }
 
 TEST(EffectStateTest, AttachingAnEditorHandsItEveryNormalizedValue) {
