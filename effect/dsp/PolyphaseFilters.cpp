@@ -3,6 +3,7 @@
 #include "effect/dsp/FirDesign.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -100,34 +101,39 @@ void DecimateAnyFactor(PolyphaseDecimator& d, const double* samples, std::uint32
     }
 }
 
-// Four phases of two channels; the eight sums are kept in named locals so that they stay in
-// registers (as arrays they are spilled and every addition waits on a store).
+// Two lanes of doubles. Each lane keeps its own sum in the order written, so the results are the same
+// as the scalar evaluation, two phases per instruction.
+using Lanes2 = double __attribute__((vector_size(16)));
+
+Lanes2 Load2(const double* p) {
+    Lanes2 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void Store2(double* p, Lanes2 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+// Four phases of two channels; the sums are kept in locals so that they stay in registers.
 void InterpolatePairOfFour(PolyphaseInterpolator& a, PolyphaseInterpolator& b) {
-    double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+    Lanes2 a01 = {}, a23 = {}, b01 = {}, b23 = {};
     const double* historyA = &a.mHistory[a.mHistoryPosition];
     const double* historyB = &b.mHistory[b.mHistoryPosition];
     for (std::uint32_t k = 0; k < a.mTaps; ++k) {
-        const double sA = historyA[k];
-        const double sB = historyB[k];
+        const Lanes2 sA = {historyA[k], historyA[k]};
+        const Lanes2 sB = {historyB[k], historyB[k]};
         const double* cA = a.mCoefficients[k];
         const double* cB = b.mCoefficients[k];
-        a0 += cA[0] * sA;
-        a1 += cA[1] * sA;
-        a2 += cA[2] * sA;
-        a3 += cA[3] * sA;
-        b0 += cB[0] * sB;
-        b1 += cB[1] * sB;
-        b2 += cB[2] * sB;
-        b3 += cB[3] * sB;
+        a01 += Load2(cA) * sA;
+        a23 += Load2(cA + 2) * sA;
+        b01 += Load2(cB) * sB;
+        b23 += Load2(cB + 2) * sB;
     }
-    a.mPhaseOutputs[0] = a0;
-    a.mPhaseOutputs[1] = a1;
-    a.mPhaseOutputs[2] = a2;
-    a.mPhaseOutputs[3] = a3;
-    b.mPhaseOutputs[0] = b0;
-    b.mPhaseOutputs[1] = b1;
-    b.mPhaseOutputs[2] = b2;
-    b.mPhaseOutputs[3] = b3;
+    Store2(a.mPhaseOutputs, a01);
+    Store2(a.mPhaseOutputs + 2, a23);
+    Store2(b.mPhaseOutputs, b01);
+    Store2(b.mPhaseOutputs + 2, b23);
 }
 
 void WriteHistory(PolyphaseInterpolator& f, double x) {
@@ -149,23 +155,19 @@ void DecimatePairOfFour(PolyphaseDecimator& a, PolyphaseDecimator& b, const doub
             b.mHistory[b.mHistoryPosition][p] = samplesB[j + p];
             b.mHistory[b.mHistoryPosition + kMaxTapsPerPhase][p] = samplesB[j + p];
         }
-        double a0 = 0.0, a1 = 0.0, a2 = 0.0, a3 = 0.0, b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0;
+        Lanes2 a01 = {}, a23 = {}, b01 = {}, b23 = {};
         for (std::uint32_t k = 0; k < a.mTaps; ++k) {
             const double* cA = a.mCoefficients[k];
             const double* cB = b.mCoefficients[k];
             const double* sA = a.mHistory[a.mHistoryPosition + k];
             const double* sB = b.mHistory[b.mHistoryPosition + k];
-            a0 += cA[0] * sA[0];
-            a1 += cA[1] * sA[1];
-            a2 += cA[2] * sA[2];
-            a3 += cA[3] * sA[3];
-            b0 += cB[0] * sB[0];
-            b1 += cB[1] * sB[1];
-            b2 += cB[2] * sB[2];
-            b3 += cB[3] * sB[3];
+            a01 += Load2(cA) * Load2(sA);
+            a23 += Load2(cA + 2) * Load2(sA + 2);
+            b01 += Load2(cB) * Load2(sB);
+            b23 += Load2(cB + 2) * Load2(sB + 2);
         }
-        a.mAccumulator = (((a.mAccumulator + a0) + a1) + a2) + a3;
-        b.mAccumulator = (((b.mAccumulator + b0) + b1) + b2) + b3;
+        a.mAccumulator = (((a.mAccumulator + a01[0]) + a01[1]) + a23[0]) + a23[1];
+        b.mAccumulator = (((b.mAccumulator + b01[0]) + b01[1]) + b23[0]) + b23[1];
         a.mHistoryPosition = PreviousPosition(a.mHistoryPosition);
         b.mHistoryPosition = PreviousPosition(b.mHistoryPosition);
     }
