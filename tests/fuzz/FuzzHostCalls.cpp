@@ -1,0 +1,164 @@
+// Fuzz target: a sequence of host calls of any shape on one effect instance — set-ups with odd rates
+// and block sizes, speaker arrangements, bus activation, process calls with any buffers, block lengths
+// and parameter changes, state streams, conversions and value texts. Every output sample stays finite.
+
+#include "effect/Cindermill.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tools/hostkit/MemoryStream.h"
+#include "tools/hostkit/ParameterChanges.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using namespace vst3;
+using cindermill::fuzz::FuzzInput;
+
+constexpr int kBufferFrames = 4096;
+constexpr ParamID kHostBypassId = 0x62706173;
+constexpr ParamID kProgramChangeId = 0x70727374;
+
+// Host buffers: two input and two output channels of each sample size.
+struct HostBuffers {
+    HostBuffers() {
+        for (int c = 0; c < 4; ++c) {
+            samples32[c].assign(kBufferFrames, 0.25f);
+            samples64[c].assign(kBufferFrames, 0.25);
+            pointers32[c] = samples32[c].data();
+            pointers64[c] = samples64[c].data();
+        }
+    }
+
+    [[nodiscard]] bool OutputsFinite() const {
+        for (int c = 2; c < 4; ++c) {
+            for (int i = 0; i < kBufferFrames; ++i) {
+                if (!std::isfinite(samples32[c][i]) || !std::isfinite(samples64[c][i])) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    std::vector<float> samples32[4];
+    std::vector<double> samples64[4];
+    float* pointers32[4] = {};
+    double* pointers64[4] = {};
+};
+
+ParamID AnyParameter(uint8_t selector) {
+    switch (selector % 4) {
+    case 0:
+        return kHostBypassId;
+    case 1:
+        return kProgramChangeId;
+    default:
+        return selector % 9; // the effect's parameters, the blank ones and one beyond the list
+    }
+}
+
+void Process(IAudioProcessor& processor, FuzzInput& input, HostBuffers& buffers, int32 sampleSize) {
+    cindermill::hostkit::ParameterChanges changes;
+    const int count = input.Take<uint8_t>() % 6;
+    for (int i = 0; i < count; ++i) {
+        const ParamID id = AnyParameter(input.Take<uint8_t>());
+        changes.AddChange(id, input.Take<double>(), input.Take<int8_t>());
+    }
+    AudioBusBuffers inBus{};
+    AudioBusBuffers outBus{};
+    inBus.numChannels = input.Take<uint8_t>() % 4 - 1;
+    outBus.numChannels = input.Take<uint8_t>() % 4 - 1;
+    const bool nullInputs = input.Take<uint8_t>() % 5 == 0;
+    if (sampleSize == kSample64) {
+        inBus.channelBuffers64 = nullInputs ? nullptr : buffers.pointers64;
+        outBus.channelBuffers64 = buffers.pointers64 + 2;
+    } else {
+        inBus.channelBuffers32 = nullInputs ? nullptr : buffers.pointers32;
+        outBus.channelBuffers32 = buffers.pointers32 + 2;
+    }
+    ProcessData data{};
+    data.processMode = kRealtime;
+    data.symbolicSampleSize = sampleSize;
+    data.numSamples = input.Take<uint16_t>() % (kBufferFrames + 1);
+    data.numInputs = input.Take<uint8_t>() % 2;
+    data.numOutputs = input.Take<uint8_t>() % 2;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.inputParameterChanges = input.Take<uint8_t>() % 4 == 0 ? nullptr : &changes;
+    processor.process(data);
+    if (!buffers.OutputsFinite()) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    auto* effect = new cindermill::Cindermill();
+    IComponent& component = *effect;
+    IAudioProcessor& processor = *effect;
+    IEditController& controller = *effect;
+    component.initialize(nullptr);
+    FuzzInput input(data, size);
+    HostBuffers buffers;
+    int32 sampleSize = kSample32;
+    while (!input.Empty()) {
+        switch (input.Take<uint8_t>() % 7) {
+        case 0: {
+            ProcessSetup setup{kRealtime, input.Take<uint8_t>() % 3, input.Take<uint16_t>() % 5000, 0.0};
+            const uint8_t rate = input.Take<uint8_t>();
+            setup.sampleRate = rate < 200 ? 22050.0 + rate * 1817.3 : input.Take<double>();
+            if (processor.setupProcessing(setup) == kResultOk) {
+                sampleSize = setup.symbolicSampleSize;
+            }
+            break;
+        }
+        case 1: {
+            SpeakerArrangement inputs[2] = {input.Take<uint64>(), input.Take<uint64>()};
+            SpeakerArrangement outputs[2] = {input.Take<uint64>(), input.Take<uint64>()};
+            processor.setBusArrangements(inputs, input.Take<uint8_t>() % 3, outputs,
+                                         input.Take<uint8_t>() % 3);
+            break;
+        }
+        case 2:
+            component.activateBus(input.Take<uint8_t>() % 2, input.Take<uint8_t>() % 2, input.Take<int8_t>(),
+                                  input.Take<uint8_t>() % 2);
+            break;
+        case 3:
+            Process(processor, input, buffers, sampleSize);
+            break;
+        case 4: {
+            const std::span<const uint8_t> bytes = input.TakeBytes(input.Take<uint8_t>() % 60);
+            auto* stream = new cindermill::hostkit::MemoryStream(bytes);
+            if (input.Take<uint8_t>() % 2 == 0) {
+                controller.setEditorState(stream);
+            } else {
+                component.setState(stream);
+            }
+            stream->release();
+            break;
+        }
+        case 5: {
+            String128 text{};
+            for (int i = 0; i < 8; ++i) {
+                text[i] = input.Take<uint8_t>();
+            }
+            ParamValue value = 0.0;
+            controller.getParamValueByString(AnyParameter(input.Take<uint8_t>()), text, value);
+            controller.getParamStringByValue(AnyParameter(input.Take<uint8_t>()), input.Take<double>(), text);
+            controller.normalizedParamToPlain(AnyParameter(input.Take<uint8_t>()), input.Take<double>());
+            controller.plainParamToNormalized(AnyParameter(input.Take<uint8_t>()), input.Take<double>());
+            controller.setParamNormalized(AnyParameter(input.Take<uint8_t>()), input.Take<double>());
+            break;
+        }
+        default:
+            component.setActive(input.Take<uint8_t>() % 2);
+            break;
+        }
+    }
+    component.terminate();
+    component.release();
+    return 0;
+}

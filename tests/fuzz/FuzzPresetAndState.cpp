@@ -1,0 +1,67 @@
+// Fuzz target: preset text, host state and state chunks of any shape go into the effect; afterwards
+// every parameter is finite and within its range, and a processed block is finite.
+
+#include "core/IPresetTextReader.h"
+#include "effect/Cindermill.h"
+#include "tests/fuzz/FuzzInput.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using cindermill::Cindermill;
+
+Cindermill& Effect() {
+    static Cindermill* effect = [] {
+        auto* created = new Cindermill();
+        created->RecallPreset(0);
+        created->SetMaxBlockSize(64);
+        return created;
+    }();
+    return *effect;
+}
+
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    Cindermill& effect = Effect();
+    cindermill::fuzz::FuzzInput input(data, size);
+    const auto target = input.Take<uint8_t>() % 3;
+    const std::span<const uint8_t> bytes = input.Rest();
+    if (target == 0) {
+        cindermill::IPresetTextReader reader(effect, cindermill::kCindermillParamEnumNames);
+        reader.ParsePresetText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        effect.ApplyPresetTextValues(reader.Values());
+    } else if (target == 1) {
+        effect.LoadHostState(bytes);
+    } else {
+        cindermill::IStateChunk chunk;
+        chunk.AppendBytes(bytes);
+        effect.LoadState(chunk, bytes.empty() ? 0 : bytes[0] % 8 - 2);
+    }
+    for (int i = 0; i < effect.GetDeclaredParameterCount(); ++i) {
+        const cindermill::IParameter& param = *effect.GetParam(i);
+        Check(std::isfinite(param.Value()) && param.Value() >= param.Minimum() &&
+              param.Value() <= param.Maximum());
+    }
+    double left[64], right[64], outLeft[64], outRight[64];
+    for (int i = 0; i < 64; ++i) {
+        left[i] = 0.5;
+        right[i] = -0.5;
+    }
+    const double* inputs[2] = {left, right};
+    double* outputs[2] = {outLeft, outRight};
+    effect.ProcessDoubleBlock(inputs, outputs, 64);
+    for (int i = 0; i < 64; ++i) {
+        Check(std::isfinite(outLeft[i]) && std::isfinite(outRight[i]));
+    }
+    return 0;
+}
