@@ -88,36 +88,15 @@ template <class Sample>
 Stereo RunTyped(IAudioProcessor& processor, const Stereo& input, int32 sampleSize,
                 IParameterChanges* changes) {
     const std::size_t frames = input.Frames();
-    std::vector<Sample> in[2] = {{input.left.begin(), input.left.end()},
-                                 {input.right.begin(), input.right.end()}};
-    std::vector<Sample> out[2] = {std::vector<Sample>(frames, Sample(7)),
-                                  std::vector<Sample>(frames, Sample(7))};
-    Sample* inPointers[2] = {in[0].data(), in[1].data()};
-    Sample* outPointers[2] = {out[0].data(), out[1].data()};
-    AudioBusBuffers inBus{};
-    AudioBusBuffers outBus{};
-    inBus.numChannels = 2;
-    outBus.numChannels = 2;
-    if constexpr (sizeof(Sample) == 4) {
-        inBus.channelBuffers32 = inPointers;
-        outBus.channelBuffers32 = outPointers;
-    } else {
-        inBus.channelBuffers64 = inPointers;
-        outBus.channelBuffers64 = outPointers;
-    }
-    ProcessData data{};
-    data.processMode = kRealtime;
-    data.symbolicSampleSize = sampleSize;
-    data.numSamples = static_cast<int32>(frames);
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inBus;
-    data.outputs = &outBus;
-    data.inputParameterChanges = changes;
-    processor.process(data);
+    HostBlock<Sample> block(frames, Sample(0), Sample(7));
+    std::copy(input.left.begin(), input.left.end(), block.in[0].begin());
+    std::copy(input.right.begin(), input.right.end(), block.in[1].begin());
+    block.data.symbolicSampleSize = sampleSize;
+    block.data.inputParameterChanges = changes;
+    processor.process(block.data);
     Stereo result(frames);
-    std::copy(out[0].begin(), out[0].end(), result.left.begin());
-    std::copy(out[1].begin(), out[1].end(), result.right.begin());
+    std::copy(block.out[0].begin(), block.out[0].end(), result.left.begin());
+    std::copy(block.out[1].begin(), block.out[1].end(), result.right.begin());
     return result;
 }
 

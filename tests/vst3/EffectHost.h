@@ -66,6 +66,46 @@ struct Stereo {
     [[nodiscard]] std::size_t Frames() const { return left.size(); }
 };
 
+// One stereo block as a host hands it over: input and output buffers of one sample size, the two buses
+// pointing at them, and the process data for frames samples (no parameter changes).
+template <class Sample>
+struct HostBlock {
+    HostBlock(std::size_t frames, Sample inputFill, Sample outputFill) {
+        for (int c = 0; c < 2; ++c) {
+            in[c].assign(frames, inputFill);
+            out[c].assign(frames, outputFill);
+            inPointers[c] = in[c].data();
+            outPointers[c] = out[c].data();
+        }
+        inBus.numChannels = 2;
+        outBus.numChannels = 2;
+        if constexpr (sizeof(Sample) == 4) {
+            inBus.channelBuffers32 = inPointers;
+            outBus.channelBuffers32 = outPointers;
+        } else {
+            inBus.channelBuffers64 = inPointers;
+            outBus.channelBuffers64 = outPointers;
+        }
+        data.processMode = vst3::kRealtime;
+        data.symbolicSampleSize = sizeof(Sample) == 4 ? vst3::kSample32 : vst3::kSample64;
+        data.numSamples = static_cast<vst3::int32>(frames);
+        data.numInputs = 1;
+        data.numOutputs = 1;
+        data.inputs = &inBus;
+        data.outputs = &outBus;
+    }
+    HostBlock(const HostBlock&) = delete;
+    HostBlock& operator=(const HostBlock&) = delete;
+
+    std::vector<Sample> in[2];
+    std::vector<Sample> out[2];
+    Sample* inPointers[2] = {};
+    Sample* outPointers[2] = {};
+    vst3::AudioBusBuffers inBus{};
+    vst3::AudioBusBuffers outBus{};
+    vst3::ProcessData data{};
+};
+
 // A sine on both channels (right at half the frequency), amplitude 0.5.
 Stereo TestSignal(std::size_t frames, double sampleRate);
 

@@ -16,43 +16,10 @@ using namespace vst3;
 constexpr int kMaxBlock = 512;
 constexpr int kLongBlock = 3 * kMaxBlock + 17;
 
-// Buffers and process data made once, so that only the module's own work is counted.
-template <class Sample>
-struct PreparedBlock {
-    PreparedBlock() {
-        for (int c = 0; c < 2; ++c) {
-            in[c].assign(kLongBlock, Sample(0.25));
-            out[c].assign(kLongBlock, Sample(0));
-            inPointers[c] = in[c].data();
-            outPointers[c] = out[c].data();
-        }
-        inBus.numChannels = 2;
-        outBus.numChannels = 2;
-        if constexpr (sizeof(Sample) == 4) {
-            inBus.channelBuffers32 = inPointers;
-            outBus.channelBuffers32 = outPointers;
-        } else {
-            inBus.channelBuffers64 = inPointers;
-            outBus.channelBuffers64 = outPointers;
-        }
-        data.processMode = kRealtime;
-        data.symbolicSampleSize = sizeof(Sample) == 4 ? kSample32 : kSample64;
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-    }
-
-    std::vector<Sample> in[2], out[2];
-    Sample* inPointers[2] = {};
-    Sample* outPointers[2] = {};
-    AudioBusBuffers inBus{}, outBus{};
-    ProcessData data{};
-};
-
 template <class Sample>
 void ExpectNoAllocationWhileProcessing(EffectInstance& effect) {
-    PreparedBlock<Sample> block;
+    // Buffers and process data made once, so that only the module's own work is counted.
+    HostBlock<Sample> block(kLongBlock, Sample(0.25), Sample(0));
     // One change list per block, filled before counting starts.
     std::vector<hostkit::ParameterChanges> changes(8);
     changes[0].AddChange(kSaturationId, 0.7);
