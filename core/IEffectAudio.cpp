@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <new>
+#include <vector>
 
 namespace cindermill {
 
@@ -24,6 +25,21 @@ IChannelRange ClipRange(int first, int count, int channelCount) {
 template <typename Channel>
 void UseScratch(Channel& channel) {
     *channel.dataSlot = channel.scratch.data();
+}
+
+// Calls use(channel, buffer) for every connected channel in [first, first + count) that exists, handing
+// each the next of the host's buffers (null when the host gave none). Disconnected channels take no buffer.
+template <typename Channel, typename Buffer, typename Use>
+void ForEachConnected(std::vector<Channel>& channels, int first, int count, Buffer* const* buffers, Use use) {
+    const IChannelRange range = ClipRange(first, count, static_cast<int>(channels.size()));
+    int next = 0;
+    for (int i = range.begin; i < range.end; ++i) {
+        Channel& channel = channels[static_cast<std::size_t>(i)];
+        if (channel.connected) {
+            use(channel, buffers != nullptr ? buffers[next] : nullptr);
+            ++next;
+        }
+    }
 }
 
 // Copies input i to output i for every i below both counts and zeroes the other outputs; a null
@@ -127,76 +143,47 @@ bool IEffectBase::AttachFloatInputs(int first, int count, const float* const* bu
     if (!FitsBlock(frames)) {
         return false;
     }
-    const IChannelRange range = ClipRange(first, count, NumInputChannels());
-    int next = 0;
-    for (int i = range.begin; i < range.end; ++i) {
-        IInputChannel& channel = mInputChannels[static_cast<std::size_t>(i)];
-        if (!channel.connected) {
-            continue;
-        }
-        const float* source = buffers != nullptr ? buffers[next] : nullptr;
-        ++next;
-        double* scratch = channel.scratch.data();
-        if (source != nullptr) {
-            std::copy_n(source, frames, scratch);
-        } else {
-            std::fill_n(scratch, frames, 0.0);
-        }
-        UseScratch(channel);
-    }
+    ForEachConnected(mInputChannels, first, count, buffers,
+                     [frames](IInputChannel& channel, const float* source) {
+                         double* scratch = channel.scratch.data();
+                         if (source != nullptr) {
+                             std::copy_n(source, frames, scratch);
+                         } else {
+                             std::fill_n(scratch, frames, 0.0);
+                         }
+                         UseScratch(channel);
+                     });
     return true;
 }
 
 void IEffectBase::AttachDoubleInputs(int first, int count, double* const* buffers) {
-    const IChannelRange range = ClipRange(first, count, NumInputChannels());
-    int next = 0;
-    for (int i = range.begin; i < range.end; ++i) {
-        IInputChannel& channel = mInputChannels[static_cast<std::size_t>(i)];
-        if (!channel.connected) {
-            continue;
-        }
-        double* source = buffers != nullptr ? buffers[next] : nullptr;
-        ++next;
+    ForEachConnected(mInputChannels, first, count, buffers, [](IInputChannel& channel, double* source) {
         if (source != nullptr) {
             *channel.dataSlot = source;
         } else {
             std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
             UseScratch(channel);
         }
-    }
+    });
 }
 
 void IEffectBase::AttachFloatOutputs(int first, int count, float* const* buffers) {
-    const IChannelRange range = ClipRange(first, count, NumOutputChannels());
-    int next = 0;
-    for (int i = range.begin; i < range.end; ++i) {
-        IOutputChannel& channel = mOutputChannels[static_cast<std::size_t>(i)];
-        if (!channel.connected) {
-            continue;
-        }
+    ForEachConnected(mOutputChannels, first, count, buffers, [](IOutputChannel& channel, float* destination) {
         UseScratch(channel);
-        channel.floatDestination = buffers != nullptr ? buffers[next] : nullptr;
-        ++next;
-    }
+        channel.floatDestination = destination;
+    });
 }
 
 void IEffectBase::AttachDoubleOutputs(int first, int count, double* const* buffers) {
-    const IChannelRange range = ClipRange(first, count, NumOutputChannels());
-    int next = 0;
-    for (int i = range.begin; i < range.end; ++i) {
-        IOutputChannel& channel = mOutputChannels[static_cast<std::size_t>(i)];
-        if (!channel.connected) {
-            continue;
-        }
-        double* destination = buffers != nullptr ? buffers[next] : nullptr;
-        ++next;
-        channel.floatDestination = nullptr;
-        if (destination != nullptr) {
-            *channel.dataSlot = destination;
-        } else {
-            UseScratch(channel);
-        }
-    }
+    ForEachConnected(mOutputChannels, first, count, buffers,
+                     [](IOutputChannel& channel, double* destination) {
+                         channel.floatDestination = nullptr;
+                         if (destination != nullptr) {
+                             *channel.dataSlot = destination;
+                         } else {
+                             UseScratch(channel);
+                         }
+                     });
 }
 
 void IEffectBase::ConvertOutputsToFloat(int frames) {
