@@ -31,9 +31,19 @@ check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot 
 check(plugin:signal_latency() == 512, "latency is " .. tostring(plugin:signal_latency()))
 
 -- The host's parameter indexes: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass, 5 Mode.
+-- The meter falls back slowly after a drop, and a loaded machine may run the engine late: read it until
+-- two readings half a second apart agree (at most 15 s).
 local function peak_after_settling()
-    ARDOUR.LuaAPI.usleep(2500000)
-    return track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
+    local last = nil
+    for _ = 1, 30 do
+        ARDOUR.LuaAPI.usleep(500000)
+        local level = track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
+        if last ~= nil and math.abs(level - last) < 0.05 then
+            return level
+        end
+        last = level
+    end
+    return last
 end
 local dry = peak_after_settling()
 check(dry > -60, "no signal through the plug-in: " .. dry .. " dB")
