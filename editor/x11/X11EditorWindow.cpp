@@ -1,6 +1,7 @@
 #include "editor/x11/X11EditorWindow.h"
 
 #include "editor/x11/X11ErrorTrap.h"
+#include "editor/x11/X11Image.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -368,18 +369,12 @@ void X11EditorWindow::OnKeyPress(const XEvent& anyEvent) {
     char text[sizeof key.text] = {};
     KeySym symbol = NoSymbol;
     const int length = XLookupString(&event, text, sizeof text - 1, &symbol, nullptr);
-    // XLookupString gives Latin-1; the field works in UTF-8.
+    // XLookupString gives Latin-1, the editor's own text encoding; control characters are no text.
     int out = 0;
-    for (int i = 0; i < length && out + 2 < static_cast<int>(sizeof key.text); ++i) {
+    for (int i = 0; i < length && out + 1 < static_cast<int>(sizeof key.text); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x20 || byte == 0x7f) {
-            continue;
-        }
-        if (byte < 0x80) {
+        if (byte >= 0x20 && byte != 0x7f) {
             key.text[out++] = static_cast<char>(byte);
-        } else {
-            key.text[out++] = static_cast<char>(0xC0 | (byte >> 6));
-            key.text[out++] = static_cast<char>(0x80 | (byte & 0x3F));
         }
     }
     KeySym base = XLookupKeysym(&event, 0);
@@ -478,64 +473,12 @@ void X11EditorWindow::TakeFocus() {
 
 void X11EditorWindow::Paint(const std::uint32_t* pixels, int stride, int left, int top, int right,
                             int bottom) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, mWidth);
-    bottom = std::min(bottom, mHeight);
-    if (pixels == nullptr || mWindow == 0 || right <= left || bottom <= top) {
+    if (mWindow == 0) {
         return;
     }
-    const int width = right - left;
-    const int height = bottom - top;
-    mPaintBuffer.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    XImage* image = XCreateImage(mDisplay, static_cast<Visual*>(mVisual), static_cast<unsigned>(mDepth),
-                                 ZPixmap, 0, reinterpret_cast<char*>(mPaintBuffer.data()),
-                                 static_cast<unsigned>(width), static_cast<unsigned>(height), 32, width * 4);
-    if (image == nullptr) {
-        return;
-    }
-    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                        image->byte_order == (ImageByteOrder(mDisplay));
-    for (int row = 0; row < height; ++row) {
-        const std::uint32_t* source = pixels +
-                                      static_cast<std::size_t>(top + row) * static_cast<std::size_t>(stride) +
-                                      static_cast<std::size_t>(left);
-        if (direct) {
-            std::uint32_t* target =
-                mPaintBuffer.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-            // Opaque whatever the bitmap says, for parents with an alpha channel.
-            for (int column = 0; column < width; ++column) {
-                target[column] = source[column] | 0xFF000000u;
-            }
-        } else {
-            for (int column = 0; column < width; ++column) {
-                const std::uint32_t argb = source[column];
-                const unsigned long red = (argb >> 16) & 0xFF, green = (argb >> 8) & 0xFF, blue = argb & 0xFF;
-                auto scale = [](unsigned long value, unsigned long mask) {
-                    if (mask == 0) {
-                        return 0ul;
-                    }
-                    int shift = 0;
-                    while (((mask >> shift) & 1) == 0) {
-                        ++shift;
-                    }
-                    const unsigned long maximum = mask >> shift;
-                    return ((value * maximum + 127) / 255) << shift;
-                };
-                XPutPixel(image, column, row,
-                          scale(red, image->red_mask) | scale(green, image->green_mask) |
-                              scale(blue, image->blue_mask));
-            }
-        }
-    }
-    {
-        X11ErrorTrap trap(mDisplay);
-        XPutImage(mDisplay, mWindow, mGc, image, 0, 0, left, top, static_cast<unsigned>(width),
-                  static_cast<unsigned>(height));
-    }
-    image->data = nullptr; // the buffer is ours
-    XDestroyImage(image);
+    X11ErrorTrap trap(mDisplay);
+    PutPixels(mDisplay, mWindow, mGc, mVisual, mDepth, pixels, mWidth, mHeight, stride, left, top, right,
+              bottom, mPaintBuffer);
 }
 
 void X11EditorWindow::Resize(int width, int height) {
