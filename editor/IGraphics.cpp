@@ -74,14 +74,8 @@ void IGraphics::CreateDrawBitmaps() {
 }
 
 void IGraphics::MarkAllControlsDirty() {
-    mMarkAllPending.store(true, std::memory_order_release);
-}
-
-void IGraphics::ApplyPendingMarkAll() {
-    if (mMarkAllPending.exchange(false, std::memory_order_acq_rel)) {
-        for (const auto& control : mControls) {
-            control->MarkDirty(false);
-        }
+    for (const auto& control : mControls) {
+        control->MarkDirty(false);
     }
 }
 
@@ -131,14 +125,13 @@ void IGraphics::SetKeyCatcher(std::unique_ptr<IControl> control) {
 // Timer and drawing ------------------------------------------------------------------------------------
 
 IRectangle IGraphics::OnTimerTick() {
-    ApplyPendingMarkAll();
+    mPlugin.UpdateEditorControls();
     IRectangle area;
     CollectDirtyArea(area);
     return area;
 }
 
 bool IGraphics::CollectDirtyArea(IRectangle& area) {
-    ApplyPendingMarkAll();
     bool dirty = false;
     for (const auto& control : mControls) {
         if (control->IsDirty()) {

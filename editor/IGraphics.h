@@ -6,7 +6,6 @@
 #include "editor/IEditorTypes.h"
 #include "editor/raster/Bitmap.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,9 +36,10 @@ class IParameter;
 // Every window layer (and the headless one) defines CreatePlatformGraphics, declared in
 // editor/IPlatformGraphics.h, so the effect builds its editor without knowing the window system.
 //
-// Threads: every operation runs on the UI thread, except MarkAllControlsDirty, which any thread may call
-// (it only raises a flag that the next timer tick acts on). Parameter values that change on other threads
-// reach the controls through the plug-in core's UpdateEditorControls, which the timer tick calls first.
+// Threads: every operation runs on the UI thread. Parameter values that change on other threads (host
+// automation on the audio thread, state loads) never touch the controls there: the plug-in core keeps them
+// in atomics with dirty flags, and IEffectBase::UpdateEditorControls, which OnTimerTick calls first, hands
+// them to SetControlsFromParameter on the UI thread.
 class IGraphics : public IEditorLink {
 public:
     static constexpr int kDefaultFrameRate = 30;
@@ -120,7 +120,7 @@ public:
     void SetControlsFromParameter(int paramIndex, double value, bool isNormalized) override;
     // Creates the draw bitmap at the editor's size (opaque black).
     void CreateDrawBitmaps() override;
-    // Marks every control dirty (without pushing values) at the next timer tick. Safe on any thread.
+    // Marks every control dirty without pushing values (window opening; the core's redraw requests).
     void MarkAllControlsDirty() override;
 
     // Building ----------------------------------------------------------------------------------------
@@ -137,7 +137,7 @@ public:
 
     // Timer and drawing -------------------------------------------------------------------------------
     // The window layer's timer entry (UI thread): brings parameter values that changed elsewhere into the
-    // controls, applies a pending MarkAllControlsDirty, then returns the union of the dirty controls'
+    // controls (IEffectBase::UpdateEditorControls), then returns the union of the dirty controls'
     // rectangles (empty when nothing needs drawing). Draws nothing itself.
     IRectangle OnTimerTick();
     // Whether any control is dirty; widens area by each dirty control's rectangle.
@@ -204,8 +204,6 @@ public:
     [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
 
 private:
-    void ApplyPendingMarkAll();
-
     std::vector<std::unique_ptr<IControl>> mControls;
     IEffectBase& mPlugin;
     IRectangle mDrawArea;
@@ -220,7 +218,6 @@ private:
     // Pointer movement without a button does nothing; no control of this editor asks for it.
     static constexpr bool kHandleMouseOver = false;
     std::unique_ptr<IControl> mKeyCatcher;
-    std::atomic<bool> mMarkAllPending{false};
 };
 
 } // namespace cindermill

@@ -1,7 +1,6 @@
 #include "editor/IPresetSaveButtonControl.h"
 
 #include "core/IEffectBase.h"
-#include "core/IPresetTextReader.h"
 #include "editor/IGraphics.h"
 #include "editor/ITextControl.h"
 
@@ -52,21 +51,21 @@ void IPresetSaveButtonControl::SavePreset() {
 }
 
 void IPresetSaveButtonControl::LoadPresetFromClipboard() {
-    if (mLoadingFlag != nullptr) {
-        *mLoadingFlag = true;
-    }
     IGraphics* graphics = GetGraphics();
     std::string text;
     if (graphics == nullptr || !graphics->GetClipboardText(text) || text.size() < kShortestPresetText) {
         return;
     }
-    IPresetTextReader reader(GetPlugin(), mEnumNames);
-    reader.ParsePresetText(text);
-    GetPlugin().ApplyPresetTextValues(reader.Values());
-    Report("Preset Loaded");
-    GetPlugin().OnPresetRestored();
+    // The values are applied as user edits: the effect follows them and the host hears of each one.
+    if (mLoadingFlag != nullptr) {
+        *mLoadingFlag = true;
+    }
+    const bool loaded = GetPlugin().ApplyPresetTextFromEditor(text, mEnumNames);
     if (mLoadingFlag != nullptr) {
         *mLoadingFlag = false;
+    }
+    if (loaded) {
+        Report("Preset Loaded");
     }
 }
 

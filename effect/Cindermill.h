@@ -37,8 +37,8 @@ public:
     void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override;
     // Writes the version code, then the parameter values.
     bool SaveState(IStateChunk& chunk) override;
-    // Reads the parameter values after the version code (which is not examined), fades in and refreshes
-    // the editor.
+    // Reads the parameter values after the version code, fades in and refreshes the editor. A version code
+    // this effect never wrote refuses the state (-1) before anything changes.
     int LoadState(const IStateChunk& chunk, int position) override;
     // Takes and releases the plug-in mutex.
     void OnPresetRestored() override;
@@ -48,7 +48,11 @@ public:
     [[nodiscard]] ITextControl* MessageLine() const { return mMessageLine; }
 
 private:
+    // Versions 1.0.0 up to this one share the state layout.
+    static constexpr int32_t kOldestStateVersionCode = 10000;
+
     void DefineParameters();
+    [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;
     // Makes the graphics context with its controls and attaches it to the core.
     void BuildEditor();
 
