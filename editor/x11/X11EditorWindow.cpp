@@ -158,6 +158,7 @@ bool X11EditorWindow::Create(unsigned long parent, int x, int y, int width, int 
         mWindow = 0; // the server refused it, so there is nothing to destroy
         return false;
     }
+    mId = mWindow;
     return true;
 }
 

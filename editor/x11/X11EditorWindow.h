@@ -75,7 +75,8 @@ public:
     // the window's own callbacks.
     ~X11EditorWindow() override;
 
-    [[nodiscard]] unsigned long WindowId() const { return mWindow; }
+    // The window's id, also after the host destroyed it with its parent.
+    [[nodiscard]] unsigned long WindowId() const { return mId; }
     [[nodiscard]] unsigned long ParentId() const { return mParent; }
     [[nodiscard]] _XDisplay* GetDisplay() const { return mDisplay; }
     [[nodiscard]] int Width() const { return mWidth; }
@@ -116,7 +117,8 @@ private:
     IWindowClient& mClient;
     // Cleared when the window goes, so callbacks running at that moment can see it.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
-    unsigned long mWindow = 0;
+    unsigned long mWindow = 0; // 0 once the window is gone
+    unsigned long mId = 0;
     unsigned long mParent = 0;
     unsigned long mEmbedder = 0;
     unsigned long mTopLevel = 0;
