@@ -27,6 +27,10 @@ if(NOT _deps_result EQUAL 0)
     message(FATAL_ERROR "building the Windows dependencies failed")
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${CINDERMILL_WINDOWS_DEPS})
+# Static archives only, never the import libraries of DLLs (set here: the platform files of CMake set
+# their own list after the toolchain file has run).
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+set(ZLIB_USE_STATIC_LIBS ON)
 set(ENV{PKG_CONFIG_LIBDIR} "${CINDERMILL_WINDOWS_DEPS}/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 

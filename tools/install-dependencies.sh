@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsndfile1-dev libpng-dev zlib1g-dev
+    libsndfile1-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     ardour
     # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,
     # and Wine on a virtual display to run what it builds.

@@ -54,15 +54,11 @@ bool ModuleLoader::Load(std::string_view path) {
     if (getFactory == nullptr) {
         return Fail("module exports no GetPluginFactory: " + mLibraryPath);
     }
-    switch (system_library::Enter(mLibrary)) {
-    case system_library::EntryResult::kFailed:
-        return Fail(system_library::EntryFunctionNames().front() + " failed: " + mLibraryPath);
-    case system_library::EntryResult::kEntered:
-        mEntered = true;
-        break;
-    case system_library::EntryResult::kNone:
-        break;
+    std::string entry;
+    if (!system_library::Enter(mLibrary, entry)) {
+        return Fail(entry + " failed: " + mLibraryPath);
     }
+    mEntry = entry;
     mFactory = vst3::RefPtr<vst3::IPluginFactory>::adopt(getFactory());
     if (!mFactory) {
         return Fail("GetPluginFactory returned no factory: " + mLibraryPath);
@@ -73,12 +69,12 @@ bool ModuleLoader::Load(std::string_view path) {
 void ModuleLoader::Unload() noexcept {
     mFactory.reset();
     if (mLibrary == nullptr) {
-        mEntered = false;
+        mEntry.clear();
         return;
     }
-    if (mEntered) {
-        system_library::Exit(mLibrary);
-        mEntered = false;
+    if (!mEntry.empty()) {
+        system_library::Exit(mLibrary, mEntry);
+        mEntry.clear();
     }
     system_library::Close(mLibrary);
     mLibrary = nullptr;

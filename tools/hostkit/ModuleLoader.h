@@ -20,9 +20,9 @@ public:
 
     // Loads the module at path: a bundle folder NAME.vst3 (whose library is
     // Contents/<machine>-linux/NAME.so on Linux, Contents/x86_64-win/NAME.vst3 on Windows), or a library
-    // file. Calls the entry function when the module exports it (ModuleEntry with the library handle on
-    // Linux, InitDll on Windows), then GetPluginFactory. Unloads whatever was loaded before. On failure
-    // nothing stays loaded, the result is false and Error() says why.
+    // file. Calls the entry function when the module exports one (on Linux ModuleEntry with the library
+    // handle, else InitDll; on Windows InitDll), then GetPluginFactory. Unloads whatever was loaded before.
+    // On failure nothing stays loaded, the result is false and Error() says why.
     bool Load(std::string_view path);
     // Releases the factory, calls the exit function when the entry function was called, closes the
     // library.
@@ -47,7 +47,8 @@ private:
     bool Fail(std::string message);
 
     void* mLibrary = nullptr;
-    bool mEntered = false;
+    // The entry function that was called, empty when none was.
+    std::string mEntry;
     vst3::RefPtr<vst3::IPluginFactory> mFactory;
     std::string mLibraryPath;
     std::string mError;

@@ -19,10 +19,10 @@ void Close(void* library) noexcept;
 
 // The exported functions a host of this system calls besides GetPluginFactory, entry first.
 [[nodiscard]] std::vector<std::string> EntryFunctionNames();
-enum class EntryResult { kNone, kEntered, kFailed };
-// Calls the module's entry function when it exports one.
-[[nodiscard]] EntryResult Enter(void* library);
-// Calls the module's exit function (after a successful Enter).
-void Exit(void* library) noexcept;
+// Calls the module's entry function when it exports one, and names it in entry (empty when there is
+// none). False when the entry function failed.
+[[nodiscard]] bool Enter(void* library, std::string& entry);
+// Calls the exit function that belongs to the entry function Enter called.
+void Exit(void* library, const std::string& entry) noexcept;
 
 } // namespace cindermill::hostkit::system_library

@@ -47,16 +47,24 @@ std::vector<std::string> EntryFunctionNames() {
     return {"ModuleEntry", "ModuleExit"};
 }
 
-EntryResult Enter(void* library) {
-    auto entry = reinterpret_cast<vst3::ModuleEntryProc>(Find(library, "ModuleEntry"));
-    if (entry == nullptr) {
-        return EntryResult::kNone;
+bool Enter(void* library, std::string& entry) {
+    entry.clear();
+    if (auto moduleEntry = reinterpret_cast<vst3::ModuleEntryProc>(Find(library, "ModuleEntry"))) {
+        entry = "ModuleEntry";
+        return moduleEntry(library);
     }
-    return entry(library) ? EntryResult::kEntered : EntryResult::kFailed;
+    // A module with only the Windows-style entry functions.
+    if (auto initDll = reinterpret_cast<vst3::InitDllProc>(Find(library, "InitDll"))) {
+        entry = "InitDll";
+        return initDll();
+    }
+    return true;
 }
 
-void Exit(void* library) noexcept {
-    if (auto exit = reinterpret_cast<vst3::ModuleExitProc>(Find(library, "ModuleExit"))) {
+void Exit(void* library, const std::string& entry) noexcept {
+    using ExitProc = bool (*)();
+    const char* name = entry == "ModuleEntry" ? "ModuleExit" : "ExitDll";
+    if (auto exit = reinterpret_cast<ExitProc>(Find(library, name))) {
         exit();
     }
 }

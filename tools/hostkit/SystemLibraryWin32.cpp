@@ -51,15 +51,17 @@ std::vector<std::string> EntryFunctionNames() {
     return {"InitDll", "ExitDll"};
 }
 
-EntryResult Enter(void* library) {
-    auto entry = reinterpret_cast<vst3::InitDllProc>(Find(library, "InitDll"));
-    if (entry == nullptr) {
-        return EntryResult::kNone;
+bool Enter(void* library, std::string& entry) {
+    entry.clear();
+    auto initDll = reinterpret_cast<vst3::InitDllProc>(Find(library, "InitDll"));
+    if (initDll == nullptr) {
+        return true;
     }
-    return entry() ? EntryResult::kEntered : EntryResult::kFailed;
+    entry = "InitDll";
+    return initDll();
 }
 
-void Exit(void* library) noexcept {
+void Exit(void* library, const std::string& /*entry*/) noexcept {
     if (auto exit = reinterpret_cast<ExitDllProc>(Find(library, "ExitDll"))) {
         exit();
     }

@@ -55,6 +55,9 @@ build_cmake "$png_source" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG
     -DPNG_HARDWARE_OPTIMIZATIONS=ON -Dld-version-script=OFF
 freetype_source=$(fetch_source freetype)
 # Only the outline fonts the editor embeds are read: no compressed or colour-bitmap fonts, no shaping.
+# Without zlib FreeType would compile its own copy of it, whose symbols clash with zlib's.
+sed -i 's|^#define FT_CONFIG_OPTION_USE_ZLIB|/* #define FT_CONFIG_OPTION_USE_ZLIB */|' \
+    "$freetype_source/include/freetype/config/ftoption.h"
 build_cmake "$freetype_source" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 
