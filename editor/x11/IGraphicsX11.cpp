@@ -187,8 +187,21 @@ void IGraphicsX11::OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) 
     if (mWindow) {
         mWindow->TakeFocus();
     }
+    const int hit = HitTest(x, y);
     mPressDelivered = true;
+    mMenuDuringPress = false;
     OnMouseDown(x, y, ToMouseKeys(keys));
+    if (GetMouseCapture() >= 0) {
+        return;
+    }
+    // Nothing holds the pointer: the press went to the host's menu, hit nothing, or opened a choice menu
+    // that took the release. Its release is not the editor's, and a gesture begun for a choice menu ends.
+    mPressDelivered = false;
+    if (mMenuDuringPress && hit >= 0 && !keys.right) {
+        if (IControl* control = GetControl(hit); control != nullptr && control->ParamIndex() >= 0) {
+            GetPlugin().EndParameterGesture(control->ParamIndex());
+        }
+    }
 }
 
 void IGraphicsX11::OnWindowMouseUp(int x, int y, const x11::WindowKeys& keys) {
@@ -450,8 +463,7 @@ IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& r
         chosen = popup.Run(menu, originX + rect.left, originY + rect.bottom, originY + rect.top);
         mMenu = nullptr;
     }
-    // The menu took the button's release: the press that opened it ends with this call.
-    mPressDelivered = false;
+    mMenuDuringPress = true;
     if (mWindow) {
         mPendingArea = {0, 0, Width(), Height()};
     }
