@@ -24,6 +24,7 @@ IEffectBase::IEffectBase(const IEffectConfig& config)
     CopyFixedText(mEffectName, config.effectName);
     CopyFixedText(mMakerName, config.makerName);
     CreateChannels(config.channelText);
+    mControlUpdates.Resize(GetParameterCount());
 }
 
 IEffectBase::~IEffectBase() {
@@ -116,17 +117,6 @@ void IEffectBase::OnInitialized() {}
 
 void IEffectBase::ShowHostParameterMenu(int /*paramIndex*/, int /*x*/, int /*y*/) {}
 
-void IEffectBase::SetParameterFromEditor(int paramIndex, double normalized) {
-    std::lock_guard lock(mMutex);
-    IParameter* param = GetParam(paramIndex);
-    if (param == nullptr || !std::isfinite(normalized)) {
-        return;
-    }
-    param->SetFromNormalized(normalized);
-    ReportParameterToHost(paramIndex, normalized);
-    OnParameterChanged(paramIndex);
-}
-
 bool IEffectBase::IsRenderingOffline() {
     return false;
 }
@@ -156,15 +146,6 @@ void IEffectBase::ChangeLatency(int samples) {
     mLatency = std::max(samples, 0);
     if (mDelayLine) {
         mDelayLine->SetDelay(mLatency);
-    }
-}
-
-void IEffectBase::RefreshParameterControls() {
-    if (!mEditor) {
-        return;
-    }
-    for (int i = 0; i < GetParameterCount(); ++i) {
-        mEditor->SetControlsFromParameter(i, mParameters[static_cast<std::size_t>(i)]->Value(), false);
     }
 }
 
@@ -247,6 +228,7 @@ void IEffectBase::SetDeclaredParameterCount(int count) {
 
 IParameter& IEffectBase::AddParameter() {
     mParameters.push_back(std::make_unique<IParameter>());
+    mControlUpdates.Resize(GetParameterCount());
     return *mParameters.back();
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/IBypassDelayLine.h"
 #include "core/IChannels.h"
+#include "core/IControlUpdates.h"
 #include "core/IEditorLink.h"
 #include "core/IEffectConfig.h"
 #include "core/IHostIdentity.h"
@@ -21,6 +22,16 @@
 #include <vector>
 
 namespace cindermill {
+
+// Where a change of a parameter value comes from. Every change takes the one route, ChangeParameter; what
+// differs between the origins is stated once, in the table of IEffectParameters.cpp.
+enum class IChangeOrigin {
+    kHostAutomation, // the last point of a host parameter queue, in a process call (audio thread)
+    kHostEdit,       // the host setting a value on the controller face (setParamNormalized)
+    kEditor,         // a control moved by the user (SetParameterFromEditor, UI thread)
+    kState,          // a host state or a recalled preset, through UnserializeParams
+    kPresetText,     // preset text loaded by the editor's preset button (UI thread)
+};
 
 // Size in bytes of the effect and maker name fields.
 inline constexpr std::size_t kEffectNameSize = 128;
@@ -80,9 +91,11 @@ public:
     virtual void OnInitialized();
     // Shows the host's context menu for a parameter at a position in the editor. Default: nothing.
     virtual void ShowHostParameterMenu(int paramIndex, int x, int y);
-    // A control changed a parameter: sets it from normalized, reports normalized (as given, not as
-    // rounded) to the host and calls OnParameterChanged, all under the mutex. Unknown indexes and
-    // non-finite values are ignored.
+    // A control changed a parameter (UI thread, inside the gesture the editor frames with
+    // BeginParameterGesture and EndParameterGesture): ChangeParameter with the editor origin, so the value
+    // is applied, reported to the host as given (not as rounded) and OnParameterChanged runs, all under
+    // the mutex; the editor's controls are not told (the control that made the change already shows it).
+    // Unknown indexes and non-finite values are ignored.
     virtual void SetParameterFromEditor(int paramIndex, double normalized);
     // Tells the host that the user starts changing a parameter.
     virtual void BeginParameterGesture(int paramIndex) = 0;
@@ -109,19 +122,43 @@ public:
     // Asks the host to resize the editor.
     virtual void ResizeEditor(int width, int height) = 0;
     // Takes ownership of the editor: under the mutex, hands every parameter's normalised value to its
-    // controls, lets the editor create its drawing bitmaps and stores it. A null editor changes nothing.
+    // controls directly, lets the editor create its drawing bitmaps and stores it. A null editor changes
+    // nothing. Called once, while the plug-in is built, before any UI thread calls UpdateEditorControls.
     virtual void AttachEditor(std::unique_ptr<IEditorLink> editor);
     // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line. Allocates.
     virtual void ChangeLatency(int samples);
     // Sends a MIDI message to the host; false when it was not sent.
     virtual bool SendMidiMessage(const IMidiMessage& message) = 0;
-    // Hands every parameter's plain value to the editor's controls. Takes no lock.
+    // Posts every parameter's normalised value to the editor's controls (see UpdateEditorControls).
+    // Takes no lock and allocates nothing.
     virtual void RefreshParameterControls();
     // Called after a preset was applied. Default: nothing.
     virtual void OnPresetRestored();
     // Sizes every scratch buffer to frames samples, zeroed; the same size keeps their contents. This is
     // the only place where scratch buffers are allocated. A negative size is ignored.
     virtual void SetMaxBlockSize(int frames);
+
+    // Parameter route -------------------------------------------------------------------------------------
+    // The one route of every change of a parameter value, whatever its origin. Under the mutex: the value
+    // (normalised for the host and editor origins, plain for state and preset text) is stepped and clamped
+    // once (IParameter::AppliedValue), stored once, and then, as the origin's row of the table says, the
+    // editor's controls are posted the new value, OnParameterChanged runs and the host is told. Returns
+    // whether the stored value changed. An unknown index or a non-finite value changes nothing (false).
+    // Allocates nothing; safe on the audio thread.
+    bool ChangeParameter(int paramIndex, double value, IChangeOrigin origin);
+
+    // Editor hand-over. Thread contract: every origin but the editor's own gesture (the host's queues in
+    // process, setParamNormalized, a state load, a program change, preset text) posts the parameter's
+    // new normalised value into a per-parameter atomic and raises its flag, on whatever thread the change
+    // happens, without a lock or an allocation. The UI thread calls UpdateEditorControls (the editor
+    // window's timer calls it first on every tick): for every raised flag it clears the flag and hands
+    // the value to the attached editor's SetControlsFromParameter(index, normalized, true); a redraw of
+    // every control that was asked for (RequestControlsRedraw) is passed on as MarkAllControlsDirty. The
+    // editor is therefore only ever called on the UI thread (and once, directly, by AttachEditor).
+    void UpdateEditorControls();
+    // Asks the next UpdateEditorControls to redraw every control (without sending values back). Any
+    // thread; takes no lock.
+    void RequestControlsRedraw() noexcept { mControlUpdates.PostRedrawAll(); }
 
     // Mutex ----------------------------------------------------------------------------------------------
     // The recursive plug-in mutex, held by processing, state exchange and parameter changes.
@@ -228,9 +265,10 @@ public:
     [[nodiscard]] int GetCurrentPresetIndex() const { return mCurrentPresetIndex; }
     // The state the host keeps in its project: SaveState, then the 32-bit bypass word. Replaces out.
     bool SaveHostState(IStateChunk& out);
-    // Restores a host state. With fewer bytes than the current state's length nothing changes and the
-    // result is false. Otherwise the state is applied; then with four more bytes the bypass flag is set
-    // from them, the editor is refreshed and the result is true; without them the result is false.
+    // Restores a host state, whole or not at all: with fewer bytes than the current state's length plus
+    // the four-byte bypass word, or a state that LoadState refuses (which then changes nothing), the
+    // result is false and nothing changes. Otherwise the state is applied, the bypass flag is set from the
+    // word, the editor is refreshed and the result is true. Bytes after the bypass word are ignored.
     bool LoadHostState(std::span<const uint8_t> bytes);
 
     // Preset text ----------------------------------------------------------------------------------------
@@ -239,10 +277,14 @@ public:
     // or a name is missing.
     bool WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                          std::string_view presetName) const;
-    // Applies values (by position) to the declared parameters under the mutex and hands them to the editor;
-    // a non-finite value gives the default, others are clamped. Calls neither OnParameterChanged nor
-    // OnPresetRestored.
-    void ApplyPresetTextValues(std::span<const double> values);
+    // The clipboard load of the editor's preset button (UI thread). Reads text by the enumerator names
+    // (enumNames by parameter index, see IPresetTextReader) and applies every named value that differs
+    // from the current one as a user edit does: ChangeParameter with the preset-text origin, so the value
+    // is stepped and clamped, OnParameterChanged runs, the host hears BeginParameterGesture,
+    // ReportParameterToHost and EndParameterGesture for it and the editor's controls follow. Parameters
+    // the text does not name keep their values. Then OnPresetRestored. A text that names no parameter is
+    // refused: false, and nothing changes.
+    bool ApplyPresetTextFromEditor(std::string_view text, std::span<const std::string_view> enumNames);
 
 private:
     void CreateChannels(std::string_view channelText);
@@ -271,6 +313,7 @@ private:
     std::vector<std::string> mParameterGroups;
     std::unique_ptr<IEditorLink> mEditor;
     std::vector<std::unique_ptr<IParameter>> mParameters;
+    IControlUpdates mControlUpdates;
     std::vector<IPresetSlot> mPresets;
     std::vector<double*> mInputData;
     std::vector<double*> mOutputData;

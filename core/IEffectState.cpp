@@ -31,11 +31,7 @@ int IEffectBase::UnserializeParams(const IStateChunk& chunk, int position) {
         if (position >= 0) {
             position = chunk.ReadDouble(value, position);
         }
-        IParameter& param = *mParameters[static_cast<std::size_t>(i)];
-        param.SetValue(value);
-        if (mEditor) {
-            mEditor->SetControlsFromParameter(i, param.Value(), false);
-        }
+        ChangeParameter(i, value, IChangeOrigin::kState);
     }
     for (int i = 0; i < GetParameterCount(); ++i) {
         OnParameterChanged(i);
@@ -104,43 +100,32 @@ bool IEffectBase::SaveHostState(IStateChunk& out) {
 
 bool IEffectBase::LoadHostState(std::span<const uint8_t> bytes) {
     std::lock_guard lock(mMutex);
-    // The current state's length tells how many bytes belong to the state; the bypass word follows.
+    // The current state's length tells how many bytes belong to the state; the bypass word follows. Both
+    // must be there before anything is applied.
     IStateChunk chunk;
     if (!SaveState(chunk) || chunk.Size() == 0) {
         return false;
     }
     const auto stateSize = static_cast<std::size_t>(chunk.Size());
-    if (bytes.size() < stateSize) {
+    constexpr std::size_t kBypassWordSize = 4;
+    if (bytes.size() < stateSize + kBypassWordSize) {
         return false;
     }
-    chunk.Clear();
-    if (!chunk.AppendBytes(bytes.first(stateSize))) {
-        return false;
-    }
-    LoadState(chunk, 0);
-
-    const std::span<const uint8_t> rest = bytes.subspan(stateSize);
     IStateChunk bypassWord;
     int32_t bypass = 0;
-    if (!bypassWord.AppendBytes(rest.first(std::min<std::size_t>(rest.size(), 4))) ||
+    chunk.Clear();
+    if (!chunk.AppendBytes(bytes.first(stateSize)) ||
+        !bypassWord.AppendBytes(bytes.subspan(stateSize, kBypassWordSize)) ||
         bypassWord.ReadInt32(bypass, 0) < 0) {
+        return false;
+    }
+    // LoadState refuses a state it does not know before changing anything.
+    if (LoadState(chunk, 0) != static_cast<int>(stateSize)) {
         return false;
     }
     SetBypassed(bypass != 0);
     RefreshParameterControls();
     return true;
-}
-
-void IEffectBase::ApplyPresetTextValues(std::span<const double> values) {
-    std::lock_guard lock(mMutex);
-    const int count = std::min(mDeclaredParameterCount, static_cast<int>(values.size()));
-    for (int i = 0; i < count; ++i) {
-        IParameter& param = *mParameters[static_cast<std::size_t>(i)];
-        param.SetValue(values[static_cast<std::size_t>(i)]);
-        if (mEditor) {
-            mEditor->SetControlsFromParameter(i, param.Value(), false);
-        }
-    }
 }
 
 } // namespace cindermill

@@ -3,6 +3,7 @@
 #include "core/IText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -107,16 +108,31 @@ void IParameter::SetGroup(std::string_view group) {
     CopyFixedText(mGroup, group);
 }
 
-void IParameter::SetFromNormalized(double x) {
+double IParameter::Stepped(double plain) const {
+    if (mKind != kParamDouble && RoundsToStep(mStep)) {
+        plain = std::floor(plain / mStep + 0.5) * mStep;
+    }
+    return std::min(plain, mMaximum);
+}
+
+double IParameter::AppliedValue(double plain) const {
+    return std::isfinite(plain) ? Stepped(std::clamp(plain, mMinimum, mMaximum)) : mDefault;
+}
+
+double IParameter::AppliedValueOfNormalized(double x) const {
     if (!std::isfinite(x)) {
-        return;
+        return Value();
     }
     x = std::clamp(x, 0.0, 1.0);
-    double v = mMinimum + std::pow(x, mShape) * (mMaximum - mMinimum);
-    if (mKind != kParamDouble && RoundsToStep(mStep)) {
-        v = std::floor(v / mStep + 0.5) * mStep;
-    }
-    StoreValue(std::min(v, mMaximum));
+    return Stepped(mMinimum + std::pow(x, mShape) * (mMaximum - mMinimum));
+}
+
+void IParameter::SetFromNormalized(double x) {
+    StoreValue(AppliedValueOfNormalized(x));
+}
+
+void IParameter::SetValue(double plain) {
+    StoreValue(AppliedValue(plain));
 }
 
 double IParameter::NormalizeValue(double plain) const {
@@ -134,10 +150,6 @@ double IParameter::DenormalizeValue(double x) const {
     }
     x = std::clamp(x, 0.0, 1.0);
     return mMinimum + std::pow(x, mShape) * (mMaximum - mMinimum);
-}
-
-void IParameter::SetValue(double plain) {
-    StoreValue(std::isfinite(plain) ? std::clamp(plain, mMinimum, mMaximum) : mDefault);
 }
 
 int IParameter::IntValue() const {
@@ -180,6 +192,35 @@ void IParameter::FormatValueText(double plain, char* text, std::size_t capacity)
     } else {
         std::snprintf(text, capacity, "%.0f", std::trunc(plain));
     }
+}
+
+bool IParameter::ParseValueText(std::string_view text, double& plain) const {
+    const std::string_view trimmed = TrimSpace(text);
+    if (trimmed.empty()) {
+        return false;
+    }
+    for (const IDisplayText& entry : mDisplayTexts) {
+        if (entry.text[0] != '\0' && EqualsIgnoringCase(trimmed, entry.text)) {
+            plain = AppliedValue(entry.value);
+            return true;
+        }
+    }
+    double number = 0.0;
+    std::string_view rest = trimmed;
+    if (!rest.empty() && rest.front() == '+') {
+        rest.remove_prefix(1);
+    }
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), number);
+    if (error != std::errc() || !std::isfinite(number)) {
+        return false;
+    }
+    // What follows the number may only be the label (the unit a value text is shown with).
+    const std::string_view unit = TrimSpace(rest.substr(static_cast<std::size_t>(end - rest.data())));
+    if (!unit.empty() && !EqualsIgnoringCase(unit, mLabel)) {
+        return false;
+    }
+    plain = AppliedValue(mNegateDisplay ? -number : number);
+    return true;
 }
 
 const char* IParameter::GetUnitText() const {

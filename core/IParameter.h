@@ -56,16 +56,24 @@ public:
     void SetCanAutomate(bool canAutomate) { mCanAutomate = canAutomate; }
 
     // Conversions -----------------------------------------------------------------------------------
-    // Sets the value from x in 0..1 (clamped; a non-finite x changes nothing). Non-double kinds are rounded
-    // half up to a multiple of the step counted from 0; the result never exceeds the maximum.
+    // Every value a parameter takes passes one rule: the plain value is clamped into the range, and for
+    // the bool, int and enum kinds rounded half up to a multiple of the step counted from 0, never above
+    // the maximum. AppliedValue and AppliedValueOfNormalized give the value the setters below would store,
+    // so that a value text or plain value shown for a normalised value is the one that is applied.
+
+    // The value SetValue(plain) stores: clamped and stepped; a non-finite plain value gives the default.
+    [[nodiscard]] double AppliedValue(double plain) const;
+    // The value SetFromNormalized(x) stores (x taken within 0..1); the current value for a non-finite x.
+    [[nodiscard]] double AppliedValueOfNormalized(double x) const;
+    // Sets the value from x in 0..1 (clamped; a non-finite x changes nothing).
     void SetFromNormalized(double x);
+    // Sets the plain value, clamped and stepped; a non-finite value gives the default instead.
+    void SetValue(double plain);
     // Normalised value of a plain value, clamped into the range first.
     [[nodiscard]] double NormalizeValue(double plain) const;
     [[nodiscard]] double GetNormalizedValue() const { return NormalizeValue(Value()); }
     // Plain value of x without rounding to the step (x is taken within 0..1).
     [[nodiscard]] double DenormalizeValue(double x) const;
-    // Sets the plain value clamped into the range; a non-finite value gives the default instead.
-    void SetValue(double plain);
 
     // Text ------------------------------------------------------------------------------------------
     // Writes the text of a plain value into text (capacity bytes, NUL-terminated, cut to fit).
@@ -73,6 +81,11 @@ public:
     void GetValueText(char* text, std::size_t capacity = kParamTextSize) const {
         FormatValueText(Value(), text, capacity);
     }
+    // Reads a value text back into the plain value it names: a display text (compared without regard to
+    // case), or a leading decimal number, optionally followed by spaces and the label; a negated display
+    // is negated back. The result is the applied value of what was read. False (plain untouched) when
+    // the text names no value.
+    [[nodiscard]] bool ParseValueText(std::string_view text, double& plain) const;
     // Empty when the current value is shown by a display text, else the label.
     [[nodiscard]] const char* GetUnitText() const;
     // The first non-empty display text for the value truncated toward zero, or null.
@@ -98,6 +111,8 @@ public:
     [[nodiscard]] std::span<const IDisplayText> DisplayTexts() const { return mDisplayTexts; }
 
 private:
+    // Rounds a plain value to the step for the stepped kinds and caps it at the maximum.
+    [[nodiscard]] double Stepped(double plain) const;
     void StoreValue(double value) { mValue.store(value, std::memory_order_relaxed); }
 
     IParameterKind mKind = kParamNone;

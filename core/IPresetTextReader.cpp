@@ -3,6 +3,7 @@
 #include "core/IEffectBase.h"
 #include "core/IText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -90,7 +91,17 @@ IPresetTextReader::IPresetTextReader(const IEffectBase& plugin, std::span<const 
         mKinds.push_back(param != nullptr ? param->Kind() : kParamNone);
         mDefaults.push_back(param != nullptr ? param->DefaultValue() : 0.0);
     }
-    mValues.assign(static_cast<std::size_t>(count) + 1, 0.0);
+    mValues.assign(static_cast<std::size_t>(count), 0.0);
+    mNamed.assign(static_cast<std::size_t>(count), false);
+}
+
+bool IPresetTextReader::IsNamed(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < mNamed.size() &&
+           mNamed[static_cast<std::size_t>(index)];
+}
+
+int IPresetTextReader::NamedCount() const {
+    return static_cast<int>(std::count(mNamed.begin(), mNamed.end(), true));
 }
 
 int IPresetTextReader::FindName(std::string_view cleanedToken) const {
@@ -116,7 +127,7 @@ double IPresetTextReader::ReadValue(int paramIndex, std::string_view cleanedToke
 
 void IPresetTextReader::ParsePresetText(std::string_view text) {
     mValues.assign(mValues.size(), 0.0);
-    mRecognized = 0;
+    mNamed.assign(mNamed.size(), false);
 
     std::string_view rest = text;
     bool more = true;
@@ -142,15 +153,9 @@ void IPresetTextReader::ParsePresetText(std::string_view text) {
         if (more) {
             value = ReadValue(paramIndex, CleanValueToken(nextToken()));
         }
-        if (static_cast<std::size_t>(mRecognized) >= mValues.size()) {
-            continue; // the row is full: later pairs are ignored
-        }
-        if (!std::isfinite(value)) {
-            const auto position = static_cast<std::size_t>(mRecognized);
-            value = position < mDefaults.size() ? mDefaults[position] : 0.0;
-        }
-        mValues[static_cast<std::size_t>(mRecognized)] = value;
-        ++mRecognized;
+        const auto index = static_cast<std::size_t>(paramIndex);
+        mValues[index] = std::isfinite(value) ? value : mDefaults[index];
+        mNamed[index] = true;
     }
 }
 

@@ -8,14 +8,15 @@ namespace cindermill {
 
 class IEffectBase;
 
-// Reads one line of preset source text back into a row of values. The text is split at commas; a token
-// that, cleaned of spaces, semicolons and carriage-return pairs, equals a parameter's enumerator name is
-// followed by its value token, which is read by that parameter's kind. Values are recorded by position:
-// the n-th recognised pair gives value n of the row, whatever name it carried.
+// Reads one line of preset source text back into one value per parameter. The text is split at commas; a
+// token that, cleaned of spaces, semicolons and carriage-return pairs, equals a parameter's enumerator name
+// is followed by its value token, which is read by that parameter's kind and recorded for that parameter.
+// When a name appears more than once, its last pair counts. A text written by WritePresetText names every
+// declared parameter once, in index order.
 //
 // Any text is accepted (empty, very long, binary, without a terminator); nothing past the given view is
 // read. A number that is not finite (or does not fit a double) is recorded as the default of the
-// parameter its position applies to, so no NaN or infinity ever leaves the reader.
+// parameter it names, so no NaN or infinity ever leaves the reader.
 class IPresetTextReader {
 public:
     // Takes the declared count and the kinds of the plug-in's parameters, and their enumerator names by
@@ -25,10 +26,12 @@ public:
     // Parses text, starting from an empty row.
     void ParsePresetText(std::string_view text);
 
-    // The row: one value per declared parameter plus one more, 0 where no pair was recognised.
+    // One value per declared parameter, by index; 0 for a parameter the text does not name.
     [[nodiscard]] std::span<const double> Values() const { return mValues; }
-    // How many name/value pairs were recognised (at most the length of the row).
-    [[nodiscard]] int RecognizedCount() const { return mRecognized; }
+    // Whether the text names parameter index.
+    [[nodiscard]] bool IsNamed(int index) const;
+    // How many different parameters the text names.
+    [[nodiscard]] int NamedCount() const;
 
 private:
     [[nodiscard]] int FindName(std::string_view cleanedToken) const;
@@ -38,7 +41,7 @@ private:
     std::vector<int> mKinds;
     std::vector<double> mDefaults;
     std::vector<double> mValues;
-    int mRecognized = 0;
+    std::vector<bool> mNamed;
 };
 
 } // namespace cindermill

@@ -23,6 +23,12 @@ constexpr bool IsCSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// text without the C white space at either end.
+std::string_view TrimSpace(std::string_view text);
+
+// Whether two texts are equal when ASCII letters are compared without regard to case.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
 // Reads a decimal integer at position the way "%d" does (leading white space, an optional sign, digits),
 // saturated to the 32-bit range. On success moves position past the number and returns true; without a
 // number returns false and leaves position and value as they were.

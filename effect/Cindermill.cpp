@@ -30,8 +30,9 @@ Cindermill::Cindermill() : IEffectVST3(MakeConfig()) {
     SetDeclaredParameterCount(kNumCindermillParams);
     AddParameter();
     DefineParameters();
-    // The editor is built here, between the parameters and the factory preset, once the graphics context
-    // exists; until then the plug-in runs without one.
+    // The editor is built between the parameters and the factory preset; it draws nothing until a window
+    // opens.
+    BuildEditor();
     StoreDefaultPreset("-");
 }
 
@@ -71,9 +72,7 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         mEngine.SetSaturationPercent(value);
         break;
     case kBypass:
-        if (IEditorLink* editor = GetEditor()) {
-            editor->MarkAllControlsDirty();
-        }
+        RequestControlsRedraw();
         mEngine.SetBypass(value != 0.0);
         break;
     case kPresetSat:
@@ -95,14 +94,21 @@ bool Cindermill::SaveState(IStateChunk& chunk) {
 
 int Cindermill::LoadState(const IStateChunk& chunk, int position) {
     std::lock_guard lock(GetMutex());
-    constexpr int kVersionCodeSize = 4;
-    const bool hasVersion = position >= 0 && position <= chunk.Size() - kVersionCodeSize;
-    const int end = UnserializeParams(chunk, hasVersion ? position + kVersionCodeSize : -1);
-    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
-    if (IEditorLink* editor = GetEditor()) {
-        editor->MarkAllControlsDirty();
+    // A state of another product or of a version whose layout we do not know is refused before anything
+    // changes; a state that is merely short still loads, its missing values becoming 0.
+    int32_t versionCode = 0;
+    const int valuesAt = position >= 0 ? chunk.ReadInt32(versionCode, position) : -1;
+    if (valuesAt >= 0 && !IsKnownStateVersion(versionCode)) {
+        return -1;
     }
+    const int end = UnserializeParams(chunk, valuesAt);
+    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    RequestControlsRedraw();
     return end;
+}
+
+bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
+    return versionCode >= kOldestStateVersionCode && versionCode <= GetVersionCode();
 }
 
 void Cindermill::OnPresetRestored() {

@@ -13,6 +13,11 @@ namespace cindermill {
 inline constexpr vst3::ParamID kHostBypassParamId = 0x62706173;    // 'bpas'
 inline constexpr vst3::ParamID kProgramChangeParamId = 0x70727374; // 'prst'
 
+// Whether a normalised value of the host bypass parameter means bypassed (exactly 0.5 does not).
+constexpr bool HostBypassOf(double normalized) {
+    return normalized > 0.5;
+}
+
 // The VST 3 binding of the plug-in core. One object is at once the core, the VST 3 component, audio
 // processor, edit controller and unit information; every face shares one reference count. The core's
 // parameters are addressed by the host through their indexes; the binding adds the host bypass and,

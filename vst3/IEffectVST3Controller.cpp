@@ -5,6 +5,7 @@
 #include "vst3/sdk/Strings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <mutex>
 
@@ -152,10 +153,21 @@ ParamValue PLUGIN_API IEffectVST3::getParamNormalized(ParamID id) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value) noexcept {
+    if (!std::isfinite(value)) {
+        return kResultFalse;
+    }
+    if (id == kHostBypassParamId) {
+        SetBypassed(HostBypassOf(value));
+        return kResultOk;
+    }
     if (!IsCoreParameter(id)) {
         return kResultFalse;
     }
-    GetParam(static_cast<int>(id))->SetFromNormalized(value);
+    try {
+        ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
+    } catch (...) {
+        return kInternalError;
+    }
     return kResultOk;
 }
 

@@ -140,10 +140,7 @@ void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {
         return;
     }
     if (id == kHostBypassParamId) {
-        const bool bypassed = value > 0.5;
-        if (bypassed != IsBypassed()) {
-            SetBypassed(bypassed);
-        }
+        SetBypassed(HostBypassOf(value));
         return;
     }
     if (id == kProgramChangeParamId) {
@@ -156,12 +153,7 @@ void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {
     if (!IsCoreParameter(id)) {
         return;
     }
-    const int index = static_cast<int>(id);
-    GetParam(index)->SetFromNormalized(value);
-    if (IEditorLink* editor = GetEditor()) {
-        editor->SetControlsFromParameter(index, value, true);
-    }
-    OnParameterChanged(index);
+    ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostAutomation);
 }
 
 bool IEffectVST3::HasAudioToProcess(const ProcessData& data) const {

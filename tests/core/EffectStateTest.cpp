@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "TestEffect.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,41 +76,54 @@ TEST(EffectStateTest, HostStateRoundTrips) {
     EXPECT_TRUE(target.LoadHostState(bytes));
     EXPECT_EQ(Values(target), Values(source));
     EXPECT_TRUE(target.IsBypassed());
-    // Refreshed: the last editor calls hand every parameter's plain value over.
-    ASSERT_GE(target.editor->calls.size(), 7u);
-    const auto& last = target.editor->calls.back();
-    EXPECT_EQ(last.paramIndex, 6);
-    EXPECT_FALSE(last.isNormalized);
+    // The editor hears nothing on the loading thread; the next UI tick hands it every parameter's
+    // normalised value once, and a redraw.
+    EXPECT_TRUE(target.editor->calls.empty());
+    target.UpdateEditorControls();
+    ASSERT_EQ(target.editor->calls.size(), 7u);
+    EXPECT_EQ(target.editor->calls[kInGain].value, target.GetParam(kInGain)->GetNormalizedValue());
+    EXPECT_TRUE(target.editor->calls[kInGain].isNormalized);
+    EXPECT_EQ(target.editor->calls.back().paramIndex, 6);
+    EXPECT_EQ(target.editor->markedDirty, 1);
+    target.UpdateEditorControls();
+    EXPECT_EQ(target.editor->calls.size(), 7u);
 }
 
-TEST(EffectStateTest, HostStateLoadDependsOnTheLengthGiven) {
+// A host state is applied whole or not at all.
+TEST(EffectStateTest, HostStateLoadsWholeOrNotAtAll) {
     TestEffect source;
     source.SetValues({6.0, -6.0, 50.0, 1.0, 3.0});
     source.SetBypassed(true);
     auto full = HostState(source);
-    full[0] = 0x0F; // another version code is read the same way
     full.insert(full.end(), {9, 9, 9});
+    auto otherVersion = full;
+    otherVersion[0] = 0x0F;
 
     const struct {
-        std::size_t length;
-        bool result;
-        bool applied;
-        bool bypassed;
+        std::span<const uint8_t> bytes;
+        bool loads;
     } cases[] = {
-        {0, false, false, false}, {43, false, false, false}, {44, false, true, false},
-        {47, false, true, false}, {48, true, true, true},    {51, true, true, true},
+        {std::span(full).first(0), false},
+        {std::span(full).first(43), false},
+        {std::span(full).first(44), false},
+        {std::span(full).first(47), false},
+        {std::span(full).first(48), true},
+        {std::span(full), true},
+        {otherVersion, false},
     };
-    const std::vector<double> defaults(5, 0.0);
+    const std::vector<double> before{1.0, 2.0, 3.0, 0.0, 1.0};
     for (const auto& c : cases) {
         TestEffect target;
-        const bool result = target.LoadHostState(std::span(full).first(c.length));
-        EXPECT_EQ(result, c.result) << c.length;
-        EXPECT_EQ(Values(target), c.applied ? Values(source) : defaults) << c.length;
-        EXPECT_EQ(target.IsBypassed(), c.bypassed) << c.length;
+        target.SetValues({1.0, 2.0, 3.0, 0.0, 1.0});
+        target.changed.clear();
+        EXPECT_EQ(target.LoadHostState(c.bytes), c.loads) << c.bytes.size();
+        EXPECT_EQ(Values(target), c.loads ? Values(source) : before) << c.bytes.size();
+        EXPECT_EQ(target.IsBypassed(), c.loads) << c.bytes.size();
+        EXPECT_EQ(target.changed.empty(), !c.loads) << c.bytes.size();
     }
 }
 
-TEST(EffectStateTest, StateValuesAreClampedAndNonFiniteOnesGiveTheDefault) {
+TEST(EffectStateTest, StateValuesAreSteppedClampedAndNonFiniteOnesGiveTheDefault) {
     TestEffect effect;
     auto bytes = HostState(effect);
     PutDouble(bytes, 4, std::numeric_limits<double>::quiet_NaN());
@@ -120,7 +133,8 @@ TEST(EffectStateTest, StateValuesAreClampedAndNonFiniteOnesGiveTheDefault) {
     PutDouble(bytes, 36, -7.0);
     effect.SetValues({5.0, 5.0, 5.0, 1.0, 1.0});
     EXPECT_TRUE(effect.LoadHostState(bytes));
-    EXPECT_EQ(Values(effect), (std::vector<double>{0.0, 24.0, 0.0, 0.5, 0.0}));
+    // The switch at 0.5 is on, as its text shows it.
+    EXPECT_EQ(Values(effect), (std::vector<double>{0.0, 24.0, 0.0, 1.0, 0.0}));
 }
 
 TEST(EffectStateTest, ShortStateGivesZerosClampedAndTellsEveryParameter) {
@@ -134,6 +148,7 @@ TEST(EffectStateTest, ShortStateGivesZerosClampedAndTellsEveryParameter) {
     EXPECT_EQ(effect.LoadState(partial, 0), -1);
     EXPECT_EQ(Values(effect), (std::vector<double>{2.0, 0.0, 0.0, 0.0, 0.0}));
     EXPECT_EQ(effect.changed, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    effect.UpdateEditorControls();
     EXPECT_EQ(effect.editor->markedDirty, 1);
     EXPECT_EQ(effect.LoadState(IStateChunk{}, 0), -1);
     EXPECT_EQ(effect.LoadState(partial, -3), -1);

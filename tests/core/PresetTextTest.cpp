@@ -20,7 +20,8 @@ std::string WriteAndRead(const IEffectBase& effect, const std::string& presetNam
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                              std::to_string(::getpid()) + "_Preset.txt";
     EXPECT_TRUE(effect.WritePresetText(path.c_str(), kEnumNames, presetName));
-    std::ifstream file(path, std::ios::binary);
+    // A text file with the system's line breaks, read back as text.
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     file.close();
@@ -32,6 +33,19 @@ std::vector<double> Parse(const IEffectBase& effect, std::string_view text) {
     IPresetTextReader reader(effect, kEnumNames);
     reader.ParsePresetText(text);
     return {reader.Values().begin(), reader.Values().end()};
+}
+
+// The indexes of the parameters a text names.
+std::vector<int> Named(const IEffectBase& effect, std::string_view text) {
+    IPresetTextReader reader(effect, kEnumNames);
+    reader.ParsePresetText(text);
+    std::vector<int> named;
+    for (int i = 0; i < effect.GetDeclaredParameterCount(); ++i) {
+        if (reader.IsNamed(i)) {
+            named.push_back(i);
+        }
+    }
+    return named;
 }
 
 TEST(PresetTextTest, WritesOneLineAtDefaults) {
@@ -50,20 +64,24 @@ TEST(PresetTextTest, WrittenTextParsesBackToTheSameSettings) {
     TestEffect target;
     IPresetTextReader reader(target, kEnumNames);
     reader.ParsePresetText(text);
-    EXPECT_EQ(reader.RecognizedCount(), 5);
+    EXPECT_EQ(reader.NamedCount(), 5);
     target.changed.clear();
-    target.ApplyPresetTextValues(reader.Values());
+    ASSERT_TRUE(target.ApplyPresetTextFromEditor(text, kEnumNames));
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(target.GetParam(i)->Value(), effect.GetParam(i)->Value()) << i;
     }
-    EXPECT_TRUE(target.changed.empty()); // the loader does not run the parameter hooks
+    // Every changed parameter runs its hook and reaches the host as a whole gesture.
+    EXPECT_EQ(target.changed, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(target.gestures, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(target.presetsRestored, 1);
 }
 
 // A host may run with a locale whose decimal separator is a comma; the text must not follow it.
 TEST(PresetTextTest, NumbersAreWrittenWithAPointInAnyLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     const char* commaLocale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "German_Germany.1252"}) {
         if (std::setlocale(LC_NUMERIC, name) != nullptr) {
             commaLocale = name;
             break;
@@ -91,26 +109,26 @@ TEST(PresetTextTest, ReaderRules) {
     const struct {
         const char* what;
         std::string text;
-        std::vector<double> values; // the first values of the row; the rest are 0
+        std::vector<double> values; // by parameter index
+        std::vector<int> named;
     } cases[] = {
-        {"bypass true before another pair", "kBypass, true,  kPresetSat, 2);", {1, 2}},
-        {"bypass true as the last pair", "x,5,  kBypass, true);", {0}},
-        {"values by position, read by the named kind",
-         "kPresetSat, 2.7, kInGain, 2.7, kBypass, on",
-         {2, 2.7, 0}},
-        {"crlf pairs vanish", "\r\nkIn\r\nGain, 3.5\r\n, kOut Gain;, -1e1;;", {3.5, -10}},
-        {"line feed alone blocks the name", "\nkInGain, 3, kOutGain, 4", {4}},
-        {"a name as the last token gets 0", "kOutGain, 4, kSaturation", {4, 0}},
-        {"leading numbers", "kPresetSat, -12abc, kInGain, .5e1x, kOutGain, +7", {-12, 5, 7}},
-        {"no number", "kPresetSat, abc, kInGain, ", {0, 0}},
-        {"full row ignores later pairs",
-         "kInGain,1,kInGain,2,kInGain,3,kInGain,4,kInGain,5,kInGain,6,kInGain,7",
-         {1, 2, 3, 4, 5, 6}},
+        {"bypass true before another pair", "kBypass, true,  kPresetSat, 2);", {0, 0, 0, 1, 2}, {3, 4}},
+        {"bypass true as the last pair", "x,5,  kBypass, true);", {0, 0, 0, 0, 0}, {3}},
+        {"values by name, read by the named kind",
+         "kPresetSat, 2.7, kOutGain, 2.7, kInGain, -1.5, kBypass, on",
+         {-1.5, 2.7, 0, 0, 2},
+         {0, 1, 3, 4}},
+        {"crlf pairs vanish", "\r\nkIn\r\nGain, 3.5\r\n, kOut Gain;, -1e1;;", {3.5, -10, 0, 0, 0}, {0, 1}},
+        {"line feed alone blocks the name", "\nkInGain, 3, kOutGain, 4", {0, 4, 0, 0, 0}, {1}},
+        {"a name as the last token gets 0", "kOutGain, 4, kSaturation", {0, 4, 0, 0, 0}, {1, 2}},
+        {"leading numbers", "kPresetSat, -12abc, kInGain, .5e1x, kOutGain, +7", {5, 7, 0, 0, -12}, {0, 1, 4}},
+        {"no number", "kPresetSat, abc, kInGain, ", {0, 0, 0, 0, 0}, {0, 4}},
+        {"the last pair of a name counts", "kInGain,1,kInGain,2,kInGain,3", {3, 0, 0, 0, 0}, {0}},
+        {"no name at all", "MakePresetFromNamedParams(\"preset\",5, 1, 2);", {0, 0, 0, 0, 0}, {}},
     };
     for (const auto& c : cases) {
-        std::vector<double> expected(6, 0.0);
-        std::copy(c.values.begin(), c.values.end(), expected.begin());
-        EXPECT_EQ(Parse(effect, c.text), expected) << c.what;
+        EXPECT_EQ(Parse(effect, c.text), c.values) << c.what;
+        EXPECT_EQ(Named(effect, c.text), c.named) << c.what;
     }
 }
 
@@ -132,32 +150,53 @@ TEST(PresetTextTest, ReaderSurvivesHostileText) {
         auto copy = std::make_unique<char[]>(text.size() + 1);
         std::copy(text.begin(), text.end(), copy.get());
         const auto values = Parse(effect, std::string_view(copy.get(), text.size()));
-        ASSERT_EQ(values.size(), 6u);
+        ASSERT_EQ(values.size(), 5u);
         for (double v : values) {
             EXPECT_TRUE(std::isfinite(v));
         }
     }
-    // Non-finite numbers become the default of the parameter their position applies to.
+    // Non-finite numbers become the default of the parameter they name.
     const auto values = Parse(effect, nonFinite);
-    EXPECT_EQ(values[0], 3.0);
-    EXPECT_EQ(values[1], 0.0);
-    EXPECT_EQ(values[3], 2147483647.0);
+    EXPECT_EQ(values[kInGain], 3.0);
+    EXPECT_EQ(values[kOutGain], 0.0);
+    EXPECT_EQ(values[kPresetSat], 2147483647.0);
     // The view ends the text, whatever follows it in memory.
     EXPECT_EQ(Parse(effect, std::string_view("kInGain, 12345").substr(0, 10))[0], 1.0);
 }
 
-TEST(PresetTextTest, AppliedValuesAreClampedAndNeverNonFinite) {
+TEST(PresetTextTest, LoadingAppliesNamedValuesAsUserEdits) {
     TestEffect effect;
+    effect.SetValues({1.0, 2.0, 3.0, 0.0, 1.0});
+    effect.changed.clear();
     effect.editor->calls.clear();
-    const double values[] = {std::nan(""), 100.0, -5.0, 0.25, 2.0, 42.0};
-    effect.ApplyPresetTextValues(values);
-    EXPECT_EQ(effect.GetParam(kInGain)->Value(), 0.0);
+    // Out of order, out of range, a non-finite number, a value equal to the current one, Saturation and
+    // Bypass not named at all.
+    EXPECT_TRUE(effect.ApplyPresetTextFromEditor("kPresetSat, 1, kOutGain, 100.0, kInGain, nan", kEnumNames));
+    EXPECT_EQ(effect.GetParam(kInGain)->Value(), 0.0); // the default
     EXPECT_EQ(effect.GetParam(kOutGain)->Value(), 24.0);
-    EXPECT_EQ(effect.GetParam(kSaturation)->Value(), 0.0);
-    EXPECT_EQ(effect.GetParam(kPresetSat)->Value(), 2.0);
-    ASSERT_EQ(effect.editor->calls.size(), 5u);
-    EXPECT_EQ(effect.editor->calls[1].value, 24.0);
-    EXPECT_FALSE(effect.editor->calls[1].isNormalized);
+    EXPECT_EQ(effect.GetParam(kSaturation)->Value(), 3.0);
+    EXPECT_EQ(effect.GetParam(kPresetSat)->Value(), 1.0);
+    EXPECT_EQ(effect.changed, (std::vector<int>{kInGain, kOutGain}));
+    EXPECT_EQ(effect.gestures, (std::vector<int>{kInGain, kOutGain}));
+    ASSERT_EQ(effect.reported.size(), 2u);
+    EXPECT_EQ(effect.reported[1].normalized, 1.0);
+    EXPECT_EQ(effect.presetsRestored, 1);
+    // The controls follow on the next UI tick, with normalised values.
+    EXPECT_TRUE(effect.editor->calls.empty());
+    effect.UpdateEditorControls();
+    ASSERT_EQ(effect.editor->calls.size(), 2u);
+    EXPECT_EQ(effect.editor->calls[1].paramIndex, kOutGain);
+    EXPECT_EQ(effect.editor->calls[1].value, 1.0);
+    EXPECT_TRUE(effect.editor->calls[1].isNormalized);
+
+    // A text that names no parameter is refused and changes nothing.
+    effect.changed.clear();
+    for (const std::string_view text : {"", "hello, 3", "  MakePresetFromNamedParams(\"preset\",5);\n"}) {
+        EXPECT_FALSE(effect.ApplyPresetTextFromEditor(text, kEnumNames)) << text;
+    }
+    EXPECT_TRUE(effect.changed.empty());
+    EXPECT_EQ(effect.presetsRestored, 1);
+    EXPECT_EQ(effect.GetParam(kOutGain)->Value(), 24.0);
 }
 
 } // namespace

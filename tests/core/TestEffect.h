@@ -54,11 +54,17 @@ class HostlessEffect : public IEffectBase {
 public:
     explicit HostlessEffect(const IEffectConfig& config) : IEffectBase(config) {}
 
-    void BeginParameterGesture(int) override {}
+    void BeginParameterGesture(int paramIndex) override { openGestures.push_back(paramIndex); }
     void ReportParameterToHost(int paramIndex, double normalized) override {
         reported.push_back({paramIndex, normalized});
     }
-    void EndParameterGesture(int) override {}
+    // Records a gesture when it ends, if it began for the same parameter.
+    void EndParameterGesture(int paramIndex) override {
+        if (!openGestures.empty() && openGestures.back() == paramIndex) {
+            openGestures.pop_back();
+            gestures.push_back(paramIndex);
+        }
+    }
     void ReportPresetChangeToHost() override {}
     int64_t GetSamplePosition() override { return 0; }
     double GetHostTempo() override { return 120.0; }
@@ -75,6 +81,8 @@ public:
         double normalized;
     };
     std::vector<Report> reported;
+    std::vector<int> openGestures;
+    std::vector<int> gestures;
 };
 
 // Built like the saturator: five defined parameters, two blank ones, a versioned state, the factory preset
@@ -104,13 +112,16 @@ public:
         return SerializeParams(chunk);
     }
 
+    // Refuses a version code other than its own, like the saturator.
     int LoadState(const IStateChunk& chunk, int position) override {
         std::lock_guard lock(GetMutex());
-        position = (position < 0 || chunk.Size() < position + 4) ? -1 : position + 4;
-        const int end = UnserializeParams(chunk, position);
-        if (GetEditor() != nullptr) {
-            GetEditor()->MarkAllControlsDirty();
+        int32_t version = 0;
+        position = position >= 0 ? chunk.ReadInt32(version, position) : -1;
+        if (position >= 0 && version != GetVersionCode()) {
+            return -1;
         }
+        const int end = UnserializeParams(chunk, position);
+        RequestControlsRedraw();
         return end;
     }
 

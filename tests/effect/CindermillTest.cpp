@@ -1,6 +1,6 @@
 #include "effect/Cindermill.h"
 
-#include "../core/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cmath>
 #include <cstring>
@@ -111,22 +111,25 @@ TEST_F(CindermillTest, StateStartsWithTheVersionCodeFollowedByTheValues) {
     }
 }
 
-TEST_F(CindermillTest, LoadsStatesOfAnyVersionAlike) {
-    for (const int32_t version : {10003, 0, 99999, -1}) {
-        SCOPED_TRACE(version);
+TEST_F(CindermillTest, LoadsStatesOfTheVersionsItWroteAndRefusesOthersWhole) {
+    const struct {
+        int32_t version;
+        bool loads;
+    } cases[] = {{10003, true}, {10000, true}, {10004, false}, {9999, false}, {0, false}, {-1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        SetParam(kPresetSat, 0.0);
+        SetParam(kInGain, 1.0);
         IStateChunk chunk;
-        chunk.AppendInt32(version);
+        chunk.AppendInt32(c.version);
         for (const double value : {6.0, -6.0, 40.0, 0.0, 3.0}) {
             chunk.AppendDouble(value);
         }
-        EXPECT_EQ(effect.LoadState(chunk, 0), 44);
-        EXPECT_EQ(effect.GetParam(kInGain)->Value(), 6.0);
-        EXPECT_EQ(effect.GetParam(kOutGain)->Value(), -6.0);
-        EXPECT_EQ(effect.GetParam(kSaturation)->Value(), 40.0);
-        EXPECT_EQ(effect.GetParam(kPresetSat)->Value(), 3.0);
-        EXPECT_EQ(effect.Engine().Mode(), dsp::SaturationMode::kD);
-        EXPECT_DOUBLE_EQ(effect.Engine().InputGain(), std::exp(6.0 * 0.1151292546497));
-        SetParam(kPresetSat, 0.0);
+        EXPECT_EQ(effect.LoadState(chunk, 0), c.loads ? 44 : -1);
+        EXPECT_EQ(effect.GetParam(kInGain)->Value(), c.loads ? 6.0 : 1.0);
+        EXPECT_EQ(effect.GetParam(kPresetSat)->Value(), c.loads ? 3.0 : 0.0);
+        EXPECT_EQ(effect.Engine().Mode(), c.loads ? dsp::SaturationMode::kD : dsp::SaturationMode::kA);
+        EXPECT_DOUBLE_EQ(effect.Engine().InputGain(), std::exp((c.loads ? 6.0 : 1.0) * 0.1151292546497));
     }
 }
 
@@ -152,8 +155,10 @@ TEST_F(CindermillTest, HostStateAtTheDefaultsIs48Bytes) {
 }
 
 TEST_F(CindermillTest, ParameterChangesReachTheEngine) {
-    SetParam(kPresetSat, 1.99);
+    SetParam(kPresetSat, 1.4); // stepped to the entry it is shown as
     EXPECT_EQ(effect.Engine().Mode(), dsp::SaturationMode::kB);
+    SetParam(kPresetSat, 1.5);
+    EXPECT_EQ(effect.Engine().Mode(), dsp::SaturationMode::kC);
     SetParam(kOutGain, -6.0);
     EXPECT_DOUBLE_EQ(effect.Engine().OutputGain(), std::exp(-6.0 * 0.1151292546497));
     SetParam(kBypass, 1.0);

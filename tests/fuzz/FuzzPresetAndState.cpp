@@ -1,10 +1,11 @@
 // Fuzz target: preset text, host state and state chunks of any shape go into the effect; afterwards
-// every parameter is finite and within its range, and a processed block is finite.
+// every parameter is finite and within its range, a refused host state has changed nothing, and a
+// processed block is finite.
 
-#include "core/IPresetTextReader.h"
 #include "effect/Cindermill.h"
 #include "tests/fuzz/FuzzInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -37,11 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto target = input.Take<uint8_t>() % 3;
     const std::span<const uint8_t> bytes = input.Rest();
     if (target == 0) {
-        cindermill::IPresetTextReader reader(effect, cindermill::kCindermillParamEnumNames);
-        reader.ParsePresetText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-        effect.ApplyPresetTextValues(reader.Values());
+        effect.ApplyPresetTextFromEditor(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+            cindermill::kCindermillParamEnumNames);
     } else if (target == 1) {
-        effect.LoadHostState(bytes);
+        // A refused host state changes nothing.
+        cindermill::IStateChunk before;
+        cindermill::IStateChunk after;
+        Check(effect.SaveHostState(before));
+        if (!effect.LoadHostState(bytes)) {
+            Check(effect.SaveHostState(after));
+            Check(before.Bytes().size() == after.Bytes().size() &&
+                  std::equal(before.Bytes().begin(), before.Bytes().end(), after.Bytes().begin()));
+        }
     } else {
         cindermill::IStateChunk chunk;
         chunk.AppendBytes(bytes);

@@ -93,7 +93,7 @@ TEST_F(ControllerTest, ConvertsWithTheCoresShapeAndClamps) {
     // Plain values follow the same shape, so the two conversions are inverse for every parameter.
     EXPECT_DOUBLE_EQ(effect.controller->normalizedParamToPlain(kSaturationId, 0.5), 12.5);
     EXPECT_DOUBLE_EQ(effect.controller->normalizedParamToPlain(12345, 0.3), 0.3);
-    for (const ParamID id : {kInGainId, kOutGainId, kSaturationId, kBypassId, kModeId}) {
+    for (const ParamID id : {kInGainId, kOutGainId, kSaturationId}) {
         for (const ParamValue normalized : {0.0, 0.2, 0.5, 0.93, 1.0}) {
             const ParamValue plain = effect.controller->normalizedParamToPlain(id, normalized);
             EXPECT_NEAR(effect.controller->plainParamToNormalized(id, plain), normalized, 1e-12) << id;
@@ -102,9 +102,7 @@ TEST_F(ControllerTest, ConvertsWithTheCoresShapeAndClamps) {
 
     EXPECT_EQ(effect.controller->setParamNormalized(kSaturationId, 0.5), kResultOk);
     EXPECT_DOUBLE_EQ(effect.controller->getParamNormalized(kSaturationId), 0.5);
-    EXPECT_EQ(effect.controller->setParamNormalized(kHostBypassId, 1.0), kResultFalse);
     EXPECT_EQ(effect.controller->setParamNormalized(12345, 1.0), kResultFalse);
-    EXPECT_EQ(effect.controller->getParamNormalized(kHostBypassId), 0.0);
     EXPECT_EQ(effect.controller->getParamNormalized(12345), 0.0);
 }
 

@@ -71,15 +71,11 @@ TEST_F(StateTest, ShortOrMissingStreamsChangeNothing) {
     Set(kInGainId, 0.25);
     std::vector<uint8_t> state = SavedState(false);
     Set(kInGainId, 0.75);
-    struct Case {
-        std::size_t length;
-        double inGainAfter; // the state itself is 44 bytes; without the bypass word it still applies
-    };
-    for (const Case c : {Case{0, 0.75}, Case{20, 0.75}, Case{43, 0.75}, Case{46, 0.25}}) {
-        Set(kInGainId, 0.75);
-        auto stream = NewStream(std::span<const uint8_t>(state.data(), c.length));
-        EXPECT_EQ(effect.controller->setEditorState(stream.get()), kResultFalse) << c.length;
-        EXPECT_NEAR(effect.controller->getParamNormalized(kInGainId), c.inGainAfter, 1e-9) << c.length;
+    // The state itself is 44 bytes; without the whole bypass word nothing is applied either.
+    for (const std::size_t length : {0, 20, 43, 44, 46, 47}) {
+        auto stream = NewStream(std::span<const uint8_t>(state.data(), length));
+        EXPECT_EQ(effect.controller->setEditorState(stream.get()), kResultFalse) << length;
+        EXPECT_NEAR(effect.controller->getParamNormalized(kInGainId), 0.75, 1e-9) << length;
     }
     EXPECT_EQ(effect.controller->setEditorState(nullptr), kInvalidArgument);
     EXPECT_EQ(effect.component->getState(nullptr), kInvalidArgument);

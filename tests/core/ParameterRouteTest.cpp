@@ -1,0 +1,79 @@
+// The one route of parameter changes: what each origin stores, tells the effect, the editor and the host.
+#include "TestEffect.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace cindermill::test {
+namespace {
+
+TEST(ParameterRouteTest, EachOriginInformsWhatItsRowSays) {
+    const struct {
+        IChangeOrigin origin;
+        double value; // normalised for host and editor, plain otherwise
+        bool hook, editor, reportedAsGiven, gesture;
+    } cases[] = {
+        {IChangeOrigin::kHostAutomation, 0.4, true, true, false, false},
+        {IChangeOrigin::kHostEdit, 0.4, true, true, false, false},
+        {IChangeOrigin::kEditor, 0.4, true, false, true, false},
+        {IChangeOrigin::kState, 1.2, false, true, false, false},
+        {IChangeOrigin::kPresetText, 1.2, true, true, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.origin));
+        TestEffect effect;
+        effect.changed.clear();
+        effect.editor->calls.clear();
+        EXPECT_TRUE(effect.ChangeParameter(kPresetSat, c.value, c.origin));
+        EXPECT_EQ(effect.GetParam(kPresetSat)->Value(), 1.0); // stepped once, whatever the origin
+        EXPECT_EQ(effect.changed, c.hook ? std::vector<int>{kPresetSat} : std::vector<int>{});
+        effect.UpdateEditorControls();
+        ASSERT_EQ(effect.editor->calls.size(), c.editor ? 1u : 0u);
+        if (c.editor) {
+            EXPECT_NEAR(effect.editor->calls[0].value, 1.0 / 3.0, 1e-12);
+            EXPECT_TRUE(effect.editor->calls[0].isNormalized);
+        }
+        EXPECT_EQ(effect.gestures, c.gesture ? std::vector<int>{kPresetSat} : std::vector<int>{});
+        ASSERT_EQ(effect.reported.size(), c.reportedAsGiven || c.gesture ? 1u : 0u);
+        if (!effect.reported.empty()) {
+            // The editor's gesture reports what the control gave, a preset text the applied value.
+            EXPECT_NEAR(effect.reported[0].normalized, c.reportedAsGiven ? 0.4 : 1.0 / 3.0, 1e-12);
+        }
+    }
+}
+
+TEST(ParameterRouteTest, RepeatedHostValuesAndBadInputChangeNothing) {
+    TestEffect effect;
+    ASSERT_TRUE(effect.ChangeParameter(kInGain, 0.75, IChangeOrigin::kHostAutomation));
+    effect.changed.clear();
+    effect.UpdateEditorControls();
+    effect.editor->calls.clear();
+    EXPECT_FALSE(effect.ChangeParameter(kInGain, 0.75, IChangeOrigin::kHostAutomation));
+    EXPECT_FALSE(effect.ChangeParameter(kInGain, 0.75, IChangeOrigin::kHostEdit));
+    EXPECT_FALSE(effect.ChangeParameter(kInGain, std::nan(""), IChangeOrigin::kHostAutomation));
+    EXPECT_FALSE(effect.ChangeParameter(kInGain, std::nan(""), IChangeOrigin::kEditor));
+    EXPECT_FALSE(effect.ChangeParameter(99, 0.5, IChangeOrigin::kHostEdit));
+    EXPECT_FALSE(effect.ChangeParameter(-1, 0.5, IChangeOrigin::kState));
+    EXPECT_TRUE(effect.changed.empty());
+    EXPECT_TRUE(effect.reported.empty());
+    effect.UpdateEditorControls();
+    EXPECT_TRUE(effect.editor->calls.empty());
+    EXPECT_EQ(effect.GetParam(kInGain)->Value(), 12.0);
+}
+
+// Many changes between two UI ticks reach the controls once, with the latest value.
+TEST(ParameterRouteTest, TheUiTickTakesTheLatestValue) {
+    TestEffect effect;
+    effect.editor->calls.clear();
+    for (int k = 0; k <= 100; ++k) {
+        effect.ChangeParameter(kSaturation, k / 100.0, IChangeOrigin::kHostAutomation);
+    }
+    effect.UpdateEditorControls();
+    ASSERT_EQ(effect.editor->calls.size(), 1u);
+    EXPECT_EQ(effect.editor->calls[0].paramIndex, kSaturation);
+    EXPECT_EQ(effect.editor->calls[0].value, 1.0);
+}
+
+} // namespace
+} // namespace cindermill::test

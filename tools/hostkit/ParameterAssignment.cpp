@@ -1,0 +1,190 @@
+#include "tools/hostkit/ParameterAssignment.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace cindermill::hostkit {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    while (!text.empty() && isSpace(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isSpace(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool EndsWithIgnoringCase(std::string_view text, std::string_view suffix) {
+    return text.size() >= suffix.size() &&
+           EqualsIgnoringCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+std::optional<vst3::ParamID> ParseIdentifier(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    vst3::ParamID id = 0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+    if (code != std::errc() || end != text.data() + text.size() || text.empty()) {
+        return std::nullopt;
+    }
+    return id;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (code != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string FormatPlain(double value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", value);
+    return text;
+}
+
+std::string WithUnits(std::string text, const ParameterDescription& parameter) {
+    if (!parameter.units.empty()) {
+        text += " " + parameter.units;
+    }
+    return text;
+}
+
+std::string RangeText(const ParameterDescription& parameter) {
+    std::string text = FormatPlain(parameter.minimum) + " to " + FormatPlain(parameter.maximum);
+    if (!parameter.units.empty()) {
+        text += " " + parameter.units;
+    }
+    return text;
+}
+
+// The value texts of a parameter with steps, one for each step.
+std::vector<std::string> StepTexts(const PluginSession& session, const ParameterDescription& parameter) {
+    std::vector<std::string> texts;
+    if (parameter.stepCount <= 0 || parameter.stepCount > 128) {
+        return texts;
+    }
+    for (int step = 0; step <= parameter.stepCount; ++step) {
+        texts.push_back(session.ValueText(parameter.id, static_cast<double>(step) / parameter.stepCount));
+    }
+    return texts;
+}
+
+} // namespace
+
+bool ParseAssignment(std::string_view text, ParameterAssignment& assignment) {
+    const auto equals = text.find('=');
+    if (equals == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view name = Trim(text.substr(0, equals));
+    const std::string_view value = Trim(text.substr(equals + 1));
+    if (name.empty() || value.empty()) {
+        return false;
+    }
+    assignment = {std::string(name), std::string(value)};
+    return true;
+}
+
+const ParameterDescription* FindParameter(const PluginSession& session, std::string_view name) {
+    name = Trim(name);
+    const auto& parameters = session.Parameters();
+    const ParameterDescription* special = nullptr;
+    for (const ParameterDescription& parameter : parameters) {
+        if (parameter.title == name || EqualsIgnoringCase(parameter.title, name)) {
+            if (!parameter.IsHostBypass() && !parameter.IsProgramChange()) {
+                return &parameter;
+            }
+            special = special != nullptr ? special : &parameter;
+        }
+    }
+    if (special != nullptr) {
+        return special;
+    }
+    if (const auto id = ParseIdentifier(name)) {
+        return session.FindParameter(*id);
+    }
+    return nullptr;
+}
+
+bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& assignment,
+                       ResolvedChange& change, std::string& error) {
+    const ParameterDescription* parameter = FindParameter(session, assignment.name);
+    if (parameter == nullptr) {
+        error = "unknown parameter \"" + assignment.name + "\" (--list shows the parameters)";
+        return false;
+    }
+    change.id = parameter->id;
+    change.title = parameter->title;
+    std::string_view value = Trim(assignment.value);
+
+    // A plain number, possibly followed by the parameter's unit.
+    std::string_view number = value;
+    if (!parameter->units.empty() && EndsWithIgnoringCase(number, parameter->units)) {
+        number = Trim(number.substr(0, number.size() - parameter->units.size()));
+    }
+    if (const auto plain = ParseNumber(number)) {
+        const double low = std::min(parameter->minimum, parameter->maximum);
+        const double high = std::max(parameter->minimum, parameter->maximum);
+        const double tolerance = (high - low) * 1e-9;
+        if (*plain < low - tolerance || *plain > high + tolerance) {
+            error = parameter->title + "=" + assignment.value + " is out of range (" + RangeText(*parameter) +
+                    ")";
+            return false;
+        }
+        change.normalized =
+            std::clamp(session.PlainToNormalized(parameter->id, std::clamp(*plain, low, high)), 0.0, 1.0);
+        change.valueText = WithUnits(session.ValueText(parameter->id, change.normalized), *parameter);
+        return true;
+    }
+
+    // One of the value texts of a stepped parameter.
+    const std::vector<std::string> texts = StepTexts(session, *parameter);
+    for (std::size_t step = 0; step < texts.size(); ++step) {
+        if (EqualsIgnoringCase(texts[step], value)) {
+            change.normalized = static_cast<double>(step) / parameter->stepCount;
+            change.valueText = texts[step];
+            return true;
+        }
+    }
+    // The controller's own reading of the text.
+    if (const auto normalized = session.NormalizedFromText(parameter->id, std::string(value))) {
+        change.normalized = std::clamp(*normalized, 0.0, 1.0);
+        change.valueText = WithUnits(session.ValueText(parameter->id, change.normalized), *parameter);
+        return true;
+    }
+    error = "\"" + assignment.value + "\" is not a value of " + parameter->title + " (";
+    if (!texts.empty() && texts.front() != FormatPlain(parameter->minimum)) {
+        error += "one of";
+        for (const std::string& text : texts) {
+            error += " \"" + text + "\"";
+        }
+        error += ", or ";
+    }
+    error += "a number from " + RangeText(*parameter) + ")";
+    return false;
+}
+
+} // namespace cindermill::hostkit
