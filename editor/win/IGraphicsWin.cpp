@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstring>
 #include <span>
-
 #include <windowsx.h>
 
 namespace cindermill {
@@ -67,7 +66,8 @@ RECT ToRect(const IRectangle& r) {
 
 } // namespace
 
-IGraphicsWin::IGraphicsWin(IEffectBase& plugin, int width, int height, int frameRate, HINSTANCE moduleInstance)
+IGraphicsWin::IGraphicsWin(IEffectBase& plugin, int width, int height, int frameRate,
+                           HINSTANCE moduleInstance)
     : IGraphics(plugin, width, height, frameRate), mModuleInstance(moduleInstance),
       mProcessId(GetCurrentProcessId()) {}
 
@@ -204,7 +204,8 @@ bool IGraphicsWin::PaintToWindow(const IRectangle& area) {
         auto* section = static_cast<uint32_t*>(mDrawBits);
         const std::size_t width = static_cast<std::size_t>(copied.Width());
         for (int y = copied.top; y < copied.bottom; ++y) {
-            std::memcpy(section + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) + copied.left,
+            std::memcpy(section + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) +
+                            copied.left,
                         bitmap.Row(y) + copied.left, width * sizeof(uint32_t));
         }
         GdiFlush();

@@ -7,7 +7,6 @@
 
 #include <memory>
 #include <string>
-
 #include <windows.h>
 
 namespace cindermill {
@@ -15,7 +14,13 @@ namespace cindermill {
 class IGraphicsWin : public IGraphics {
 public:
     // The text field's states: nothing pending, focus regained, redrawn around, cancel, apply.
-    enum TextEntryState : int { kEntryIdle = 0, kEntryFocused = 1, kEntryRedrawn = 2, kEntryCancel = 3, kEntryApply = 4 };
+    enum TextEntryState : int {
+        kEntryIdle = 0,
+        kEntryFocused = 1,
+        kEntryRedrawn = 2,
+        kEntryCancel = 3,
+        kEntryApply = 4
+    };
 
     static constexpr const char* kWindowClassName = "IEffectWndClass";
     static constexpr const char* kWindowTitle = "IEffect";
@@ -59,6 +64,10 @@ public:
     [[nodiscard]] HWND GetTextEntryWindow() const { return mTextEntryWindow; }
     [[nodiscard]] int GetTextEntryState() const { return mTextEntryState; }
     [[nodiscard]] HINSTANCE GetModuleInstance() const { return mModuleInstance; }
+    // The GDI objects the open window holds: the draw section, its device context, the field's font.
+    [[nodiscard]] HBITMAP GetDrawSection() const { return mDrawSection; }
+    [[nodiscard]] HDC GetDrawDc() const { return mDrawDc; }
+    [[nodiscard]] HFONT GetTextEntryFont() const { return mTextEntryFont; }
     // How many editor windows of this module exist, and so hold the window class.
     [[nodiscard]] static int WindowClassUseCount();
 

@@ -5,11 +5,10 @@
 #include "editor/win/IGraphicsWin.h"
 
 #include <algorithm>
+#include <commdlg.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include <commdlg.h>
 #include <shellapi.h>
 #include <shlobj.h>
 #include <wininet.h>
@@ -166,19 +165,18 @@ void IGraphicsWin::OpenTextEntry(IControl& control, const ITextStyle& style, con
     } else if (style.align == kAlignFar) {
         align = ES_RIGHT;
     }
-    mTextEntryWindow = CreateWindowExA(0, "EDIT", Text(initialText).c_str(),
-                                       WS_CHILD | WS_VISIBLE | ES_MULTILINE | align, rect.left, rect.top,
-                                       rect.Width() + 1, rect.Height() + 1, mEditorWindow,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextEntryId)),
-                                       mModuleInstance, nullptr);
+    mTextEntryWindow = CreateWindowExA(
+        0, "EDIT", Text(initialText).c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE | align, rect.left,
+        rect.top, rect.Width() + 1, rect.Height() + 1, mEditorWindow,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextEntryId)), mModuleInstance, nullptr);
     if (mTextEntryWindow == nullptr) {
         return;
     }
     mTextEntryStyle = style;
-    mTextEntryFont = CreateFontA(style.size, 0, 0, 0, (style.style & kStyleBold) != 0 ? FW_BOLD : FW_DONTCARE,
-                                 (style.style & kStyleItalic) != 0 ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                 OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
-                                 style.face);
+    mTextEntryFont =
+        CreateFontA(style.size, 0, 0, 0, (style.style & kStyleBold) != 0 ? FW_BOLD : FW_DONTCARE,
+                    (style.style & kStyleItalic) != 0 ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, style.face);
     SendMessageA(mTextEntryWindow, WM_SETFONT, reinterpret_cast<WPARAM>(mTextEntryFont), FALSE);
     SendMessageA(mTextEntryWindow, EM_SETSEL, 0, -1);
     SendMessageA(mTextEntryWindow, EM_LIMITTEXT, static_cast<WPARAM>(control.GetTextEntryLength()), 0);
@@ -191,7 +189,8 @@ void IGraphicsWin::OpenTextEntry(IControl& control, const ITextStyle& style, con
 }
 
 LRESULT CALLBACK IGraphicsWin::TextEntryProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    IGraphicsWin* graphics = reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
+    IGraphicsWin* graphics =
+        reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
     if (graphics == nullptr || window != graphics->mTextEntryWindow) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -255,7 +254,8 @@ void IGraphicsWin::RunTextEntryStep() {
 
 void IGraphicsWin::TearDownTextEntry() {
     if (mTextEntryWindow != nullptr) {
-        SetWindowLongPtrA(mTextEntryWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(mTextEntryDefaultProcedure));
+        SetWindowLongPtrA(mTextEntryWindow, GWLP_WNDPROC,
+                          reinterpret_cast<LONG_PTR>(mTextEntryDefaultProcedure));
         DestroyWindow(mTextEntryWindow);
     }
     if (mTextEntryFont != nullptr) {
@@ -278,7 +278,8 @@ void IGraphicsWin::GetHostFolder(std::string& out) {
 
 void IGraphicsWin::GetModuleFolder(std::string& out) {
     char path[MAX_PATH] = {};
-    out = FolderOfPath(path, mModuleInstance != nullptr ? GetModuleFileNameA(mModuleInstance, path, MAX_PATH) : 0);
+    out = FolderOfPath(path,
+                       mModuleInstance != nullptr ? GetModuleFileNameA(mModuleInstance, path, MAX_PATH) : 0);
 }
 
 void IGraphicsWin::GetDesktopFolder(std::string& out) {
