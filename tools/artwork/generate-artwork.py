@@ -228,7 +228,8 @@ def background(path):
     ctx.stroke()
 
     ml, mt, mr, mb = MESSAGE_LINE
-    recess(ctx, ml - 2, mt - 1, mr - ml + 4, mb - mt + 2, 3)
+    # The text cell starts at the line's top; its capitals sit about a pixel below the middle.
+    recess(ctx, ml - 2, mt + 1, mr - ml + 4, mb - mt + 1, 3)
 
     set_font(ctx, 7.5, bold=True)
     draw_spaced(ctx, "CLICK: SAVE    RIGHT-CLICK: LOAD", WIDTH - 12, 195, 1.2, TEXT_DIM, align="right")
