@@ -34,4 +34,16 @@ cmake -S "$root" -B "$tsan_dir" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TY
 cmake --build "$tsan_dir" -j "$jobs" --target cindermill_editor_thread_tests
 TSAN_OPTIONS="halt_on_error=1" timeout 600 "$tsan_dir/tests/editor/cindermill_editor_thread_tests"
 
+# The Windows module, cross-built with mingw-w64 and tested under Wine on a virtual display (one fresh
+# Wine prefix for the whole suite); it is compared with the Linux release build.
+echo "== windows build"
+windows="$root/build/windows"
+cmake -S "$root" -B "$windows" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+    -DCINDERMILL_LINUX_BUILD="$root/build/release"
+cmake --build "$windows" -j "$jobs"
+echo "== windows tests (Wine)"
+bash "$root/tools/windows/wine-session.sh" --timeout 900 \
+    ctest --test-dir "$windows" --output-on-failure -j "$jobs"
+
 echo "== all tests passed"

@@ -5,12 +5,17 @@
 #include "vst3/VendorInfo.h"
 #include "vst3/sdk/CPluginFactory.h"
 #include "vst3/sdk/Strings.h"
+#include "vst3/sdk/UidImage.h"
 
 #include <mutex>
 
 namespace {
 
 using namespace vst3;
+
+// The bytes hosts see for the class identifier (other systems, Windows).
+static_assert(HasUidImages(cindermill::kProcessorClassId, "F2 AE E7 0D 00 DE 4F 4E 4B 72 65 6C 31 56 33 69",
+                           "0D E7 AE F2 DE 00 4E 4F 4B 72 65 6C 31 56 33 69"));
 
 // Guards the recorded factory. Recursive because a factory that fails to register its class is
 // released, and its destruction clears the record, while the lock is held.
