@@ -277,12 +277,17 @@ void X11EditorWindow::Dispatch(const XEvent& event) {
     case KeyRelease:
         ForwardKeyToTopLevel(event);
         break;
-    case FocusOut:
-        // Focus moving to a grab of our own (the choice menu) or inside our window is not a loss.
-        if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyInferior) {
+    case FocusOut: {
+        // Only the focus leaving this window counts: not a move inside it, not the pointer-window events
+        // that taking the focus itself causes, and not a grab of our own (the choice menu).
+        const int detail = event.xfocus.detail;
+        const bool left = detail == NotifyAncestor || detail == NotifyVirtual || detail == NotifyNonlinear ||
+                          detail == NotifyNonlinearVirtual;
+        if (event.xfocus.mode == NotifyNormal && left) {
             mClient.OnWindowFocusLost();
         }
         break;
+    }
     case ClientMessage:
         OnClientMessage(event);
         break;

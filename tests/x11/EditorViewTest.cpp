@@ -216,9 +216,17 @@ TEST_F(EditorViewTest, TypingIntoTheOutGainTextSetsTheValue) {
     display.Tap(XK_Return);
     EXPECT_TRUE(WaitFor([&] { return std::abs(session->Plain(kOutGainId) + 6.0) < 1e-9; }))
         << session->Plain(kOutGainId);
+    // The typed value reaches the host inside a gesture of its own.
     const std::vector<hostkit::HandlerEvent> events = session->handler->Events();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().call, HandlerCall::kEndEdit);
+    const double typed = session->Normalized(kOutGainId);
+    const auto perform = std::find_if(events.begin(), events.end(), [typed](const hostkit::HandlerEvent& e) {
+        return e.call == HandlerCall::kPerformEdit && e.value == typed;
+    });
+    ASSERT_NE(perform, events.begin());
+    ASSERT_NE(perform, events.end());
+    EXPECT_EQ((perform - 1)->call, HandlerCall::kBeginEdit);
+    ASSERT_NE(perform + 1, events.end());
+    EXPECT_EQ((perform + 1)->call, HandlerCall::kEndEdit);
     Settle();
     EXPECT_NE(display.Capture(window).At(kOutGainTextX - 25, kOutGainTextY + 6), 0xFFFFFFu)
         << "the field is gone";
