@@ -75,19 +75,14 @@ public:
     vst3::tresult PLUGIN_API setComponentState(vst3::IBStream* state) noexcept override;
     vst3::tresult PLUGIN_API setEditorState(vst3::IBStream* state) noexcept override;
     vst3::tresult PLUGIN_API getEditorState(vst3::IBStream* state) noexcept override;
-    // The value text of a core parameter, as the core makes it.
-    vst3::tresult PLUGIN_API getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
-                                                   vst3::String128 string) noexcept override;
-    // Reads a value text; for core parameters the result follows the core's shaped mapping, so that
-    // text, plain and normalised values of one parameter always agree.
-    vst3::tresult PLUGIN_API getParamValueByString(vst3::ParamID id, vst3::TChar* string,
-                                                   vst3::ParamValue& valueNormalized) noexcept override;
-    // The core's shaped mappings for core parameters, inverse of each other.
-    vst3::ParamValue PLUGIN_API normalizedParamToPlain(vst3::ParamID id,
-                                                       vst3::ParamValue valueNormalized) noexcept override;
-    vst3::ParamValue PLUGIN_API plainParamToNormalized(vst3::ParamID id,
-                                                       vst3::ParamValue plainValue) noexcept override;
+    // Texts and plain values (getParamStringByValue, getParamValueByString, normalizedParamToPlain,
+    // plainParamToNormalized) are answered by the registered parameter objects, which for core
+    // parameters delegate to the core (IHostParameters.h).
+
+    // The host bypass, or a core parameter's normalised value; 0 for anything else.
     vst3::ParamValue PLUGIN_API getParamNormalized(vst3::ParamID id) noexcept override;
+    // Applies a core parameter's value through the core's route (the engine and the editor follow;
+    // nothing is reported back to the host), or sets the host bypass.
     vst3::tresult PLUGIN_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) noexcept override;
     // No editor view yet.
     vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) noexcept override;
@@ -163,7 +158,6 @@ private:
     void IdentifyHostFrom(vst3::FUnknown* context);
     void CreateBuses();
     void RegisterParameters();
-    void RegisterCoreParameter(int index);
     [[nodiscard]] vst3::UnitID UnitForGroup(const char* group);
     [[nodiscard]] bool IsCoreParameter(vst3::ParamID id) const {
         return id < static_cast<vst3::ParamID>(GetParameterCount());
