@@ -89,15 +89,10 @@ tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value)
         SetBypassed(HostBypassOf(value));
         return kResultOk;
     }
-    if (!IsCoreParameter(id)) {
-        return kResultFalse;
-    }
-    try {
+    return Entry({.stateAllows = IsCoreParameter(id)}, [&] {
         ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
-    } catch (...) {
-        return kInternalError;
-    }
-    return kResultOk;
+        return kResultOk;
+    });
 }
 
 // Units and programs --------------------------------------------------------------------------------------
@@ -136,18 +131,15 @@ tresult PLUGIN_API IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListI
 
 tresult PLUGIN_API IEffectVST3::getProgramName(ProgramListID listId, int32 programIndex,
                                                String128 name) noexcept {
-    if (name == nullptr || listId != static_cast<ProgramListID>(kProgramChangeParamId)) {
-        return kResultFalse;
-    }
-    try {
-        // A program change on the audio thread may be naming an empty slot right now.
-        std::lock_guard lock(GetMutex());
-        const IPresetSlot* preset = GetPreset(programIndex);
-        widen(name, 128, preset != nullptr ? preset->name : "");
-    } catch (...) {
-        return kInternalError;
-    }
-    return kResultOk;
+    // Under the mutex: a program change on the audio thread may be naming an empty slot right now.
+    return Entry({.argumentsValid = AllGiven(name),
+                  .stateAllows = listId == static_cast<ProgramListID>(kProgramChangeParamId),
+                  .locked = true},
+                 [&] {
+                     const IPresetSlot* preset = GetPreset(programIndex);
+                     widen(name, 128, preset != nullptr ? preset->name : "");
+                     return kResultOk;
+                 });
 }
 
 tresult PLUGIN_API IEffectVST3::getProgramInfo(ProgramListID /*listId*/, int32 /*programIndex*/,
