@@ -19,7 +19,6 @@ inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillP
 // processing engine. One object is at once plug-in core, VST 3 component and effect.
 class Cindermill final : public IEffectVST3 {
 public:
-    static constexpr int kVersion = 0x00010003; // 1.0.3
     static constexpr int kNumPresets = 20;
 
     Cindermill();
