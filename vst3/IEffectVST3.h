@@ -188,8 +188,11 @@ private:
     void CreateBuses();
     void RegisterParameters();
     [[nodiscard]] vst3::UnitID UnitForGroup(const char* group);
+    // Whether id names a defined core parameter (blank entries of the list have no identifier).
     [[nodiscard]] bool IsCoreParameter(vst3::ParamID id) const {
-        return id < static_cast<vst3::ParamID>(GetParameterCount());
+        const IParameter* param =
+            id < static_cast<vst3::ParamID>(GetParameterCount()) ? GetParam(static_cast<int>(id)) : nullptr;
+        return param != nullptr && param->Kind() != kParamNone;
     }
 
     // State ------------------------------------------------------------------------------------------
