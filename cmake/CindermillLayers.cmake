@@ -4,17 +4,19 @@
 # include of a part of the tree that a library does not link (core including the editor, the dsp code
 # including the core, the binding including the tools) does not compile.
 #
-#   cindermill_layer(<target> <folder>)   # folder relative to the project root, e.g. effect/dsp
+#   cindermill_layer(<target> <path>...)   # folders (or single headers) relative to the project root
 #
 # Executables and tests are not layered: they include from the project root.
-function(cindermill_layer target folder)
+function(cindermill_layer target)
     set(stage ${CMAKE_BINARY_DIR}/layers/${target})
-    set(link ${stage}/${folder})
-    get_filename_component(parent ${link} DIRECTORY)
-    file(MAKE_DIRECTORY ${parent})
-    if(NOT EXISTS ${link})
-        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${link} SYMBOLIC COPY_ON_ERROR)
-    endif()
+    foreach(path IN LISTS ARGN)
+        set(link ${stage}/${path})
+        get_filename_component(parent ${link} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
+        if(NOT EXISTS ${link})
+            file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${link} SYMBOLIC COPY_ON_ERROR)
+        endif()
+    endforeach()
     target_include_directories(${target} PUBLIC ${stage})
 endfunction()
 

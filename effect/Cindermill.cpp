@@ -32,8 +32,9 @@ Cindermill::Cindermill() : IEffectVST3(MakeConfig()) {
     SetDeclaredParameterCount(kNumCindermillParams);
     AddParameter();
     DefineParameters();
-    // The editor is built here, between the parameters and the factory preset, once the graphics context
-    // exists; until then the plug-in runs without one.
+    // The editor is built between the parameters and the factory preset; it draws nothing until a window
+    // opens.
+    BuildEditor();
     StoreDefaultPreset("-");
 }
 

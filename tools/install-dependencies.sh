@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
-    libsndfile1-dev libpng-dev zlib1g-dev
+    libsndfile1-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     ardour
 )
 

@@ -1,5 +1,5 @@
-#include "AllocationCounter.h"
 #include "TestEffect.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <algorithm>
 #include <cmath>

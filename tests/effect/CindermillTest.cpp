@@ -1,6 +1,6 @@
 #include "effect/Cindermill.h"
 
-#include "../core/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 
 #include <cmath>
 #include <cstring>

@@ -4,6 +4,7 @@
 
 #include "effect/Cindermill.h"
 #include "tests/fuzz/FuzzInput.h"
+#include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ParameterChanges.h"
 
@@ -20,32 +21,21 @@ constexpr int kBufferFrames = 4096;
 constexpr ParamID kHostBypassId = 0x62706173;
 constexpr ParamID kProgramChangeId = 0x70727374;
 
-// Host buffers: two input and two output channels of each sample size.
+// Host buffers of each sample size: two input and two output channels.
 struct HostBuffers {
-    HostBuffers() {
-        for (int c = 0; c < 4; ++c) {
-            samples32[c].assign(kBufferFrames, 0.25f);
-            samples64[c].assign(kBufferFrames, 0.25);
-            pointers32[c] = samples32[c].data();
-            pointers64[c] = samples64[c].data();
-        }
-    }
+    cindermill::hostkit::HostBlock<float> block32{kBufferFrames, 0.25f, 0.25f};
+    cindermill::hostkit::HostBlock<double> block64{kBufferFrames, 0.25, 0.25};
 
     [[nodiscard]] bool OutputsFinite() const {
-        for (int c = 2; c < 4; ++c) {
+        for (int c = 0; c < 2; ++c) {
             for (int i = 0; i < kBufferFrames; ++i) {
-                if (!std::isfinite(samples32[c][i]) || !std::isfinite(samples64[c][i])) {
+                if (!std::isfinite(block32.out[c][i]) || !std::isfinite(block64.out[c][i])) {
                     return false;
                 }
             }
         }
         return true;
     }
-
-    std::vector<float> samples32[4];
-    std::vector<double> samples64[4];
-    float* pointers32[4] = {};
-    double* pointers64[4] = {};
 };
 
 ParamID AnyParameter(uint8_t selector) {
@@ -72,11 +62,11 @@ void Process(IAudioProcessor& processor, FuzzInput& input, HostBuffers& buffers,
     outBus.numChannels = input.Take<uint8_t>() % 4 - 1;
     const bool nullInputs = input.Take<uint8_t>() % 5 == 0;
     if (sampleSize == kSample64) {
-        inBus.channelBuffers64 = nullInputs ? nullptr : buffers.pointers64;
-        outBus.channelBuffers64 = buffers.pointers64 + 2;
+        inBus.channelBuffers64 = nullInputs ? nullptr : buffers.block64.inPointers;
+        outBus.channelBuffers64 = buffers.block64.outPointers;
     } else {
-        inBus.channelBuffers32 = nullInputs ? nullptr : buffers.pointers32;
-        outBus.channelBuffers32 = buffers.pointers32 + 2;
+        inBus.channelBuffers32 = nullInputs ? nullptr : buffers.block32.inPointers;
+        outBus.channelBuffers32 = buffers.block32.outPointers;
     }
     ProcessData data{};
     data.processMode = kRealtime;

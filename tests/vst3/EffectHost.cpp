@@ -27,49 +27,15 @@ const Uid& EffectClassId() {
     return id;
 }
 
-EffectInstance::~EffectInstance() {
-    if (initialized && component) {
-        component->terminate();
-    }
-}
-
 bool EffectInstance::Create() {
     std::string error;
     IPluginFactory* factory = BundleFactory(error);
-    void* object = nullptr;
-    if (factory == nullptr ||
-        factory->createInstance(EffectClassId(), IComponent::iid, &object) != kResultOk ||
-        object == nullptr) {
-        return false;
-    }
-    component = vst3::RefPtr<IComponent>::adopt(static_cast<IComponent*>(object));
-    processor = vst3::queryFace<IAudioProcessor>(component.get());
-    controller = vst3::queryFace<IEditController>(component.get());
-    units = vst3::queryFace<IUnitInfo>(component.get());
-    return processor && controller && units;
+    return factory != nullptr && hostkit::EffectInstance::Create(*factory, EffectClassId()) == kResultOk &&
+           processor && controller && units;
 }
 
 bool EffectInstance::CreateInitialized(const std::string& hostName) {
-    if (!Create()) {
-        return false;
-    }
-    host = vst3::RefPtr<hostkit::HostApplication>::adopt(new hostkit::HostApplication(hostName));
-    initialized = component->initialize(static_cast<IHostApplication*>(host.get())) == kResultOk;
-    return initialized;
-}
-
-tresult EffectInstance::Prepare(double sampleRate, int maxBlock, int32 sampleSize) {
-    SpeakerArrangement stereo = SpeakerArr::kStereo;
-    processor->setBusArrangements(&stereo, 1, &stereo, 1);
-    for (BusDirection dir : {kInput, kOutput}) {
-        for (int32 i = 0; i < component->getBusCount(kAudio, dir); ++i) {
-            component->activateBus(kAudio, dir, i, 1);
-        }
-    }
-    ProcessSetup setup{kRealtime, sampleSize, maxBlock, sampleRate};
-    const tresult result = processor->setupProcessing(setup);
-    component->setActive(1);
-    return result;
+    return Create() && Initialize(hostName) == kResultOk;
 }
 
 Stereo TestSignal(std::size_t frames, double sampleRate) {

@@ -2,14 +2,10 @@
 // A small host for the integration tests: loads the built bundle once, creates and initialises effect
 // instances through the factory, and runs blocks of audio through the processor face.
 
-#include "tools/hostkit/HostApplication.h"
+#include "tools/hostkit/EffectInstance.h"
+#include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
-#include "vst3/sdk/AudioProcessor.h"
-#include "vst3/sdk/Component.h"
-#include "vst3/sdk/EditController.h"
-#include "vst3/sdk/FObject.h"
-#include "vst3/sdk/Units.h"
 
 #include <string>
 #include <vector>
@@ -34,27 +30,12 @@ vst3::IPluginFactory* BundleFactory(std::string& error);
 // The effect's class identifier, as the test expects it.
 const vst3::Uid& EffectClassId();
 
-// One effect instance with its faces.
-struct EffectInstance {
-    EffectInstance() = default;
-    EffectInstance(const EffectInstance&) = delete;
-    EffectInstance& operator=(const EffectInstance&) = delete;
-    // Terminates (when initialised) and releases every face.
-    ~EffectInstance();
-
+// One effect instance of the bundle's effect class, with its faces.
+struct EffectInstance : hostkit::EffectInstance {
     // Creates the instance and asks it for its faces; false when anything is missing.
     bool Create();
     // Create, then initialize with a host application of the given name.
     bool CreateInitialized(const std::string& hostName = "Cindermill Test Host");
-    // Stereo buses, all buses active, the set-up, then setActive(true). Result of setupProcessing.
-    vst3::tresult Prepare(double sampleRate, int maxBlock, vst3::int32 sampleSize = vst3::kSample32);
-
-    vst3::RefPtr<vst3::IComponent> component;
-    vst3::RefPtr<vst3::IAudioProcessor> processor;
-    vst3::RefPtr<vst3::IEditController> controller;
-    vst3::RefPtr<vst3::IUnitInfo> units;
-    vst3::RefPtr<hostkit::HostApplication> host;
-    bool initialized = false;
 };
 
 // Two channels of samples.
@@ -66,45 +47,9 @@ struct Stereo {
     [[nodiscard]] std::size_t Frames() const { return left.size(); }
 };
 
-// One stereo block as a host hands it over: input and output buffers of one sample size, the two buses
-// pointing at them, and the process data for frames samples (no parameter changes).
+// One stereo block as a host hands it over.
 template <class Sample>
-struct HostBlock {
-    HostBlock(std::size_t frames, Sample inputFill, Sample outputFill) {
-        for (int c = 0; c < 2; ++c) {
-            in[c].assign(frames, inputFill);
-            out[c].assign(frames, outputFill);
-            inPointers[c] = in[c].data();
-            outPointers[c] = out[c].data();
-        }
-        inBus.numChannels = 2;
-        outBus.numChannels = 2;
-        if constexpr (sizeof(Sample) == 4) {
-            inBus.channelBuffers32 = inPointers;
-            outBus.channelBuffers32 = outPointers;
-        } else {
-            inBus.channelBuffers64 = inPointers;
-            outBus.channelBuffers64 = outPointers;
-        }
-        data.processMode = vst3::kRealtime;
-        data.symbolicSampleSize = sizeof(Sample) == 4 ? vst3::kSample32 : vst3::kSample64;
-        data.numSamples = static_cast<vst3::int32>(frames);
-        data.numInputs = 1;
-        data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-    }
-    HostBlock(const HostBlock&) = delete;
-    HostBlock& operator=(const HostBlock&) = delete;
-
-    std::vector<Sample> in[2];
-    std::vector<Sample> out[2];
-    Sample* inPointers[2] = {};
-    Sample* outPointers[2] = {};
-    vst3::AudioBusBuffers inBus{};
-    vst3::AudioBusBuffers outBus{};
-    vst3::ProcessData data{};
-};
+using HostBlock = hostkit::HostBlock<Sample>;
 
 // A sine on both channels (right at half the frequency), amplitude 0.5.
 Stereo TestSignal(std::size_t frames, double sampleRate);

@@ -2,7 +2,7 @@
 // of parameter change (effect parameters, the host bypass, program changes to filled and empty slots),
 // long blocks that are split, and parameter flushes.
 
-#include "tests/core/AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "tests/vst3/EffectHost.h"
 
 #include <gtest/gtest.h>

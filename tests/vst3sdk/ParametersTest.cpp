@@ -17,7 +17,7 @@ std::u16string textOf(const Parameter& parameter, ParamValue normalized) {
     return text;
 }
 
-TEST(ParameterTest, ConstructorFillsTheRecord) {
+TEST(ParameterHelperTest, ConstructorFillsTheRecord) {
     const Parameter parameter(u"Preset", 0x70727374, nullptr, 0.0, 20, ParameterInfo::kIsProgramChange, 3,
                               u"Pr");
     const ParameterInfo& info = parameter.getInfo();
@@ -36,7 +36,7 @@ TEST(ParameterTest, ConstructorFillsTheRecord) {
     EXPECT_EQ(cut.getInfo().flags, ParameterInfo::kCanAutomate);
 }
 
-TEST(ParameterTest, ValueIsClampedAndChangesReported) {
+TEST(ParameterHelperTest, ValueIsClampedAndChangesReported) {
     Parameter parameter(u"P", 1, nullptr, 0.25);
     EXPECT_EQ(parameter.getNormalized(), 0.25);
     EXPECT_FALSE(parameter.setNormalized(0.25));
@@ -49,7 +49,7 @@ TEST(ParameterTest, ValueIsClampedAndChangesReported) {
     EXPECT_EQ(parameter.getNormalized(), 0.0);
 }
 
-TEST(ParameterTest, TextsOfPlainAndToggleParameters) {
+TEST(ParameterHelperTest, TextsOfPlainAndToggleParameters) {
     Parameter plain(u"P", 1);
     EXPECT_EQ(textOf(plain, 0.5), u"0.5000");
     plain.setPrecision(1);

@@ -3,15 +3,18 @@
 
 #include "vst3/sdk/SingleComponentEffect.h"
 
-#include "TestHost.h"
+#include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/HostApplication.h"
+#include "vst3/sdk/Vst3.h"
 
 #include <gtest/gtest.h>
 
 namespace vst3 {
 namespace {
 
-using testing::RecordingHandler;
-using testing::TestHostApplication;
+using cindermill::hostkit::HandlerCall;
+using cindermill::hostkit::HostApplication;
+using cindermill::hostkit::RecordingComponentHandler;
 
 /// Reports its destruction, so that the tests can see the last release.
 class Effect : public SingleComponentEffect {
@@ -86,7 +89,7 @@ TEST_F(SingleComponentEffectTest, RefusedInterfacesGiveNullAndNoReference) {
 }
 
 TEST_F(SingleComponentEffectTest, InitializeKeepsOneContextUntilTerminate) {
-    auto* host = new TestHostApplication;
+    auto* host = new HostApplication("Test Host");
     EXPECT_EQ(effect->initialize(host), kResultOk);
     EXPECT_EQ(host->getRefCount(), 2u);
     EXPECT_EQ(effect->initialize(host), kResultFalse) << "second initialize, e.g. through the other face";
@@ -178,7 +181,7 @@ TEST_F(SingleComponentEffectTest, EditsGoThroughTheHandler) {
     EXPECT_EQ(effect->endEdit(3), kResultFalse);
     EXPECT_EQ(effect->setDirty(true), kNotImplemented);
 
-    auto* handler = new RecordingHandler;
+    auto* handler = new RecordingComponentHandler({.offerHandler2 = true, .offerHandler3 = false});
     EXPECT_EQ(effect->setComponentHandler(handler), kResultTrue);
     EXPECT_EQ(handler->getRefCount(), 3u) << "the handler and its second face are kept";
     EXPECT_EQ(effect->setComponentHandler(handler), kResultTrue);
@@ -187,11 +190,12 @@ TEST_F(SingleComponentEffectTest, EditsGoThroughTheHandler) {
     EXPECT_EQ(effect->performEdit(3, 0.25), kResultOk);
     EXPECT_EQ(effect->endEdit(3), kResultOk);
     EXPECT_EQ(effect->startGroupEdit(), kResultOk);
-    ASSERT_EQ(handler->calls.size(), 4u);
-    EXPECT_EQ(handler->calls[1].kind, 'p');
-    EXPECT_EQ(handler->calls[1].id, 3u);
-    EXPECT_EQ(handler->calls[1].value, 0.25);
-    EXPECT_EQ(handler->calls[3].kind, 's');
+    const auto calls = handler->Events();
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[1].call, HandlerCall::kPerformEdit);
+    EXPECT_EQ(calls[1].id, 3u);
+    EXPECT_EQ(calls[1].value, 0.25);
+    EXPECT_EQ(calls[3].call, HandlerCall::kStartGroupEdit);
 
     effect->setComponentHandler(nullptr);
     EXPECT_EQ(handler->getRefCount(), 1u);

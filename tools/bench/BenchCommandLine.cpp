@@ -141,7 +141,8 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
                 if (size != 32 && size != 64) {
                     return bad("32 and/or 64");
                 }
-                options.sampleSizes.push_back(size == 64 ? render::SampleSize::k64 : render::SampleSize::k32);
+                options.sampleSizes.push_back(size == 64 ? hostkit::SampleSize::k64
+                                                         : hostkit::SampleSize::k32);
             }
         } else if (name == "--rates") {
             if (!value(text)) {

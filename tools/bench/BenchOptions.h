@@ -1,7 +1,7 @@
 #pragma once
 // What cindermill-bench measures and how it reports.
 
-#include "tools/render/PluginSession.h"
+#include "tools/hostkit/PluginSession.h"
 
 #include <string>
 #include <vector>
@@ -21,7 +21,7 @@ struct BenchOptions {
     /// "Saturation" during the measurement (percent).
     double saturation = 50.0;
     std::vector<int> modes{0, 1, 2, 3};
-    std::vector<render::SampleSize> sampleSizes{render::SampleSize::k32, render::SampleSize::k64};
+    std::vector<hostkit::SampleSize> sampleSizes{hostkit::SampleSize::k32, hostkit::SampleSize::k64};
     std::vector<double> sampleRates{44100.0, 48000.0, 96000.0};
     std::vector<int> blockSizes{64, 512, 4096};
 };

@@ -32,8 +32,8 @@ std::string JsonString(const std::string& text) {
     return quoted + "\"";
 }
 
-int Bits(render::SampleSize size) {
-    return size == render::SampleSize::k64 ? 64 : 32;
+int Bits(hostkit::SampleSize size) {
+    return size == hostkit::SampleSize::k64 ? 64 : 32;
 }
 
 char ModeLetter(int mode) {

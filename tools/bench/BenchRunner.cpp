@@ -1,7 +1,7 @@
 #include "tools/bench/BenchRunner.h"
 
-#include "tools/render/ParameterAssignment.h"
-#include "tools/render/SignalGenerator.h"
+#include "tools/hostkit/ParameterAssignment.h"
+#include "tools/hostkit/SignalGenerator.h"
 
 #include <algorithm>
 #include <chrono>
@@ -20,13 +20,13 @@ constexpr double kSignalSeconds = 1.0;
 
 // One second of stereo noise at -12 dBFS, played in a loop.
 std::vector<double> MakeSignal(double sampleRate) {
-    render::SignalSettings settings;
-    settings.kind = render::SignalKind::kNoise;
+    hostkit::SignalSettings settings;
+    settings.kind = hostkit::SignalKind::kNoise;
     settings.sampleRate = sampleRate;
     settings.channels = 2;
     settings.frames = static_cast<int64_t>(sampleRate * kSignalSeconds);
     settings.levelDb = -12.0;
-    render::SignalGenerator generator(settings);
+    hostkit::SignalGenerator generator(settings);
     std::vector<double> signal(static_cast<std::size_t>(settings.frames) * 2);
     std::string error;
     generator.Read(signal.data(), settings.frames, error);
@@ -35,7 +35,7 @@ std::vector<double> MakeSignal(double sampleRate) {
 
 class Measurement {
 public:
-    Measurement(render::PluginSession& session, const std::vector<double>& signal)
+    Measurement(hostkit::PluginSession& session, const std::vector<double>& signal)
         : mSession(session), mSignal(signal), mFrames(static_cast<int64_t>(signal.size() / 2)) {}
 
     // Processes frames frames; returns the nanoseconds spent inside the process calls, or -1.
@@ -59,15 +59,15 @@ public:
     }
 
 private:
-    render::PluginSession& mSession;
+    hostkit::PluginSession& mSession;
     const std::vector<double>& mSignal;
     int64_t mFrames;
     int64_t mPosition = 0;
 };
 
-bool Resolve(const render::PluginSession& session, const std::string& name, const std::string& value,
-             render::ResolvedChange& change, std::string& error) {
-    return render::ResolveAssignment(session, {name, value}, change, error);
+bool Resolve(const hostkit::PluginSession& session, const std::string& name, const std::string& value,
+             hostkit::ResolvedChange& change, std::string& error) {
+    return hostkit::ResolveAssignment(session, {name, value}, change, error);
 }
 
 } // namespace
@@ -81,11 +81,11 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
+bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
                    std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
                    std::string& error) {
     results.clear();
-    render::ResolvedChange saturation;
+    hostkit::ResolvedChange saturation;
     if (!Resolve(session, "Saturation", std::to_string(options.saturation), saturation, error)) {
         return false;
     }
@@ -93,9 +93,9 @@ bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
                               options.blockSizes.size() * options.modes.size();
     for (const double rate : options.sampleRates) {
         const std::vector<double> signal = MakeSignal(rate);
-        for (const render::SampleSize size : options.sampleSizes) {
+        for (const hostkit::SampleSize size : options.sampleSizes) {
             for (const int block : options.blockSizes) {
-                render::ProcessConfig config;
+                hostkit::ProcessConfig config;
                 config.sampleRate = rate;
                 config.channels = 2;
                 config.maxBlockSize = block;
@@ -115,7 +115,7 @@ bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
                     }
                 }
                 for (const int mode : options.modes) {
-                    render::ResolvedChange modeChange;
+                    hostkit::ResolvedChange modeChange;
                     if (!Resolve(session, "Saturation Mode", std::to_string(mode), modeChange, error)) {
                         return false;
                     }

@@ -3,7 +3,7 @@
 // sample size and block size, with each mode selected through its parameter.
 
 #include "tools/bench/BenchOptions.h"
-#include "tools/render/PluginSession.h"
+#include "tools/hostkit/PluginSession.h"
 
 #include <string>
 #include <vector>
@@ -12,7 +12,7 @@ namespace cindermill::bench {
 
 struct BenchCase {
     int mode = 0;
-    render::SampleSize sampleSize = render::SampleSize::k32;
+    hostkit::SampleSize sampleSize = hostkit::SampleSize::k32;
     double sampleRate = 48000.0;
     int blockSize = 512;
 };
@@ -32,7 +32,7 @@ struct BenchResult {
 
 /// Measures every combination of options. progress (may be null) is called after each one with the
 /// number done and the total. False with a reason on failure.
-bool RunBenchmarks(render::PluginSession& session, const BenchOptions& options,
+bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
                    std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
                    std::string& error);
 

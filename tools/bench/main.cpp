@@ -3,8 +3,8 @@
 #include "tools/bench/BenchCommandLine.h"
 #include "tools/bench/BenchReport.h"
 #include "tools/bench/BenchRunner.h"
-#include "tools/render/DefaultModule.h"
-#include "tools/render/PendingFile.h"
+#include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/PendingFile.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,11 +41,11 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
         if (options.showHelp) {
-            std::fputs(bench::BenchHelpText(render::DefaultModuleDescription()).c_str(), stdout);
+            std::fputs(bench::BenchHelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
             return 0;
         }
-        const std::string module = options.plugin.empty() ? render::DefaultModulePath() : options.plugin;
-        render::PluginSession session;
+        const std::string module = options.plugin.empty() ? hostkit::DefaultModulePath() : options.plugin;
+        hostkit::PluginSession session;
         if (!session.Load(module, "cindermill-bench", error)) {
             return Failure(error);
         }
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         if (!options.json.empty()) {
             const std::string json = bench::BenchJson(context, results);
             const auto* bytes = reinterpret_cast<const unsigned char*>(json.data());
-            if (!render::WriteFileAtomically(options.json, std::span(bytes, json.size()), error)) {
+            if (!hostkit::WriteFileAtomically(options.json, std::span(bytes, json.size()), error)) {
                 return Failure(error);
             }
             std::printf("JSON written to %s\n", options.json.c_str());

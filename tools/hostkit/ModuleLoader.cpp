@@ -18,6 +18,8 @@ std::string ArchitectureFolder() {
     return std::string(names.machine) + "-linux";
 }
 
+using DllEntryProc = bool (*)();
+
 std::string DlError(const char* fallback) {
     const char* text = dlerror();
     return text != nullptr ? text : fallback;
@@ -78,6 +80,12 @@ bool ModuleLoader::Load(std::string_view path) {
             return Fail("ModuleEntry failed: " + mLibraryPath);
         }
         mEntered = true;
+    } else if (auto initDll = reinterpret_cast<DllEntryProc>(dlsym(mLibrary, "InitDll"))) {
+        // A module with only the Windows-style entry functions.
+        if (!initDll()) {
+            return Fail("InitDll failed: " + mLibraryPath);
+        }
+        mCalledInitDll = true;
     }
     mFactory = vst3::RefPtr<vst3::IPluginFactory>::adopt(getFactory());
     if (!mFactory) {
@@ -90,6 +98,7 @@ void ModuleLoader::Unload() noexcept {
     mFactory.reset();
     if (mLibrary == nullptr) {
         mEntered = false;
+        mCalledInitDll = false;
         return;
     }
     if (mEntered) {
@@ -97,6 +106,12 @@ void ModuleLoader::Unload() noexcept {
             exit();
         }
         mEntered = false;
+    }
+    if (mCalledInitDll) {
+        if (auto exitDll = reinterpret_cast<DllEntryProc>(dlsym(mLibrary, "ExitDll"))) {
+            exitDll();
+        }
+        mCalledInitDll = false;
     }
     dlclose(mLibrary);
     mLibrary = nullptr;

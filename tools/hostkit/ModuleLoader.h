@@ -20,10 +20,10 @@ public:
 
     // Loads the module at path: a bundle folder NAME.vst3 (whose library is
     // Contents/<machine>-linux/NAME.so), or a library file. Calls ModuleEntry with the library handle
-    // when the module exports it, then GetPluginFactory. Unloads whatever was loaded before. On failure
-    // nothing stays loaded, the result is false and Error() says why.
+    // when the module exports it (else InitDll, when it exports that), then GetPluginFactory. Unloads
+    // whatever was loaded before. On failure nothing stays loaded, the result is false and Error() says why.
     bool Load(std::string_view path);
-    // Releases the factory, calls ModuleExit when ModuleEntry was called, closes the library.
+    // Releases the factory, calls ModuleExit (or ExitDll) when its entry was called, closes the library.
     void Unload() noexcept;
 
     [[nodiscard]] bool IsLoaded() const { return mLibrary != nullptr; }
@@ -44,6 +44,7 @@ private:
 
     void* mLibrary = nullptr;
     bool mEntered = false;
+    bool mCalledInitDll = false;
     vst3::RefPtr<vst3::IPluginFactory> mFactory;
     std::string mLibraryPath;
     std::string mError;

@@ -2,8 +2,8 @@
 // Reads an audio file (WAV, FLAC, AIFF; any channel count and rate libsndfile reports) frame by
 // frame as a source for the renderer.
 
+#include "tools/hostkit/AudioSource.h"
 #include "tools/render/AudioFileFormat.h"
-#include "tools/render/AudioSource.h"
 
 #include <string>
 
@@ -11,7 +11,7 @@ struct sf_private_tag;
 
 namespace cindermill::render {
 
-class AudioFileReader final : public AudioSource {
+class AudioFileReader final : public hostkit::AudioSource {
 public:
     AudioFileReader() = default;
     ~AudioFileReader() override;

@@ -2,8 +2,8 @@
 // Writes the rendered audio into a file of a chosen format. Nothing appears under the target name
 // until Commit: the audio goes into a temporary file beside it (see PendingFile).
 
+#include "tools/hostkit/PendingFile.h"
 #include "tools/render/AudioFileFormat.h"
-#include "tools/render/PendingFile.h"
 
 #include <cstdint>
 #include <string>
@@ -34,7 +34,7 @@ public:
 private:
     void CloseAudio() noexcept;
 
-    PendingFile mFile;
+    hostkit::PendingFile mFile;
     sf_private_tag* mAudio = nullptr;
 };
 

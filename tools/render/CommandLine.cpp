@@ -31,11 +31,11 @@ bool ParseValue(std::string_view text, T& value) {
 
 // Generator settings are collected first and checked once the whole line is read.
 struct GeneratorSettings {
-    std::optional<SignalKind> kind;
+    std::optional<hostkit::SignalKind> kind;
     std::optional<double> seconds;
     std::optional<int64_t> frames;
     std::optional<double> impulseFrame;
-    SignalSettings settings;
+    hostkit::SignalSettings settings;
     std::vector<std::string> used; // generator options seen, for the message when --generate is missing
 };
 
@@ -185,7 +185,7 @@ private:
             if (bits != 32 && bits != 64) {
                 return Fail("--precision must be 32 or 64");
             }
-            o.sampleSize = bits == 64 ? SampleSize::k64 : SampleSize::k32;
+            o.sampleSize = bits == 64 ? hostkit::SampleSize::k64 : hostkit::SampleSize::k32;
             return true;
         }
         if (name == "--host-bypass") {
@@ -197,8 +197,8 @@ private:
             if (!Value(text)) {
                 return false;
             }
-            ParameterAssignment assignment;
-            if (!ParseAssignment(text, assignment)) {
+            hostkit::ParameterAssignment assignment;
+            if (!hostkit::ParseAssignment(text, assignment)) {
                 return Fail("--set needs NAME=VALUE, not \"" + text + "\"");
             }
             o.assignments.push_back(std::move(assignment));
@@ -233,13 +233,13 @@ private:
     }
 
     bool GeneratorOption(std::string_view name) {
-        SignalSettings& settings = mGenerator.settings;
+        hostkit::SignalSettings& settings = mGenerator.settings;
         if (name == "-g" || name == "--generate") {
             std::string text;
             if (!Value(text)) {
                 return false;
             }
-            mGenerator.kind = SignalKindFromName(text);
+            mGenerator.kind = hostkit::SignalKindFromName(text);
             if (!mGenerator.kind) {
                 return Fail("unknown signal \"" + text + "\" (sine, noise, sweep, impulse or pluck)");
             }
@@ -311,7 +311,7 @@ private:
             if (!o.input.empty()) {
                 return Fail("give either an input file or --generate, not both");
             }
-            SignalSettings settings = mGenerator.settings;
+            hostkit::SignalSettings settings = mGenerator.settings;
             settings.kind = *mGenerator.kind;
             if (mGenerator.seconds && mGenerator.frames) {
                 return Fail("give either --length or --frames, not both");
@@ -326,7 +326,7 @@ private:
                 settings.frames =
                     static_cast<int64_t>(std::llround(seconds * std::min(settings.sampleRate, 1e7)));
             }
-            if (const std::string problem = CheckSignalSettings(settings); !problem.empty()) {
+            if (const std::string problem = hostkit::CheckSignalSettings(settings); !problem.empty()) {
                 return Fail(problem);
             }
             o.generate = settings;

@@ -51,8 +51,8 @@ std::string PlainText(double value) {
 
 } // namespace
 
-std::string ModuleListing(const PluginSession& session, const std::string& modulePath) {
-    const FactoryDescription& factory = session.Factory();
+std::string ModuleListing(const hostkit::PluginSession& session, const std::string& modulePath) {
+    const hostkit::FactoryDescription& factory = session.Factory();
     std::string out;
     out += "Module    " + modulePath + "\n";
     out += "Library   " + session.LibraryPath() + "\n";
@@ -60,7 +60,7 @@ std::string ModuleListing(const PluginSession& session, const std::string& modul
            factory.email + "\", flags " + Format("0x%x", static_cast<unsigned>(factory.flags)) + "\n";
     out += "Classes   " + std::to_string(factory.classes.size()) + "\n";
     for (std::size_t i = 0; i < factory.classes.size(); ++i) {
-        const ClassDescription& c = factory.classes[i];
+        const hostkit::ClassDescription& c = factory.classes[i];
         out += Format("  [%zu] \"%s\"\n", i, c.name.c_str());
         out += "      category \"" + c.category + "\", sub-categories \"" + c.subCategories + "\"\n";
         out += "      vendor \"" + c.vendor + "\", version \"" + c.version + "\", SDK \"" + c.sdkVersion +
@@ -71,7 +71,7 @@ std::string ModuleListing(const PluginSession& session, const std::string& modul
                Format(", class flags 0x%x", c.classFlags) + "\n";
     }
 
-    const ProcessConfig& config = session.Config();
+    const hostkit::ProcessConfig& config = session.Config();
     out += Format("Effect    \"%s\" at %.0f Hz, %d channel%s: latency %u frames, tail %u frames\n",
                   session.EffectClass().name.c_str(), config.sampleRate, config.channels,
                   config.channels == 1 ? "" : "s", session.LatencySamples(), session.TailSamples());
@@ -99,7 +99,7 @@ std::string ModuleListing(const PluginSession& session, const std::string& modul
     out += "Parameters " + std::to_string(parameters.size()) + " (--set TITLE=VALUE or --set ID=VALUE)\n";
     std::vector<std::vector<std::string>> rows;
     rows.push_back({"id", "title", "range", "default", "current", "steps", "flags"});
-    for (const ParameterDescription& p : parameters) {
+    for (const hostkit::ParameterDescription& p : parameters) {
         std::string range = PlainText(p.minimum) + " .. " + PlainText(p.maximum);
         if (!p.units.empty()) {
             range += " " + p.units;

@@ -1,10 +1,10 @@
 #include "tools/render/RenderCommand.h"
 
+#include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/PendingFile.h"
 #include "tools/render/AudioFileReader.h"
 #include "tools/render/AudioFileWriter.h"
-#include "tools/render/DefaultModule.h"
 #include "tools/render/ModuleListing.h"
-#include "tools/render/PendingFile.h"
 #include "tools/render/Renderer.h"
 #include "tools/render/Summary.h"
 
@@ -62,16 +62,17 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
 
 // The settings of the command line, resolved against the loaded effect, in the order they apply.
 struct Settings {
-    std::vector<ResolvedChange> changes;
+    std::vector<hostkit::ResolvedChange> changes;
     std::vector<std::string> report;
 };
 
-bool ResolveSettings(const RenderOptions& options, const PluginSession& session, Settings& settings,
+bool ResolveSettings(const RenderOptions& options, const hostkit::PluginSession& session, Settings& settings,
                      std::string& error) {
     if (options.preset) {
         const auto& parameters = session.Parameters();
-        const auto program = std::find_if(parameters.begin(), parameters.end(),
-                                          [](const ParameterDescription& p) { return p.IsProgramChange(); });
+        const auto program =
+            std::find_if(parameters.begin(), parameters.end(),
+                         [](const hostkit::ParameterDescription& p) { return p.IsProgramChange(); });
         const std::vector<std::string> names = session.PresetNames();
         const int count = !names.empty() ? static_cast<int>(names.size())
                                          : (program != parameters.end() ? program->stepCount : 0);
@@ -85,7 +86,7 @@ bool ResolveSettings(const RenderOptions& options, const PluginSession& session,
             return false;
         }
         // The effect takes the integer part of value x slots: aim at the middle of the slot.
-        ResolvedChange change;
+        hostkit::ResolvedChange change;
         change.id = program->id;
         change.title = program->title;
         change.normalized = (*options.preset + 0.5) / count;
@@ -98,8 +99,9 @@ bool ResolveSettings(const RenderOptions& options, const PluginSession& session,
     }
     if (options.hostBypass) {
         const auto& parameters = session.Parameters();
-        const auto bypass = std::find_if(parameters.begin(), parameters.end(),
-                                         [](const ParameterDescription& p) { return p.IsHostBypass(); });
+        const auto bypass =
+            std::find_if(parameters.begin(), parameters.end(),
+                         [](const hostkit::ParameterDescription& p) { return p.IsHostBypass(); });
         if (bypass == parameters.end()) {
             error = "the effect offers no host bypass parameter";
             return false;
@@ -107,9 +109,9 @@ bool ResolveSettings(const RenderOptions& options, const PluginSession& session,
         settings.changes.push_back({bypass->id, bypass->title, 1.0, "on"});
         settings.report.push_back("bypass   host bypass on");
     }
-    for (const ParameterAssignment& assignment : options.assignments) {
-        ResolvedChange change;
-        if (!ResolveAssignment(session, assignment, change, error)) {
+    for (const hostkit::ParameterAssignment& assignment : options.assignments) {
+        hostkit::ResolvedChange change;
+        if (!hostkit::ResolveAssignment(session, assignment, change, error)) {
             return false;
         }
         settings.report.push_back("set      " + change.title + " = " + change.valueText);
@@ -118,19 +120,19 @@ bool ResolveSettings(const RenderOptions& options, const PluginSession& session,
     return true;
 }
 
-bool SaveStateFile(PluginSession& session, const std::string& path, std::string& error) {
+bool SaveStateFile(hostkit::PluginSession& session, const std::string& path, std::string& error) {
     std::vector<uint8_t> state;
-    return session.SaveState(state, error) && WriteFileAtomically(path, state, error);
+    return session.SaveState(state, error) && hostkit::WriteFileAtomically(path, state, error);
 }
 
 } // namespace
 
 int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted) {
     std::string error;
-    const std::string modulePath = options.plugin.empty() ? DefaultModulePath() : options.plugin;
+    const std::string modulePath = options.plugin.empty() ? hostkit::DefaultModulePath() : options.plugin;
 
     // The source first: a bad input is reported before the module is loaded.
-    std::unique_ptr<AudioSource> source;
+    std::unique_ptr<hostkit::AudioSource> source;
     std::optional<AudioFileFormat> inputFormat;
     if (!options.input.empty()) {
         auto reader = std::make_unique<AudioFileReader>();
@@ -140,7 +142,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
         inputFormat = reader->Format();
         source = std::move(reader);
     } else if (options.generate) {
-        source = std::make_unique<SignalGenerator>(*options.generate);
+        source = std::make_unique<hostkit::SignalGenerator>(*options.generate);
     }
     AudioFileFormat outputFormat;
     if (source) {
@@ -168,7 +170,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
         return Failure(error);
     }
 
-    PluginSession session;
+    hostkit::PluginSession session;
     if (!session.Load(modulePath, kHostName, error)) {
         return Failure(error);
     }
@@ -177,7 +179,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
     if (!loadedState.empty() && !session.LoadState(loadedState, error)) {
         return Failure("cannot load the state " + options.loadState + ": " + error);
     }
-    ProcessConfig config;
+    hostkit::ProcessConfig config;
     config.sampleRate = source ? source->SampleRate() : kListingSampleRate;
     config.channels = source ? source->Channels() : 2;
     config.maxBlockSize = options.blockSize;
@@ -193,7 +195,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
     if (!loadedState.empty()) {
         settings.report.insert(settings.report.begin(), "state    " + options.loadState);
     }
-    for (const ResolvedChange& change : settings.changes) {
+    for (const hostkit::ResolvedChange& change : settings.changes) {
         if (!session.QueueChange(change.id, change.normalized)) {
             return Failure("too many parameter changes");
         }
@@ -247,7 +249,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
     if (!output.Commit(error)) {
         return Failure(error);
     }
-    if (!options.saveState.empty() && !WriteFileAtomically(options.saveState, state, error)) {
+    if (!options.saveState.empty() && !hostkit::WriteFileAtomically(options.saveState, state, error)) {
         return Failure(error);
     }
 

@@ -1,10 +1,10 @@
 #pragma once
 // Everything the command line of cindermill-render can ask for.
 
+#include "tools/hostkit/ParameterAssignment.h"
+#include "tools/hostkit/PluginSession.h"
+#include "tools/hostkit/SignalGenerator.h"
 #include "tools/render/AudioFileFormat.h"
-#include "tools/render/ParameterAssignment.h"
-#include "tools/render/PluginSession.h"
-#include "tools/render/SignalGenerator.h"
 
 #include <optional>
 #include <string>
@@ -24,14 +24,14 @@ struct RenderOptions {
     std::string output;
     /// Also write the (read or generated) input, in the output's format.
     std::string saveInput;
-    std::optional<SignalSettings> generate;
+    std::optional<hostkit::SignalSettings> generate;
     OutputFormatRequest outputFormat;
 
     int blockSize = 512;
-    SampleSize sampleSize = SampleSize::k32;
+    hostkit::SampleSize sampleSize = hostkit::SampleSize::k32;
     bool hostBypass = false;
 
-    std::vector<ParameterAssignment> assignments;
+    std::vector<hostkit::ParameterAssignment> assignments;
     std::optional<int> preset;
     std::string loadState;
     std::string saveState;

@@ -6,8 +6,8 @@
 
 namespace cindermill::render {
 
-bool Render(AudioSource& source, PluginSession& session, const RenderTargets& targets, RenderResult& result,
-            std::string& error) {
+bool Render(hostkit::AudioSource& source, hostkit::PluginSession& session, const RenderTargets& targets,
+            RenderResult& result, std::string& error) {
     const int channels = source.Channels();
     const int blockSize = session.Config().maxBlockSize;
     const int64_t frames = source.Frames();

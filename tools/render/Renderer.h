@@ -4,10 +4,10 @@
 // silence at the end and the same number of frames is dropped at the start, so the output has
 // exactly the input's length. Buffers are allocated once, before the first block.
 
+#include "tools/hostkit/AudioSource.h"
+#include "tools/hostkit/PluginSession.h"
 #include "tools/render/AudioFileWriter.h"
-#include "tools/render/AudioSource.h"
 #include "tools/render/LevelMeter.h"
-#include "tools/render/PluginSession.h"
 #include "tools/render/ProgressBar.h"
 
 #include <atomic>
@@ -36,7 +36,7 @@ struct RenderTargets {
 
 /// session must be configured for the source's rate and channel count. False with a reason when
 /// reading, processing or writing fails or the render is interrupted.
-bool Render(AudioSource& source, PluginSession& session, const RenderTargets& targets, RenderResult& result,
-            std::string& error);
+bool Render(hostkit::AudioSource& source, hostkit::PluginSession& session, const RenderTargets& targets,
+            RenderResult& result, std::string& error);
 
 } // namespace cindermill::render

@@ -1,7 +1,7 @@
 // cindermill-render: renders audio through a VST 3 effect module from the command line.
 
+#include "tools/hostkit/DefaultModule.h"
 #include "tools/render/CommandLine.h"
-#include "tools/render/DefaultModule.h"
 #include "tools/render/RenderCommand.h"
 
 #include <atomic>
@@ -21,6 +21,7 @@ extern "C" void OnInterrupt(int /*signal*/) {
 
 int main(int argc, char** argv) {
     using namespace cindermill::render;
+    namespace hostkit = cindermill::hostkit;
     try {
         RenderOptions options;
         std::string error;
@@ -30,7 +31,7 @@ int main(int argc, char** argv) {
             return kExitUsage;
         }
         if (options.showHelp) {
-            std::fputs(HelpText(DefaultModuleDescription()).c_str(), stdout);
+            std::fputs(HelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
             return kExitSuccess;
         }
         if (options.showVersion) {

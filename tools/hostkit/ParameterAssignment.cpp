@@ -1,4 +1,4 @@
-#include "tools/render/ParameterAssignment.h"
+#include "tools/hostkit/ParameterAssignment.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 namespace {
 
@@ -187,4 +187,4 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
     return false;
 }
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

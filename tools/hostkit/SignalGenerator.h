@@ -2,14 +2,14 @@
 // Test signals generated on the fly, as an input for the renderer and the benchmark: a sine, white
 // noise, an exponential sine sweep, a single impulse, and a sequence of plucked-string notes.
 
-#include "tools/render/AudioSource.h"
+#include "tools/hostkit/AudioSource.h"
 
 #include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 enum class SignalKind { kSine, kNoise, kSweep, kImpulse, kPluck };
 
@@ -85,4 +85,4 @@ private:
     int64_t mNoteLength = 0;
 };
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

@@ -1,4 +1,4 @@
-#include "tools/render/PendingFile.h"
+#include "tools/hostkit/PendingFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool WriteFileAtomically(const std::string& path, std::span<const unsigned char>
     return file.Create(path, error) && file.WriteAll(bytes, error) && file.Commit(error);
 }
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 class PendingFile {
 public:
@@ -41,4 +41,4 @@ private:
 /// Writes bytes to path through a PendingFile.
 bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes, std::string& error);
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

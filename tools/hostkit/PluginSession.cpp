@@ -1,4 +1,4 @@
-#include "tools/render/PluginSession.h"
+#include "tools/hostkit/PluginSession.h"
 
 #include "tools/hostkit/HostStrings.h"
 #include "tools/hostkit/MemoryStream.h"
@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dlfcn.h>
+#include <type_traits>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 namespace {
 
@@ -21,7 +21,7 @@ std::string FixedText(const char (&text)[N]) {
 
 template <std::size_t N>
 std::string FixedText(const vst3::char16 (&text)[N]) {
-    return hostkit::ToUtf8(text, N);
+    return ToUtf8(text, N);
 }
 
 template <class Record>
@@ -61,8 +61,6 @@ std::string ResultText(vst3::tresult result) {
     }
 }
 
-using EntryFunction = bool (*)();
-
 } // namespace
 
 PluginSession::~PluginSession() {
@@ -80,16 +78,6 @@ bool PluginSession::Load(const std::string& path, const std::string& hostName, s
     if (!mLoader.Load(path)) {
         error = "cannot load the module: " + mLoader.Error();
         return false;
-    }
-    // A module that offers only the Windows-style entry functions gets InitDll instead of
-    // ModuleEntry, which the loader has already called when it exists.
-    if (dlsym(mLoader.LibraryHandle(), "ModuleEntry") == nullptr) {
-        if (auto initDll = reinterpret_cast<EntryFunction>(dlsym(mLoader.LibraryHandle(), "InitDll"))) {
-            if (!initDll()) {
-                return Fail("the module's InitDll failed: " + mLoader.LibraryPath(), error);
-            }
-            mCalledInitDll = true;
-        }
     }
     ReadFactory();
     return CreateEffect(hostName, error);
@@ -141,88 +129,59 @@ bool PluginSession::CreateEffect(const std::string& hostName, std::string& error
     mClassIndex = static_cast<std::size_t>(effect - mFactory.classes.begin());
     const std::string className = effect->name;
 
-    void* object = nullptr;
-    const vst3::tresult created =
-        mLoader.Factory()->createInstance(effect->uid.data(), vst3::IComponent::iid.data(), &object);
-    if (created != kResultOk || object == nullptr) {
+    const vst3::tresult created = mEffect.Create(*mLoader.Factory(), effect->uid.data());
+    if (created != kResultOk) {
         return Fail("the module could not create \"" + className + "\" (" + ResultText(created) + ")", error);
     }
-    mComponent = vst3::RefPtr<vst3::IComponent>::adopt(static_cast<vst3::IComponent*>(object));
-    mHost = vst3::RefPtr<hostkit::HostApplication>::adopt(new hostkit::HostApplication(hostName));
-    const vst3::tresult initialized = mComponent->initialize(mHost.get());
+    const vst3::tresult initialized = mEffect.Initialize(hostName);
     if (initialized != kResultOk) {
         return Fail("\"" + className + "\" failed to initialise (" + ResultText(initialized) + ")", error);
     }
-    mInitialized = true;
-
-    mProcessor = vst3::queryFace<vst3::IAudioProcessor>(mComponent.get());
-    if (!mProcessor) {
+    if (!mEffect.processor) {
         return Fail("\"" + className + "\" has no audio processor", error);
     }
     // Only single-component effects: the component itself is the edit controller.
-    mController = vst3::queryFace<vst3::IEditController>(mComponent.get());
-    if (!mController) {
+    if (!mEffect.controller) {
         return Fail("\"" + className + "\" has a separate edit controller, which this host does not support",
                     error);
     }
-    mUnits = vst3::queryFace<vst3::IUnitInfo>(mController.get());
-    mHandler =
-        vst3::RefPtr<hostkit::RecordingComponentHandler>::adopt(new hostkit::RecordingComponentHandler());
-    mController->setComponentHandler(mHandler.get());
+    mHandler = vst3::RefPtr<RecordingComponentHandler>::adopt(new RecordingComponentHandler());
+    mEffect.controller->setComponentHandler(mHandler.get());
     ReadParameters();
     return true;
 }
 
 void PluginSession::ReadParameters() {
     mParameters.clear();
-    const vst3::int32 count = mController->getParameterCount();
+    const vst3::int32 count = mEffect.controller->getParameterCount();
     for (vst3::int32 index = 0; index < count; ++index) {
         vst3::ParameterInfo info{};
-        if (mController->getParameterInfo(index, info) != kResultOk) {
+        if (mEffect.controller->getParameterInfo(index, info) != kResultOk) {
             continue;
         }
         ParameterDescription parameter;
         parameter.id = info.id;
-        parameter.title = hostkit::ToUtf8(info.title);
-        parameter.units = hostkit::ToUtf8(info.units);
+        parameter.title = ToUtf8(info.title);
+        parameter.units = ToUtf8(info.units);
         parameter.stepCount = info.stepCount;
         parameter.defaultNormalized = info.defaultNormalizedValue;
         parameter.flags = info.flags;
-        parameter.minimum = mController->normalizedParamToPlain(info.id, 0.0);
-        parameter.maximum = mController->normalizedParamToPlain(info.id, 1.0);
+        parameter.minimum = mEffect.controller->normalizedParamToPlain(info.id, 0.0);
+        parameter.maximum = mEffect.controller->normalizedParamToPlain(info.id, 1.0);
         mParameters.push_back(std::move(parameter));
     }
 }
 
 void PluginSession::Stop() noexcept {
-    if (mActive) {
-        mProcessor->setProcessing(false);
-        mComponent->setActive(false);
-        mActive = false;
-    }
+    mEffect.Deactivate();
 }
 
 void PluginSession::Unload() noexcept {
-    if (mComponent) {
-        Stop();
-        if (mInitialized) {
-            mComponent->terminate();
-            mInitialized = false;
-        }
-    }
-    mUnits.reset();
-    mController.reset();
-    mProcessor.reset();
-    mComponent.reset();
+    mEffect.Release();
     mHandler.reset();
-    mHost.reset();
     mParameters.clear();
-    if (mCalledInitDll && mLoader.IsLoaded()) {
-        if (auto exitDll = reinterpret_cast<EntryFunction>(dlsym(mLoader.LibraryHandle(), "ExitDll"))) {
-            exitDll();
-        }
-    }
-    mCalledInitDll = false;
+    mBlock32.reset();
+    mBlock64.reset();
     mLoader.Unload();
 }
 
@@ -234,53 +193,53 @@ const ParameterDescription* PluginSession::FindParameter(vst3::ParamID id) const
 
 std::string PluginSession::ValueText(vst3::ParamID id, double normalized) const {
     vst3::String128 text{};
-    if (mController->getParamStringByValue(id, normalized, text) == kResultOk) {
-        return hostkit::ToUtf8(text);
+    if (mEffect.controller->getParamStringByValue(id, normalized, text) == kResultOk) {
+        return ToUtf8(text);
     }
     char plain[32];
-    std::snprintf(plain, sizeof(plain), "%g", mController->normalizedParamToPlain(id, normalized));
+    std::snprintf(plain, sizeof(plain), "%g", mEffect.controller->normalizedParamToPlain(id, normalized));
     return plain;
 }
 
 std::optional<double> PluginSession::NormalizedFromText(vst3::ParamID id, const std::string& text) const {
     vst3::String128 wide{};
-    hostkit::ToUtf16(text, wide);
+    ToUtf16(text, wide);
     double normalized = 0.0;
-    if (mController->getParamValueByString(id, wide, normalized) != kResultOk) {
+    if (mEffect.controller->getParamValueByString(id, wide, normalized) != kResultOk) {
         return std::nullopt;
     }
     return normalized;
 }
 
 double PluginSession::PlainToNormalized(vst3::ParamID id, double plain) const {
-    return mController->plainParamToNormalized(id, plain);
+    return mEffect.controller->plainParamToNormalized(id, plain);
 }
 
 double PluginSession::NormalizedToPlain(vst3::ParamID id, double normalized) const {
-    return mController->normalizedParamToPlain(id, normalized);
+    return mEffect.controller->normalizedParamToPlain(id, normalized);
 }
 
 double PluginSession::CurrentNormalized(vst3::ParamID id) const {
-    return mController->getParamNormalized(id);
+    return mEffect.controller->getParamNormalized(id);
 }
 
 std::vector<std::string> PluginSession::PresetNames() const {
     std::vector<std::string> names;
     vst3::ProgramListInfo list{};
-    if (!mUnits || mUnits->getProgramListInfo(0, list) != kResultOk) {
+    if (!mEffect.units || mEffect.units->getProgramListInfo(0, list) != kResultOk) {
         return names;
     }
     for (vst3::int32 program = 0; program < list.programCount; ++program) {
         vst3::String128 name{};
-        mUnits->getProgramName(list.id, program, name);
-        names.push_back(hostkit::ToUtf8(name));
+        mEffect.units->getProgramName(list.id, program, name);
+        names.push_back(ToUtf8(name));
     }
     return names;
 }
 
 bool PluginSession::Configure(const ProcessConfig& config, std::string& error) {
     Stop();
-    if (config.channels < 1 || config.channels > 2) {
+    if (config.channels < 1 || config.channels > kMaxBlockChannels) {
         error = "only mono and stereo audio can be processed, not " + std::to_string(config.channels) +
                 " channels";
         return false;
@@ -289,75 +248,39 @@ bool PluginSession::Configure(const ProcessConfig& config, std::string& error) {
         error = "the block size must be at least one frame";
         return false;
     }
-    vst3::SpeakerArrangement arrangement =
-        config.channels == 1 ? vst3::SpeakerArr::kMono : vst3::SpeakerArr::kStereo;
-    vst3::SpeakerArrangement inputArrangement = arrangement;
-    vst3::SpeakerArrangement outputArrangement = arrangement;
     const vst3::tresult arranged =
-        mProcessor->setBusArrangements(&inputArrangement, 1, &outputArrangement, 1);
+        mEffect.Arrange(config.channels == 1 ? vst3::SpeakerArr::kMono : vst3::SpeakerArr::kStereo);
     if (arranged != kResultOk) {
         error = "the effect does not accept " + std::string(config.channels == 1 ? "mono" : "stereo") +
                 " input and output (" + ResultText(arranged) + ")";
         return false;
     }
-    if (mComponent->getBusCount(vst3::kAudio, vst3::kInput) > 0) {
-        mComponent->activateBus(vst3::kAudio, vst3::kInput, 0, true);
-    }
-    if (mComponent->getBusCount(vst3::kAudio, vst3::kOutput) > 0) {
-        mComponent->activateBus(vst3::kAudio, vst3::kOutput, 0, true);
-    }
-    const vst3::int32 symbolicSize = config.sampleSize == SampleSize::k64 ? vst3::kSample64 : vst3::kSample32;
-    const char* sizeName = config.sampleSize == SampleSize::k64 ? "64-bit" : "32-bit";
-    if (mProcessor->canProcessSampleSize(symbolicSize) != kResultOk) {
-        error = std::string("the effect cannot process ") + sizeName + " samples";
+    const bool wide = config.sampleSize == SampleSize::k64;
+    const vst3::int32 symbolicSize = wide ? vst3::kSample64 : vst3::kSample32;
+    if (mEffect.processor->canProcessSampleSize(symbolicSize) != kResultOk) {
+        error = std::string("the effect cannot process ") + (wide ? "64-bit" : "32-bit") + " samples";
         return false;
     }
-    vst3::ProcessSetup setup{config.processMode, symbolicSize, config.maxBlockSize, config.sampleRate};
-    const vst3::tresult prepared = mProcessor->setupProcessing(setup);
+    const vst3::tresult prepared =
+        mEffect.Setup(config.sampleRate, config.maxBlockSize, symbolicSize, config.processMode);
     if (prepared != kResultOk) {
         error = "the effect refused the processing set-up (" + ResultText(prepared) + ")";
         return false;
     }
-    if (const vst3::tresult activated = mComponent->setActive(true); activated != kResultOk) {
-        error = "the effect could not be activated (" + ResultText(activated) + ")";
-        return false;
-    }
-    mActive = true;
-    // Optional for effects; "not implemented" is a normal answer.
-    mProcessor->setProcessing(true);
+    // setProcessing is optional for effects; "not implemented" is a normal answer.
+    mEffect.Activate(true);
     mConfig = config;
 
-    const auto channels = static_cast<std::size_t>(config.channels);
-    const auto samples = channels * static_cast<std::size_t>(config.maxBlockSize);
-    const bool wide = config.sampleSize == SampleSize::k64;
-    mInput32.assign(wide ? 0 : samples, 0.0f);
-    mOutput32.assign(wide ? 0 : samples, 0.0f);
-    mInput64.assign(wide ? samples : 0, 0.0);
-    mOutput64.assign(wide ? samples : 0, 0.0);
-    mInputs32.assign(channels, nullptr);
-    mOutputs32.assign(channels, nullptr);
-    mInputs64.assign(channels, nullptr);
-    mOutputs64.assign(channels, nullptr);
-    for (std::size_t c = 0; c < channels; ++c) {
-        const std::size_t offset = c * static_cast<std::size_t>(config.maxBlockSize);
-        if (wide) {
-            mInputs64[c] = mInput64.data() + offset;
-            mOutputs64[c] = mOutput64.data() + offset;
-        } else {
-            mInputs32[c] = mInput32.data() + offset;
-            mOutputs32[c] = mOutput32.data() + offset;
-        }
-    }
-    mInputBus = {};
-    mOutputBus = {};
-    mInputBus.numChannels = config.channels;
-    mOutputBus.numChannels = config.channels;
+    const auto frames = static_cast<std::size_t>(config.maxBlockSize);
+    mBlock32.reset();
+    mBlock64.reset();
+    vst3::ProcessData* data = nullptr;
     if (wide) {
-        mInputBus.channelBuffers64 = mInputs64.data();
-        mOutputBus.channelBuffers64 = mOutputs64.data();
+        mBlock64 = std::make_unique<HostBlock<double>>(frames, 0.0, 0.0, config.channels);
+        data = &mBlock64->data;
     } else {
-        mInputBus.channelBuffers32 = mInputs32.data();
-        mOutputBus.channelBuffers32 = mOutputs32.data();
+        mBlock32 = std::make_unique<HostBlock<float>>(frames, 0.0f, 0.0f, config.channels);
+        data = &mBlock32->data;
     }
     mContext = {};
     mContext.state = vst3::ProcessContext::kPlaying | vst3::ProcessContext::kTempoValid |
@@ -366,35 +289,30 @@ bool PluginSession::Configure(const ProcessConfig& config, std::string& error) {
     mContext.tempo = 120.0;
     mContext.timeSigNumerator = 4;
     mContext.timeSigDenominator = 4;
-    mData = {};
-    mData.processMode = config.processMode;
-    mData.symbolicSampleSize = symbolicSize;
-    mData.numInputs = 1;
-    mData.numOutputs = 1;
-    mData.inputs = &mInputBus;
-    mData.outputs = &mOutputBus;
-    mData.inputParameterChanges = &mInputChanges;
-    mData.outputParameterChanges = &mOutputChanges;
-    mData.processContext = &mContext;
+    data->processMode = config.processMode;
+    data->inputParameterChanges = &mInputChanges;
+    data->outputParameterChanges = &mOutputChanges;
+    data->processContext = &mContext;
+    mData = data;
     mInputChanges.Clear();
     return true;
 }
 
 uint32_t PluginSession::LatencySamples() const {
-    return mProcessor->getLatencySamples();
+    return mEffect.processor->getLatencySamples();
 }
 
 uint32_t PluginSession::TailSamples() const {
-    return mProcessor->getTailSamples();
+    return mEffect.processor->getTailSamples();
 }
 
 std::vector<std::pair<std::string, int>> PluginSession::AudioBuses(vst3::BusDirection direction) const {
     std::vector<std::pair<std::string, int>> buses;
-    const vst3::int32 count = mComponent->getBusCount(vst3::kAudio, direction);
+    const vst3::int32 count = mEffect.component->getBusCount(vst3::kAudio, direction);
     for (vst3::int32 index = 0; index < count; ++index) {
         vst3::BusInfo info{};
-        if (mComponent->getBusInfo(vst3::kAudio, direction, index, info) == kResultOk) {
-            buses.emplace_back(hostkit::ToUtf8(info.name), info.channelCount);
+        if (mEffect.component->getBusInfo(vst3::kAudio, direction, index, info) == kResultOk) {
+            buses.emplace_back(ToUtf8(info.name), info.channelCount);
         }
     }
     return buses;
@@ -405,7 +323,7 @@ bool PluginSession::QueueChange(vst3::ParamID id, double normalized) {
 }
 
 bool PluginSession::ApplyQueuedChanges(std::string& error) {
-    if (!mActive) {
+    if (!mEffect.active) {
         error = "the effect is not set up for processing";
         return false;
     }
@@ -417,31 +335,29 @@ bool PluginSession::ApplyQueuedChanges(std::string& error) {
 }
 
 void PluginSession::WriteInput(const double* interleaved, int frames) noexcept {
-    const int channels = mConfig.channels;
-    if (mConfig.sampleSize == SampleSize::k64) {
+    const auto write = [&](auto& block) {
+        const int channels = block.Channels();
         for (int c = 0; c < channels; ++c) {
-            double* out = mInputs64[static_cast<std::size_t>(c)];
+            auto* out = block.in[c].data();
             for (int i = 0; i < frames; ++i) {
-                out[i] = interleaved[i * channels + c];
+                out[i] = static_cast<std::remove_reference_t<decltype(*out)>>(interleaved[i * channels + c]);
             }
         }
-    } else {
-        for (int c = 0; c < channels; ++c) {
-            float* out = mInputs32[static_cast<std::size_t>(c)];
-            for (int i = 0; i < frames; ++i) {
-                out[i] = static_cast<float>(interleaved[i * channels + c]);
-            }
-        }
+    };
+    if (mBlock64) {
+        write(*mBlock64);
+    } else if (mBlock32) {
+        write(*mBlock32);
     }
 }
 
 bool PluginSession::ProcessBlock(int frames) noexcept {
-    if (!mActive || frames < 0 || frames > mConfig.maxBlockSize) {
+    if (!mEffect.active || mData == nullptr || frames < 0 || frames > mConfig.maxBlockSize) {
         return false;
     }
-    mData.numSamples = frames;
+    mData->numSamples = frames;
     mOutputChanges.Clear();
-    const vst3::tresult result = mProcessor->process(mData);
+    const vst3::tresult result = mEffect.processor->process(*mData);
     mInputChanges.Clear();
     mContext.projectTimeSamples += frames;
     mContext.projectTimeMusic =
@@ -450,30 +366,28 @@ bool PluginSession::ProcessBlock(int frames) noexcept {
 }
 
 void PluginSession::ReadOutput(double* interleaved, int frames) const noexcept {
-    const int channels = mConfig.channels;
-    if (mConfig.sampleSize == SampleSize::k64) {
+    const auto read = [&](const auto& block) {
+        const int channels = block.Channels();
         for (int c = 0; c < channels; ++c) {
-            const double* in = mOutputs64[static_cast<std::size_t>(c)];
-            for (int i = 0; i < frames; ++i) {
-                interleaved[i * channels + c] = in[i];
-            }
-        }
-    } else {
-        for (int c = 0; c < channels; ++c) {
-            const float* in = mOutputs32[static_cast<std::size_t>(c)];
+            const auto* in = block.out[c].data();
             for (int i = 0; i < frames; ++i) {
                 interleaved[i * channels + c] = static_cast<double>(in[i]);
             }
         }
+    };
+    if (mBlock64) {
+        read(*mBlock64);
+    } else if (mBlock32) {
+        read(*mBlock32);
     }
 }
 
 bool PluginSession::SaveState(std::vector<uint8_t>& bytes, std::string& error) {
-    auto stream = vst3::RefPtr<hostkit::MemoryStream>::adopt(new hostkit::MemoryStream());
-    vst3::tresult result = mComponent->getState(stream.get());
+    auto stream = vst3::RefPtr<MemoryStream>::adopt(new MemoryStream());
+    vst3::tresult result = mEffect.component->getState(stream.get());
     if (result == vst3::kNotImplemented) {
         stream->Clear();
-        result = mController->getEditorState(stream.get());
+        result = mEffect.controller->getEditorState(stream.get());
     }
     if (result != kResultOk) {
         error = "the effect could not save its state (" + ResultText(result) + ")";
@@ -500,11 +414,11 @@ bool PluginSession::LoadState(std::span<const uint8_t> bytes, std::string& error
                 std::to_string(current.size());
         return false;
     }
-    auto stream = vst3::RefPtr<hostkit::MemoryStream>::adopt(new hostkit::MemoryStream(bytes));
-    vst3::tresult result = mComponent->setState(stream.get());
+    auto stream = vst3::RefPtr<MemoryStream>::adopt(new MemoryStream(bytes));
+    vst3::tresult result = mEffect.component->setState(stream.get());
     if (result == vst3::kNotImplemented) {
         stream->Rewind();
-        result = mController->setEditorState(stream.get());
+        result = mEffect.controller->setEditorState(stream.get());
     }
     if (result != kResultOk) {
         error = "the effect refused the state (" + ResultText(result) + ")";
@@ -513,4 +427,4 @@ bool PluginSession::LoadState(std::span<const uint8_t> bytes, std::string& error
     return true;
 }
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

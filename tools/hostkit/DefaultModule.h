@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 [[nodiscard]] std::string DefaultModulePath();
 /// Both candidates, for the help text.
 [[nodiscard]] std::string DefaultModuleDescription();
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

@@ -1,4 +1,4 @@
-#include "tools/render/DefaultModule.h"
+#include "tools/hostkit/DefaultModule.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -8,7 +8,7 @@
 #define CINDERMILL_BUILT_MODULE ""
 #endif
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string DefaultModuleDescription() {
     return built + "\n                           (if it is missing: " + InstalledModulePath() + ")";
 }
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

@@ -5,19 +5,22 @@
 // with parameter changes queued for the next block. State is exchanged through memory streams.
 
 #include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/EffectInstance.h"
 #include "tools/hostkit/HostApplication.h"
+#include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
 #include "vst3/sdk/FObject.h"
 #include "vst3/sdk/Vst3.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 struct ClassDescription {
     std::string name;
@@ -136,38 +139,22 @@ private:
     void ReadParameters();
     void Stop() noexcept;
 
-    hostkit::ModuleLoader mLoader;
-    bool mCalledInitDll = false;
+    ModuleLoader mLoader;
     FactoryDescription mFactory;
     std::size_t mClassIndex = 0;
 
-    vst3::RefPtr<hostkit::HostApplication> mHost;
-    vst3::RefPtr<hostkit::RecordingComponentHandler> mHandler;
-    vst3::RefPtr<vst3::IComponent> mComponent;
-    vst3::RefPtr<vst3::IAudioProcessor> mProcessor;
-    vst3::RefPtr<vst3::IEditController> mController;
-    vst3::RefPtr<vst3::IUnitInfo> mUnits;
-    bool mInitialized = false;
-    bool mActive = false;
-
+    EffectInstance mEffect;
+    vst3::RefPtr<RecordingComponentHandler> mHandler;
     std::vector<ParameterDescription> mParameters;
 
     ProcessConfig mConfig;
-    // Block buffers: one contiguous array per direction and sample size, channel after channel.
-    std::vector<float> mInput32;
-    std::vector<float> mOutput32;
-    std::vector<double> mInput64;
-    std::vector<double> mOutput64;
-    std::vector<float*> mInputs32;
-    std::vector<float*> mOutputs32;
-    std::vector<double*> mInputs64;
-    std::vector<double*> mOutputs64;
-    vst3::AudioBusBuffers mInputBus{};
-    vst3::AudioBusBuffers mOutputBus{};
+    // The block of the configured sample size (the other stays null) and its process data.
+    std::unique_ptr<HostBlock<float>> mBlock32;
+    std::unique_ptr<HostBlock<double>> mBlock64;
+    vst3::ProcessData* mData = nullptr;
     vst3::ProcessContext mContext{};
-    vst3::ProcessData mData{};
-    hostkit::ParameterChanges mInputChanges;
-    hostkit::ParameterChanges mOutputChanges;
+    ParameterChanges mInputChanges;
+    ParameterChanges mOutputChanges;
 };
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

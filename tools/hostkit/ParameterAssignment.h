@@ -2,12 +2,12 @@
 // "--set NAME=VALUE": finding the parameter by title or identifier and turning a plain value or a
 // value text into the normalised value the effect receives.
 
-#include "tools/render/PluginSession.h"
+#include "tools/hostkit/PluginSession.h"
 
 #include <string>
 #include <string_view>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 struct ParameterAssignment {
     std::string name;
@@ -36,4 +36,4 @@ const ParameterDescription* FindParameter(const PluginSession& session, std::str
 bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& assignment,
                        ResolvedChange& change, std::string& error);
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 class AudioSource {
 public:
@@ -27,4 +27,4 @@ public:
     [[nodiscard]] virtual std::string Describe() const = 0;
 };
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit

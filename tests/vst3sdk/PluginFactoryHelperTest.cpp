@@ -1,9 +1,10 @@
 // Class records, instance creation and lifetime of the class factory.
 
-#include "TestHost.h"
+#include "tools/hostkit/HostApplication.h"
 #include "vst3/sdk/CPluginFactory.h"
 #include "vst3/sdk/SingleComponentEffect.h"
 #include "vst3/sdk/Strings.h"
+#include "vst3/sdk/Vst3.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -45,9 +46,9 @@ PClassInfo2 effectClass() {
     return info;
 }
 
-class FactoryTest : public ::testing::Test {
+class PluginFactoryHelperTest : public ::testing::Test {
 protected:
-    FactoryTest() {
+    PluginFactoryHelperTest() {
         PFactoryInfo info{};
         copyString(info.vendor, "Marrowline");
         copyString(info.url, "example.com");
@@ -57,7 +58,7 @@ protected:
         EXPECT_TRUE(factory->registerClass(&record, createEffect, &gCreated));
         gCreated = 0;
     }
-    ~FactoryTest() override {
+    ~PluginFactoryHelperTest() override {
         if (factory != nullptr) {
             factory->release();
         }
@@ -65,7 +66,7 @@ protected:
     CPluginFactory* factory;
 };
 
-TEST_F(FactoryTest, AnswersTheFactoryFacesAsOnePointer) {
+TEST_F(PluginFactoryHelperTest, AnswersTheFactoryFacesAsOnePointer) {
     const char* faces[] = {IPluginFactory::iid, IPluginFactory2::iid, IPluginFactory3::iid, FUnknown::iid};
     for (const char* iid : faces) {
         void* face = nullptr;
@@ -81,7 +82,7 @@ TEST_F(FactoryTest, AnswersTheFactoryFacesAsOnePointer) {
     EXPECT_EQ(face, nullptr);
 }
 
-TEST_F(FactoryTest, ClassRecordsInAllThreeForms) {
+TEST_F(PluginFactoryHelperTest, ClassRecordsInAllThreeForms) {
     PFactoryInfo info{};
     EXPECT_EQ(factory->getFactoryInfo(&info), kResultOk);
     EXPECT_STREQ(info.vendor, "Marrowline");
@@ -122,7 +123,7 @@ TEST_F(FactoryTest, ClassRecordsInAllThreeForms) {
     EXPECT_EQ(factory->getClassInfoUnicode(0, nullptr), kInvalidArgument);
 }
 
-TEST_F(FactoryTest, WideningFillsFieldsAndKeepsTheLastUnitZero) {
+TEST_F(PluginFactoryHelperTest, WideningFillsFieldsAndKeepsTheLastUnitZero) {
     PClassInfo2 record = effectClass();
     record.cid[0] ^= 1;
     std::memset(record.name, 'n', sizeof(record.name)); // no terminator inside the field
@@ -135,7 +136,7 @@ TEST_F(FactoryTest, WideningFillsFieldsAndKeepsTheLastUnitZero) {
     EXPECT_EQ(wide.vendor[1], 0);
 }
 
-TEST_F(FactoryTest, CreateInstanceHandsOverTheOnlyReference) {
+TEST_F(PluginFactoryHelperTest, CreateInstanceHandsOverTheOnlyReference) {
     void* face = nullptr;
     ASSERT_EQ(factory->createInstance(kClassId, IEditController::iid, &face), kResultOk);
     EXPECT_EQ(gCreated, 1);
@@ -162,7 +163,7 @@ TEST_F(FactoryTest, CreateInstanceHandsOverTheOnlyReference) {
     EXPECT_EQ(factory->createInstance(kClassId, IComponent::iid, nullptr), kInvalidArgument);
 }
 
-TEST_F(FactoryTest, FailingCreateFunctionsAndUnicodeOnlyClasses) {
+TEST_F(PluginFactoryHelperTest, FailingCreateFunctionsAndUnicodeOnlyClasses) {
     PClassInfoW wide{};
     kWideId.copyTo(wide.cid);
     widen(wide.name, "Wide");
@@ -198,7 +199,7 @@ TEST(FactoryLifetimeTest, DestroyHookLetsTheModuleForgetTheFactory) {
             gRecorded = nullptr;
         }
     });
-    auto* context = new testing::TestHostApplication;
+    auto* context = new cindermill::hostkit::HostApplication("Test Host");
     EXPECT_EQ(gRecorded->setHostContext(context), kResultTrue);
     EXPECT_EQ(context->getRefCount(), 2u);
     gRecorded->addRef();

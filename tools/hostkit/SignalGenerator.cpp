@@ -1,11 +1,11 @@
-#include "tools/render/SignalGenerator.h"
+#include "tools/hostkit/SignalGenerator.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-namespace cindermill::render {
+namespace cindermill::hostkit {
 
 namespace {
 
@@ -179,4 +179,4 @@ int64_t SignalGenerator::Read(double* interleaved, int64_t frames, std::string& 
     return count;
 }
 
-} // namespace cindermill::render
+} // namespace cindermill::hostkit
