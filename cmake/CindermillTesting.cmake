@@ -1,4 +1,14 @@
-find_package(GTest REQUIRED)
+if(WIN32 AND CMAKE_CROSSCOMPILING)
+    # No GoogleTest for the cross compiler in Debian: build it from the source Debian ships with
+    # libgtest-dev.
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+    # The test programs run under Wine, which is only prepared when the tests run.
+    set(_cindermill_discovery_mode PRE_TEST)
+else()
+    find_package(GTest REQUIRED)
+    set(_cindermill_discovery_mode POST_BUILD)
+endif()
 include(GoogleTest)
 
 # cindermill_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
@@ -9,5 +19,6 @@ function(cindermill_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main cindermill::warnings)
     cindermill_unlayered(${name})
     # Parameterised cases are named by their name generators, not by dumps of their values.
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${_cindermill_discovery_mode}
+        NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
 endfunction()

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, test and demonstrate Cindermill.
+# Installs the Debian packages needed to build, test and demonstrate Cindermill, and makes Debian's
+# source packages available (the Windows build cross-compiles libpng and FreeType from them).
 # Quick when everything is already present: the package index is only updated when something is missing.
 set -euo pipefail
 
@@ -8,7 +9,13 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     ardour
+    # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,
+    # and Wine on a virtual display to run what it builds.
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine wine64 xvfb
 )
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
 
 missing=()
 for package in "${packages[@]}"; do
@@ -16,10 +23,25 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-echo "installing: ${missing[*]}"
-$sudo apt-get update
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+# Source entries for the Debian archives that are already configured, written beside them.
+need_update=0
+if ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed -n '/^Types:/s/.*/Types: deb-src/p; /^Types:/!p' /etc/apt/sources.list.d/debian.sources |
+            $sudo tee /etc/apt/sources.list.d/cindermill-deb-src.sources >/dev/null
+    elif [ -f /etc/apt/sources.list ]; then
+        sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list |
+            $sudo tee /etc/apt/sources.list.d/cindermill-deb-src.list >/dev/null
+    fi
+    need_update=1
+fi
+
+[ ${#missing[@]} -eq 0 ] && [ $need_update -eq 0 ] && exit 0
+
+$sudo apt-get -o DPkg::Lock::Timeout=600 update
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends \
+        "${missing[@]}"
+fi

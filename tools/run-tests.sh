@@ -26,4 +26,16 @@ run_build() {
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDERMILL_SANITIZE=ON
 
+# The Windows module, cross-built with mingw-w64 and tested under Wine on a virtual display (one fresh
+# Wine prefix for the whole suite); it is compared with the Linux release build.
+echo "== windows build"
+windows="$root/build/windows"
+cmake -S "$root" -B "$windows" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+    -DCINDERMILL_LINUX_BUILD="$root/build/release"
+cmake --build "$windows" -j "$jobs"
+echo "== windows tests (Wine)"
+bash "$root/tools/windows/wine-session.sh" --timeout 900 \
+    ctest --test-dir "$windows" --output-on-failure -j "$jobs"
+
 echo "== all tests passed"

@@ -4,6 +4,7 @@
 #include "vst3/ModuleEntry.h"
 #include "vst3/sdk/CPluginFactory.h"
 #include "vst3/sdk/Strings.h"
+#include "vst3/sdk/UidImage.h"
 
 #include <mutex>
 
@@ -14,6 +15,13 @@ namespace identity = cindermill::identity;
 
 // The interface version the module is written against.
 constexpr const char* kSdkVersion = "VST 3.6.0";
+
+constexpr Uid kClassId{identity::kClassIdWords[0], identity::kClassIdWords[1], identity::kClassIdWords[2],
+                       identity::kClassIdWords[3]};
+
+// The bytes hosts see for the class identifier (other systems, Windows).
+static_assert(HasUidImages(kClassId, "F2 AE E7 0D 00 DE 4F 4E 4B 72 65 6C 31 56 33 69",
+                           "0D E7 AE F2 DE 00 4E 4F 4B 72 65 6C 31 56 33 69"));
 
 // Guards the recorded factory. Recursive because a factory that fails to register its class is
 // released, and its destruction clears the record, while the lock is held.
@@ -39,9 +47,7 @@ const PFactoryInfo& FactoryInfo() {
 const PClassInfo2& ClassInfo() {
     static const PClassInfo2 info = [] {
         PClassInfo2 record{};
-        const Uid classId{identity::kClassIdWords[0], identity::kClassIdWords[1], identity::kClassIdWords[2],
-                          identity::kClassIdWords[3]};
-        classId.copyTo(record.cid);
+        kClassId.copyTo(record.cid);
         record.cardinality = PClassInfo::kManyInstances;
         copyString(record.category, kVstAudioEffectClass);
         copyString(record.name, identity::kProductName);
