@@ -21,6 +21,7 @@ function(cindermill_add_test name)
         set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${ARG_RUNNER})
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main cindermill::warnings)
+    cindermill_unlayered(${name})
     # Parameterised cases are named by their name generators, not by dumps of their values.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${_cindermill_discovery_mode}
         NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)
