@@ -257,6 +257,68 @@ TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects);
 }
 
+// Keys a user presses while a popup menu is open, sent one per timer tick to the menu's window; the
+// texts of the open top menu are recorded.
+struct MenuScript {
+    std::vector<WPARAM> keys;
+    std::size_t next = 0;
+    std::vector<std::string> labels;
+};
+MenuScript* gMenuScript = nullptr;
+
+void CALLBACK PressNextMenuKey(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    HWND menuWindow = FindWindowA("#32768", nullptr);
+    if (gMenuScript == nullptr || menuWindow == nullptr) {
+        return;
+    }
+    if (gMenuScript->labels.empty()) {
+        auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+            gMenuScript->labels.emplace_back(text);
+        }
+    }
+    if (gMenuScript->next < gMenuScript->keys.size()) {
+        PostMessageA(menuWindow, WM_KEYDOWN, gMenuScript->keys[gMenuScript->next++], 0);
+    } else {
+        KillTimer(nullptr, timer);
+    }
+}
+
+TEST_F(EditorWindowTest, ChoiceMenuNumbersItsItemsAndReportsTheSubMenuChosen) {
+    ASSERT_NE(Open(), nullptr);
+    IChoiceMenu menu;
+    menu.prefix = kPrefixTwoDigits;
+    menu.AddItem("Soft");
+    menu.AddItem("More").subMenu = std::make_unique<IChoiceMenu>();
+    menu.AddItem("Hard", kItemChecked);
+    IChoiceMenu* sub = menu.items[1].subMenu.get();
+    sub->AddItem("Warm");
+    sub->AddItem("Hot");
+
+    // Down twice to the sub-menu, right into it (its first item), Return.
+    MenuScript script;
+    script.keys = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN};
+    gMenuScript = &script;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
+    IChoiceMenu* chosen = mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150});
+    KillTimer(nullptr, timer);
+    gMenuScript = nullptr;
+    EXPECT_EQ(script.labels, (std::vector<std::string>{"01: Soft", "02: More", "03: Hard"}));
+    ASSERT_EQ(chosen, sub);
+    EXPECT_EQ(chosen->chosenIndex, 0);
+
+    // Escape dismisses the menu: nothing is chosen.
+    MenuScript dismiss;
+    dismiss.keys = {VK_ESCAPE};
+    gMenuScript = &dismiss;
+    const UINT_PTR second = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
+    EXPECT_EQ(mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150}), nullptr);
+    KillTimer(nullptr, second);
+    gMenuScript = nullptr;
+}
+
 TEST_F(EditorWindowTest, ModuleFolderEndsWithABackslash) {
     std::string folder;
     mGraphics->GetModuleFolder(folder);
