@@ -82,6 +82,43 @@ void WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
     png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), width * 4, nullptr);
 }
 
+// A PNG file's pixels (0x00RRGGBB); empty when it cannot be read.
+std::vector<uint32_t> ReadPng(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_BGRA;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), width * 4, nullptr)) {
+        return {};
+    }
+    for (uint32_t& pixel : pixels) {
+        pixel &= 0x00FFFFFFu;
+    }
+    return pixels;
+}
+
+// How many pixels differ from the editor picture the headless layer draws for the same settings.
+int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name) {
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> expected =
+        ReadPng(std::string(CINDERMILL_SNAPSHOTS) + "/" + name, width, height);
+    if (expected.empty() || width != 460 || height != 204) {
+        ADD_FAILURE() << "cannot read the snapshot " << name;
+        return -1;
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        differing += expected[i] != shown[i] ? 1 : 0;
+    }
+    return differing;
+}
+
 // A top-level window standing in for the host's editor frame.
 class ParentWindow {
 public:
@@ -164,6 +201,8 @@ TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
         }
     }
     EXPECT_EQ(differing, 0);
+    // And it is the picture of the Linux build's headless snapshot, pixel for pixel.
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-defaults.png"), 0);
     if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
         WritePng(std::string(folder) + "/windows-editor.png", shown, 460, 204);
     }
@@ -223,6 +262,49 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     Pump(150);
     EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
+}
+
+// Types text into the field a press on the value text at (x, y) opens, then presses Return.
+void TypeValue(IGraphicsWin& graphics, HWND window, int x, int y, const std::string& text) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(x, y));
+    Pump(80);
+    HWND field = graphics.GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    for (const char c : text) {
+        PostMessageA(field, WM_CHAR, static_cast<WPARAM>(c), 1);
+    }
+    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
+    Pump(120);
+    EXPECT_EQ(graphics.GetTextEntryWindow(), nullptr);
+}
+
+void Click(HWND window, int x, int y) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(x, y));
+    Pump(60);
+}
+
+TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    TypeValue(*mGraphics, window, 60, 142, "-6.5");
+    TypeValue(*mGraphics, window, 230, 142, "60");
+    TypeValue(*mGraphics, window, 388, 142, "3");
+    Click(window, 155, 145); // bypass: on
+    Click(window, 327, 145); // mode: B
+    Click(window, 327, 145); // mode: C
+    Pump(150);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -6.5);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 3.0);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kSaturation)->Value(), 60.0);
+    EXPECT_EQ(mEffect->GetParam(kBypass)->Value(), 1.0);
+    EXPECT_EQ(mEffect->GetParam(kPresetSat)->Value(), 2.0);
+    const std::vector<uint32_t> shown = ReadWindow(window, 460, 204);
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed.png"), 0);
+    if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
+        WritePng(std::string(folder) + "/windows-editor-changed.png", shown, 460, 204);
+    }
 }
 
 TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
