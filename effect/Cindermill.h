@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effect/CindermillIdentity.h"
 #include "effect/dsp/SaturatorEngine.h"
 #include "vst3/IEffectVST3.h"
 
@@ -16,7 +17,7 @@ inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillP
     "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
 
 // The vendor's web address, opened by the editor's link area.
-inline constexpr const char* kCindermillWebAddress = "https://marrowline.example/cindermill";
+inline constexpr const char* kCindermillWebAddress = identity::kVendorWebAddress;
 
 class ITextControl;
 
