@@ -99,7 +99,7 @@ TEST(LayoutTest, TheTopLeftCornerOpensTheVendorsAddress) {
     bench.Click(2, 2);
     bench.Click(95, 25);
     bench.Click(96, 26); // just outside
-    EXPECT_EQ(bench.graphics->WebAddresses(), (std::vector<std::string>(2, kCindermillWebAddress)));
+    EXPECT_EQ(bench.graphics->WebAddresses(), (std::vector<std::string>(2, kVendorWebAddress)));
 }
 
 TEST(LayoutTest, TheImagesAreSharedBetweenEditorsOfTheModule) {
