@@ -17,6 +17,7 @@ function(cindermill_add_test name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main cindermill::warnings)
+    cindermill_unlayered(${name})
     # Parameterised cases are named by their name generators, not by dumps of their values.
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 DISCOVERY_MODE ${_cindermill_discovery_mode}
         NO_PRETTY_VALUES PROPERTIES TIMEOUT 300)

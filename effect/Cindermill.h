@@ -2,7 +2,6 @@
 
 #include "effect/dsp/SaturatorEngine.h"
 #include "vst3/IEffectVST3.h"
-#include "vst3/VendorInfo.h"
 
 #include <array>
 #include <string_view>
@@ -22,7 +21,6 @@ class ITextControl;
 // processing engine. One object is at once plug-in core, VST 3 component and effect.
 class Cindermill final : public IEffectVST3 {
 public:
-    static constexpr int kVersion = 0x00010003; // 1.0.3
     static constexpr int kNumPresets = 20;
 
     Cindermill();
