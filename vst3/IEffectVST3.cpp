@@ -1,10 +1,12 @@
 // Construction, interface queries, initialisation and the core's host operations of IEffectVST3.
 #include "vst3/IEffectVST3.h"
 
+#include "vst3/IEffectVST3View.h"
 #include "vst3/sdk/HostApplication.h"
 #include "vst3/sdk/Strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace cindermill {
@@ -103,17 +105,24 @@ tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {
     });
 }
 
-IPlugView* PLUGIN_API IEffectVST3::createView(FIDString /*name*/) noexcept {
-    return nullptr;
+IPlugView* PLUGIN_API IEffectVST3::createView(FIDString name) noexcept {
+    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) {
+        return nullptr;
+    }
+    try {
+        return new IEffectVST3View(*this);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
-void IEffectVST3::AddOpenView(IPlugView* view) {
+void IEffectVST3::AddOpenView(IEffectVST3View* view) {
     if (view != nullptr) {
         mOpenViews.push_back(view);
     }
 }
 
-void IEffectVST3::RemoveOpenView(IPlugView* view) {
+void IEffectVST3::RemoveOpenView(IEffectVST3View* view) {
     std::erase(mOpenViews, view);
 }
 
@@ -195,7 +204,12 @@ uint32 PLUGIN_API IEffectVST3::getProcessContextRequirements() noexcept {
            kNeedTransportState;
 }
 
-void IEffectVST3::ResizeEditor(int /*width*/, int /*height*/) {}
+void IEffectVST3::ResizeEditor(int width, int height) {
+    if (GetEditor() == nullptr || mOpenViews.empty()) {
+        return;
+    }
+    mOpenViews.front()->RequestResize(width, height);
+}
 
 bool IEffectVST3::SendMidiMessage(const IMidiMessage& /*message*/) {
     return false;

@@ -11,6 +11,8 @@
 
 namespace cindermill {
 
+class IEffectVST3View;
+
 // Host parameter identifiers of the two parameters the binding adds to the effect's own.
 inline constexpr vst3::ParamID kHostBypassParamId = 0x62706173;    // 'bpas'
 inline constexpr vst3::ParamID kProgramChangeParamId = 0x70727374; // 'prst'
@@ -89,7 +91,7 @@ public:
     // Applies a core parameter's value through the core's route (the engine and the editor follow;
     // nothing is reported back to the host), or sets the host bypass.
     vst3::tresult PLUGIN_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) noexcept override;
-    // No editor view yet.
+    // A new editor view for the name "editor" (exactly); null for any other name, or without memory.
     vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) noexcept override;
 
     // IUnitInfo ------------------------------------------------------------------------------------------
@@ -137,7 +139,8 @@ public:
     void GetTimeSignature(int& numerator, int& denominator) override;
     // The transport of the latest process context.
     void GetTransportInfo(ITransportInfo& info) override;
-    // Not available until the editor view exists: nothing.
+    // Asks the host, through the first open view's frame, to resize that view; nothing without an editor,
+    // an open view or a frame.
     void ResizeEditor(int width, int height) override;
     // This effect sends no MIDI: false.
     bool SendMidiMessage(const IMidiMessage& message) override;
@@ -145,8 +148,8 @@ public:
     void ChangeLatency(int samples) override;
 
     // Editor views register here while they exist; the list does not own them.
-    void AddOpenView(vst3::IPlugView* view);
-    void RemoveOpenView(vst3::IPlugView* view);
+    void AddOpenView(IEffectVST3View* view);
+    void RemoveOpenView(IEffectVST3View* view);
 
 private:
     // The host's channel buffers, offset to the piece being processed; sized once, at construction.
@@ -202,7 +205,7 @@ private:
     // Between an initialize that made the buses and parameter objects and the next terminate.
     bool mInitialized = false;
     vst3::ProcessContext mProcessContext{};
-    std::vector<vst3::IPlugView*> mOpenViews;
+    std::vector<IEffectVST3View*> mOpenViews;
     IHostChannelBuffers mHostInputs;
     IHostChannelBuffers mHostOutputs;
 };
