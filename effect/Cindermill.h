@@ -1,6 +1,5 @@
 #pragma once
 
-#include "effect/CindermillIdentity.h"
 #include "effect/dsp/SaturatorEngine.h"
 #include "vst3/IEffectVST3.h"
 
@@ -15,9 +14,6 @@ enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPres
 // The enumerator names of the parameters, by index, as preset text writes them.
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
     "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
-
-// The vendor's web address, opened by the editor's link area.
-inline constexpr const char* kCindermillWebAddress = identity::kVendorWebAddress;
 
 class ITextControl;
 
