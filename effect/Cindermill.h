@@ -15,9 +15,6 @@ enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPres
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
     "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
 
-// The vendor's web address, opened by the editor's link area.
-inline constexpr const char* kCindermillWebAddress = "https://marrowline.example/cindermill";
-
 class ITextControl;
 
 // The stereo two-band saturator plug-in: identity, parameters, factory preset and state hooks around the
