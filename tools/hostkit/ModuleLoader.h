@@ -36,7 +36,7 @@ public:
     [[nodiscard]] const std::string& Error() const { return mError; }
 
     // The library file of a module path: for a folder, its Contents/<machine>-linux/<stem>.so; a file
-    // path unchanged. Empty (with a reason in error) when the path does not exist.
+    // path made absolute. Empty (with a reason in error) when the path does not exist.
     [[nodiscard]] static std::string ResolveLibraryPath(std::string_view path, std::string& error);
 
 private:

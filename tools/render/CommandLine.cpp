@@ -47,7 +47,7 @@ public:
     bool Run() {
         while (mIndex < mArguments.size()) {
             std::string_view argument = mArguments[mIndex++];
-            if (argument.size() < 2 || argument[0] != '-') {
+            if (mOptionsEnded || argument.size() < 2 || argument[0] != '-') {
                 if (!mOptions.input.empty()) {
                     return Fail("more than one input file given: \"" + mOptions.input + "\" and \"" +
                                 std::string(argument) + "\"");
@@ -56,7 +56,9 @@ public:
                 continue;
             }
             if (argument == "--") {
-                return Fail("unexpected \"--\"");
+                // Everything after it is an input file name, even when it starts with '-'.
+                mOptionsEnded = true;
+                continue;
             }
             // --name=value is the same as --name value.
             mInlineValue.reset();
@@ -190,6 +192,10 @@ private:
         }
         if (name == "--host-bypass") {
             o.hostBypass = true;
+            return true;
+        }
+        if (name == "--allow-truncated") {
+            o.allowTruncated = true;
             return true;
         }
         if (name == "-s" || name == "--set") {
@@ -354,6 +360,7 @@ private:
     std::size_t mIndex = 0;
     std::string mName;
     std::optional<std::string> mInlineValue;
+    bool mOptionsEnded = false;
     GeneratorSettings mGenerator;
 };
 
