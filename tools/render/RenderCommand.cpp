@@ -178,11 +178,15 @@ int RunRender(const RenderOptions& options) {
     // The source first: a bad input is reported before the module is loaded.
     std::unique_ptr<hostkit::AudioSource> source;
     std::optional<AudioFileFormat> inputFormat;
+    const AudioFileReader* fileReader = nullptr;
+    bool truncationKnown = false;
     if (!options.input.empty()) {
         auto reader = std::make_unique<AudioFileReader>();
+        fileReader = reader.get();
         if (!reader->Open(options.input, options.allowTruncated, error)) {
             return Failure(error);
         }
+        truncationKnown = reader->Truncated();
         if (reader->Truncated()) {
             const std::string what = options.input + " is truncated: it holds " +
                                      std::to_string(reader->Frames()) + " frames, but its header claims " +
@@ -322,6 +326,12 @@ int RunRender(const RenderOptions& options) {
         if (!session.SaveState(state, error) || !stateFile.WriteAll(state, error)) {
             return Failure(error);
         }
+    }
+    // A truncated file read as it comes (FLAC) shows it only at its end.
+    if (fileReader != nullptr && fileReader->Truncated() && !truncationKnown) {
+        Warn(options.input + " is truncated: it ended after " + std::to_string(fileReader->Frames()) +
+             " of the " + std::to_string(fileReader->ClaimedFrames()) +
+             " frames its header claims; the output ends there too");
     }
     // Everything succeeded: the files are finished, then committed together.
     std::vector<hostkit::PendingFile*> files;
