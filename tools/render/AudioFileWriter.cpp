@@ -33,29 +33,27 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
         return false;
     }
     if (!mFile.Seekable()) {
-        // libsndfile writes WAV and AIFF headers last, which a stream cannot take back.
-        const bool wav = format.container == SF_FORMAT_WAV || format.container == SF_FORMAT_WAVEX;
-        if (format.container != SF_FORMAT_FLAC && !wav) {
+        // libsndfile finishes headers (WAV, AIFF) and stream information (FLAC) last, which a stream
+        // cannot take back; a WAV header can be written first for the frames that will follow.
+        if (format.container != SF_FORMAT_WAV && format.container != SF_FORMAT_WAVEX) {
             error = "cannot stream " + ContainerName(format.container) + " to " + path +
-                    ", which cannot seek back; write WAV or FLAC there";
+                    ", which cannot seek back; write WAV there";
             mFile.Discard();
             return false;
         }
-        if (wav) {
-            const std::vector<unsigned char> header =
-                StreamedWavHeader(format.encoding, channels, static_cast<int>(sampleRate), frames);
-            if (header.empty()) {
-                error = "cannot stream " + EncodingName(format.encoding) + " WAV to " + path;
-                mFile.Discard();
-                return false;
-            }
-            if (!mFile.WriteAll(header, error)) {
-                mFile.Discard();
-                return false;
-            }
-            // The samples follow as headerless little-endian data, encoded by libsndfile.
-            info.format = SF_FORMAT_RAW | format.encoding | SF_ENDIAN_LITTLE;
+        const std::vector<unsigned char> header =
+            StreamedWavHeader(format.encoding, channels, static_cast<int>(sampleRate), frames);
+        if (header.empty()) {
+            error = "cannot stream " + EncodingName(format.encoding) + " WAV to " + path;
+            mFile.Discard();
+            return false;
         }
+        if (!mFile.WriteAll(header, error)) {
+            mFile.Discard();
+            return false;
+        }
+        // The samples follow as headerless little-endian data, encoded by libsndfile.
+        info.format = SF_FORMAT_RAW | format.encoding | SF_ENDIAN_LITTLE;
     }
     // The descriptor stays with the pending file, which closes it after libsndfile has finished.
     mAudio = sf_open_fd(mFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
