@@ -4,3 +4,13 @@ if(CINDERMILL_SANITIZE)
     add_compile_options(${_cindermill_sanitizers})
     add_link_options(${_cindermill_sanitizers})
 endif()
+
+# ThreadSanitizer, for the tests of the threads' hand-over (tools/run-tests.sh builds only those).
+if(CINDERMILL_TSAN)
+    if(CINDERMILL_SANITIZE)
+        message(FATAL_ERROR "CINDERMILL_TSAN and CINDERMILL_SANITIZE cannot be combined")
+    endif()
+    set(_cindermill_tsan -fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(${_cindermill_tsan})
+    add_link_options(${_cindermill_tsan})
+endif()

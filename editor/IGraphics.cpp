@@ -1,14 +1,421 @@
 #include "editor/IGraphics.h"
 
+#include "core/IEffectBase.h"
+#include "editor/IBitmapCache.h"
+#include "editor/IBitmapControl.h"
+#include "editor/IControl.h"
+#include "editor/IFontCache.h"
+#include "editor/IValueText.h"
+#include "editor/raster/Blit.h"
+#include "editor/raster/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
 namespace cindermill {
 
-IGraphics::~IGraphics() = default;
+IGraphics::IGraphics(IEffectBase& plugin, int width, int height, int frameRate)
+    : mPlugin(plugin), mWidth(width), mHeight(height), mFrameRate(frameRate) {}
 
-// The control list and the draw bitmap do not exist yet; these operations have nothing to act on.
-void IGraphics::SetControlsFromParameter(int /*paramIndex*/, double /*value*/, bool /*isNormalized*/) {}
+IGraphics::~IGraphics() {
+    mKeyCatcher.reset();
+    while (!mControls.empty()) {
+        mControls.pop_back();
+    }
+}
 
-void IGraphics::CreateDrawBitmaps() {}
+bool IGraphics::MeasureText(const ITextStyle& /*style*/, std::string_view /*text*/, IRectangle& /*rect*/) {
+    return false;
+}
 
-void IGraphics::MarkAllControlsDirty() {}
+void IGraphics::SetEditorSize(int width, int height) {
+    mWidth = width;
+    mHeight = height;
+    ReleasePointerCapture();
+    while (!mControls.empty()) {
+        mControls.pop_back();
+    }
+    mDrawBitmap = raster::Bitmap();
+    CreateDrawBitmaps();
+    mPlugin.ResizeEditor(width, height);
+}
+
+void IGraphics::HidePointer() {}
+
+void IGraphics::ShowPointer() {}
+
+// IEditorLink ------------------------------------------------------------------------------------------
+
+void IGraphics::SetControlsFromParameter(int paramIndex, double value, bool isNormalized) {
+    if (!isNormalized) {
+        const IParameter* param = mPlugin.GetParam(paramIndex);
+        if (param == nullptr) {
+            return;
+        }
+        value = param->NormalizeValue(value);
+    }
+    for (const auto& control : mControls) {
+        if (control->ParamIndex() == paramIndex) {
+            control->SetValueFromParameter(value);
+        }
+        auto& aux = control->AuxParams();
+        const auto found = std::find_if(aux.begin(), aux.end(), [paramIndex](const IControl::AuxParam& a) {
+            return a.paramIndex == paramIndex;
+        });
+        if (found != aux.end()) {
+            control->SetAuxValueFromParameter(static_cast<int>(found - aux.begin()), value);
+        }
+    }
+}
+
+void IGraphics::CreateDrawBitmaps() {
+    mDrawBitmap = raster::Bitmap(mWidth, mHeight, 0xFF000000u);
+}
+
+void IGraphics::MarkAllControlsDirty() {
+    for (const auto& control : mControls) {
+        control->MarkDirty(false);
+    }
+}
+
+// Building ---------------------------------------------------------------------------------------------
+
+IControl* IGraphics::AddControl(std::unique_ptr<IControl> control) {
+    if (!control) {
+        return nullptr;
+    }
+    control->mGraphics = this;
+    mControls.push_back(std::move(control));
+    return mControls.back().get();
+}
+
+void IGraphics::SetBackgroundImage(int resourceId, const char* name) {
+    const IBitmapStrip strip = LoadImageStrip(resourceId, name, 1);
+    auto background = std::make_unique<IBitmapControl>(mPlugin, 0, 0, -1, strip, kBlendCopy);
+    background->mGraphics = this;
+    mControls.insert(mControls.begin(), std::move(background));
+    if (mMouseCapture >= 0) {
+        ++mMouseCapture;
+    }
+}
+
+IBitmapStrip IGraphics::LoadImageStrip(int resourceId, const char* name, int frameCount,
+                                       bool framesHorizontal) {
+    raster::Bitmap* bitmap = IBitmapCache::Instance().Find(resourceId);
+    if (bitmap == nullptr) {
+        bitmap = IBitmapCache::Instance().Insert(resourceId, LoadPlatformBitmap(resourceId, name));
+    }
+    IBitmapStrip strip;
+    strip.bitmap = bitmap;
+    strip.width = bitmap != nullptr ? bitmap->Width() : 0;
+    strip.height = bitmap != nullptr ? bitmap->Height() : 0;
+    strip.frameCount = std::max(frameCount, 1);
+    strip.framesHorizontal = framesHorizontal;
+    return strip;
+}
+
+void IGraphics::SetKeyCatcher(std::unique_ptr<IControl> control) {
+    if (control) {
+        control->mGraphics = this;
+    }
+    mKeyCatcher = std::move(control);
+}
+
+// Timer and drawing ------------------------------------------------------------------------------------
+
+IRectangle IGraphics::OnTimerTick() {
+    mPlugin.UpdateEditorControls();
+    IRectangle area;
+    CollectDirtyArea(area);
+    return area;
+}
+
+bool IGraphics::CollectDirtyArea(IRectangle& area) {
+    bool dirty = false;
+    for (const auto& control : mControls) {
+        if (control->IsDirty()) {
+            area = area.Union(control->Rect());
+            dirty = true;
+        }
+    }
+    return dirty;
+}
+
+bool IGraphics::DrawArea(const IRectangle& area) {
+    if (mControls.empty()) {
+        return true;
+    }
+    mDrawArea = area;
+    for (const auto& control : mControls) {
+        if (!control->IsHidden() && area.Intersects(control->Rect())) {
+            control->Draw(*this);
+        }
+        control->MarkClean();
+    }
+    return PaintToWindow(area);
+}
+
+bool IGraphics::DrawBitmap(const IBitmapStrip& strip, const IRectangle& destination, int sourceX, int sourceY,
+                           const IBlendMode* blend) {
+    const IRectangle r = destination.Intersection(mDrawArea);
+    if (strip.bitmap == nullptr || r.Empty()) {
+        return true;
+    }
+    const raster::SourceRect source{sourceX + r.left - destination.left, sourceY + r.top - destination.top,
+                                    sourceX + r.right - destination.left,
+                                    sourceY + r.bottom - destination.top};
+    raster::BlitMode mode = raster::BlitMode::kAlpha;
+    float opacity = 1.0f;
+    if (blend != nullptr) {
+        opacity = blend->weight;
+        switch (blend->method) {
+        case kBlendCopy:
+            mode = raster::BlitMode::kCopy;
+            break;
+        case kBlendAdd:
+            mode = raster::BlitMode::kAdd;
+            break;
+        case kBlendColorDodge:
+            mode = raster::BlitMode::kColorDodge;
+            break;
+        default:
+            mode = raster::BlitMode::kAlpha;
+            break;
+        }
+    }
+    raster::Blit(mDrawBitmap, r.left, r.top, *strip.bitmap, source, opacity, mode);
+    return true;
+}
+
+bool IGraphics::DrawBitmapFrame(const IBitmapStrip& strip, const IRectangle& rect, int frame,
+                                const IBlendMode* blend) {
+    int sourceX = 0;
+    int sourceY = 0;
+    if (strip.frameCount >= 2 && frame >= 2) {
+        const double extent = strip.framesHorizontal ? strip.width : strip.height;
+        const auto offset = static_cast<int>(std::floor(0.5 + extent * (frame - 1) / strip.frameCount));
+        (strip.framesHorizontal ? sourceX : sourceY) = offset;
+    }
+    return DrawBitmap(strip, rect, sourceX, sourceY, blend);
+}
+
+bool IGraphics::DrawText(ITextStyle& style, std::string_view text, const IRectangle& rect) {
+    if (text.empty()) {
+        return true;
+    }
+    raster::Font* font = style.cachedFont != nullptr ? style.cachedFont : GetCachedFont(style);
+    if (font == nullptr) {
+        return false;
+    }
+    raster::TextLayout layout;
+    layout.left = rect.left;
+    layout.top = rect.top;
+    layout.right = rect.right;
+    layout.bottom = rect.bottom;
+    layout.align = style.align == kAlignNear  ? raster::TextAlign::kNear
+                   : style.align == kAlignFar ? raster::TextAlign::kFar
+                                              : raster::TextAlign::kCenter;
+    raster::DrawText(mDrawBitmap, *font, text, layout, style.colour.Packed());
+    return true;
+}
+
+int IGraphics::FrameForValue(double v, int frameCount) {
+    if (frameCount < 2) {
+        return 1;
+    }
+    const double frame = 1.0 + std::floor(0.5 + v * (frameCount - 1));
+    if (!(frame >= 1.0)) {
+        return 1;
+    }
+    return frame > frameCount ? frameCount : static_cast<int>(frame);
+}
+
+// Prompts ----------------------------------------------------------------------------------------------
+
+void IGraphics::PromptForParameterValue(IControl* control, const IParameter* parameter,
+                                        const IRectangle& rect) {
+    if (control == nullptr || parameter == nullptr || rect.Empty()) {
+        return;
+    }
+    const auto texts = parameter->DisplayTexts();
+    const IParameterKind kind = parameter->Kind();
+    if (kind == kParamEnum || (kind == kParamBool && !texts.empty())) {
+        IChoiceMenu menu;
+        char current[kParamTextSize] = {};
+        parameter->GetValueText(current, sizeof(current));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            const char* text = parameter->FindDisplayText(static_cast<double>(i));
+            IChoiceMenuItem& item = menu.AddItem(text != nullptr ? text : "");
+            if (item.text == current) {
+                item.flags |= kItemChecked;
+            }
+        }
+        if (const IChoiceMenu* chosen = ShowChoiceMenu(menu, rect)) {
+            const double index = std::clamp(static_cast<double>(chosen->chosenIndex), parameter->Minimum(),
+                                            parameter->Maximum());
+            control->SetValueFromUser(parameter->NormalizeValue(index));
+        }
+        return;
+    }
+    char text[kParamTextSize] = {};
+    FormatPlainValueText(*parameter, parameter->Value(), text, sizeof(text));
+    OpenTextEntry(*control, control->TextStyle(), rect, text, parameter);
+}
+
+void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, std::string_view text) {
+    if (parameter == nullptr) {
+        control.OnTextEntered(text);
+        return;
+    }
+    double value = 0.0;
+    const IParameterKind kind = parameter->Kind();
+    if (kind == kParamBool || kind == kParamEnum) {
+        for (const IDisplayText& entry : parameter->DisplayTexts()) {
+            if (text == entry.text) {
+                value = entry.value;
+                break;
+            }
+        }
+    } else {
+        value = ReadLeadingNumber(text);
+        if (parameter->NegateDisplay()) {
+            value = -value;
+        }
+    }
+    control.SetValueFromUser(parameter->NormalizeValue(value));
+}
+
+bool IGraphics::IsTextEntryCharAllowed(const IParameter* parameter, char c) {
+    if (parameter == nullptr || parameter->Kind() == kParamNone) {
+        return true;
+    }
+    if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
+        return true;
+    }
+    return c == '.' && parameter->Kind() == kParamDouble;
+}
+
+// Pointer and keys -------------------------------------------------------------------------------------
+
+int IGraphics::HitTest(int x, int y) const {
+    if (mMouseCapture >= 0) {
+        return mMouseCapture;
+    }
+    for (int i = NumControls() - 1; i >= 0; --i) {
+        const IControl& control = *mControls[static_cast<std::size_t>(i)];
+        if (!control.IsHidden() && !control.IsGreyed() && control.HitTest(x, y)) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+IControl* IGraphics::GetControl(int index) const {
+    if (index < 0 || index >= NumControls()) {
+        return nullptr;
+    }
+    return mControls[static_cast<std::size_t>(index)].get();
+}
+
+void IGraphics::ReleasePointerCapture() {
+    mMouseCapture = -1;
+    mLastMouseX = -1;
+    mLastMouseY = -1;
+}
+
+void IGraphics::OnMouseDown(int x, int y, const IMouseKeys& keys) {
+    ReleasePointerCapture();
+    const int index = HitTest(x, y);
+    if (index < 0) {
+        return;
+    }
+    IControl* control = GetControl(index);
+    mMouseCapture = index;
+    mLastMouseX = x;
+    mLastMouseY = y;
+    const int param = control->ParamIndex();
+    if (mPlugin.GetApiKind() == kApiVst3 && keys.right && param >= 0) {
+        ReleasePointerCapture();
+        mPlugin.ShowHostParameterMenu(param, x, y);
+        return;
+    }
+    if (param >= 0) {
+        mPlugin.BeginParameterGesture(param);
+    }
+    control->OnMouseDown(x, y, keys);
+}
+
+void IGraphics::OnMouseUp(int x, int y, const IMouseKeys& keys) {
+    const int index = HitTest(x, y);
+    ReleasePointerCapture();
+    if (IControl* control = GetControl(index)) {
+        control->OnMouseUp(x, y, keys);
+        if (IControl* after = GetControl(index); after != nullptr && after->ParamIndex() >= 0) {
+            mPlugin.EndParameterGesture(after->ParamIndex());
+        }
+    }
+}
+
+void IGraphics::OnMouseDrag(int x, int y, const IMouseKeys& keys) {
+    IControl* control = GetControl(mMouseCapture);
+    if (control == nullptr) {
+        return;
+    }
+    const int dx = x - mLastMouseX;
+    const int dy = y - mLastMouseY;
+    if (dx == 0 && dy == 0) {
+        return;
+    }
+    mLastMouseX = x;
+    mLastMouseY = y;
+    control->OnMouseDrag(x, y, dx, dy, keys);
+}
+
+bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
+    ReleasePointerCapture();
+    const int index = HitTest(x, y);
+    IControl* control = GetControl(index);
+    if (control == nullptr) {
+        return false;
+    }
+    if (control->DoubleClickAsSingle()) {
+        mMouseCapture = index;
+        mLastMouseX = x;
+        mLastMouseY = y;
+        control->OnMouseDown(x, y, keys);
+        return true;
+    }
+    control->OnMouseDoubleClick(x, y, keys);
+    return false;
+}
+
+void IGraphics::OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
+    if (IControl* control = GetControl(HitTest(x, y))) {
+        control->OnMouseWheel(x, y, keys, steps);
+    }
+}
+
+bool IGraphics::OnMouseHover(int /*x*/, int /*y*/, const IMouseKeys& /*keys*/) {
+    return kHandleMouseOver;
+}
+
+void IGraphics::OnMouseLeave() {
+    for (const auto& control : mControls) {
+        control->OnMouseLeave();
+    }
+    mMouseOver = -1;
+}
+
+bool IGraphics::OnKeyDown(int x, int y, int keyCode) {
+    const int index = HitTest(x, y);
+    if (index >= 1) {
+        return GetControl(index)->OnKeyDown(x, y, keyCode);
+    }
+    if (mKeyCatcher) {
+        return mKeyCatcher->OnKeyDown(x, y, keyCode);
+    }
+    return false;
+}
 
 } // namespace cindermill

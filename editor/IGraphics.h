@@ -1,21 +1,223 @@
 #pragma once
+// The editor's graphics context: drawing surface, owner of the controls, router of pointer and key events,
+// and the set of platform slots a window layer implements.
 
 #include "core/IEditorLink.h"
+#include "editor/IEditorTypes.h"
+#include "editor/raster/Bitmap.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace cindermill {
 
-// The editor's graphics context: the drawing surface and owner of the editor's controls. The plug-in core
-// holds it through IEditorLink; a window system provides the concrete class.
+class IControl;
+class IEffectBase;
+class IParameter;
+
+// How a window layer drives a graphics context (all on the host's UI thread, serialised with each other):
+//
+//   open:    OpenEditorWindow(parent) creates the child window and calls MarkAllControlsDirty().
+//   timer:   every 33 ms (1000 / GetFrameRate(), truncated) call OnTimerTick(); when the returned area is
+//            not empty, invalidate it and paint it now (or at once call DrawArea(area) from the paint
+//            handler). A pending text entry runs its own step instead (ApplyTextEntry below).
+//   paint:   DrawArea(area) redraws every control touching the area into GetDrawBitmap() and ends with
+//            PaintToWindow(area), where the layer copies that area of the draw bitmap to the window.
+//   input:   translate the window system's events into OnMouseDown/Up/Drag/DoubleClick/Wheel and
+//            OnKeyDown (editor pixel coordinates, IMouseKeys filled for every event; see each entry point).
+//            A double-click arrives as press, release, double-click, release.
+//   close:   CloseEditorWindow() destroys the window; controls, bitmaps and values survive.
+//
+// The draw bitmap's pixel layout is that of raster::Bitmap: 32-bit 0xAARRGGBB, rows top to bottom, no row
+// padding, always opaque.
+//
+// Every window layer (and the headless one) defines CreatePlatformGraphics, declared in
+// editor/IPlatformGraphics.h, so the effect builds its editor without knowing the window system.
+//
+// Threads: every operation runs on the UI thread. Parameter values that change on other threads (host
+// automation on the audio thread, state loads) never touch the controls there: the plug-in core keeps them
+// in atomics with dirty flags, and IEffectBase::UpdateEditorControls, which OnTimerTick calls first, hands
+// them to SetControlsFromParameter on the UI thread.
 class IGraphics : public IEditorLink {
 public:
-    IGraphics() = default;
+    static constexpr int kDefaultFrameRate = 30;
+
+    IGraphics(IEffectBase& plugin, int width, int height, int frameRate = kDefaultFrameRate);
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
+
+    // Platform slots ----------------------------------------------------------------------------------
+    // Copies the area of the draw bitmap to the same place in the window. True when painted.
+    virtual bool PaintToWindow(const IRectangle& area) = 0;
+    // Text drawing in measuring mode; nothing calls it. Default: false.
+    virtual bool MeasureText(const ITextStyle& style, std::string_view text, IRectangle& rect);
+    // Closes an open text-entry field without applying it.
+    virtual void CancelTextEntry() = 0;
+    // Changes the editor's size; see the base behaviour in the .cpp. A layer extends it to resize its window.
+    virtual void SetEditorSize(int width, int height);
+    [[nodiscard]] virtual bool IsEditorWindowOpen() { return GetEditorWindow() != nullptr; }
+    // The name of the drawing back end ("" by default).
+    [[nodiscard]] virtual const char* GetDrawingApiName() { return ""; }
+    // A modal message box; type holds Win32-style button bits (0 OK). Returns the button pressed
+    // (1 OK, 2 Cancel, 6 Yes, 7 No), 0 when none could be shown.
+    virtual int ShowMessageBox(std::string_view text, std::string_view caption, int type) = 0;
+    // Shows the menu below rect's bottom-left corner and waits for it to close. When an item was chosen,
+    // sets chosenIndex of the (sub-)menu that owns it and returns that menu; otherwise null. Items are
+    // numbered in building order (each menu's entries, then recursively its items' sub-menus); use
+    // IChoiceMenu::ItemLabel for the shown texts. Release the pointer capture first.
+    virtual IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) = 0;
+    // Opens a one-line text field over rect with the initial text selected, in the style's face, size,
+    // alignment and entry colours, accepting at most control.GetTextEntryLength() characters (with a
+    // parameter, IsTextEntryCharAllowed filters typed characters). Return applies (ApplyTextEntry, then
+    // close), losing the focus or a wheel cancels; a press elsewhere in the editor applies. Ignored while
+    // a field is open. parameter may be null (the text goes to the control's OnTextEntered).
+    virtual void OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
+                               std::string_view initialText, const IParameter* parameter) = 0;
+    // Folders. The host and module folders end with the path separator; the result is empty when the
+    // path cannot be found. Desktop and application-data folders have no trailing separator.
+    virtual void GetHostFolder(std::string& out) = 0;
+    virtual void GetModuleFolder(std::string& out) = 0;
+    virtual void GetDesktopFolder(std::string& out) = 0;
+    virtual void GetAppDataFolder(std::string& out) = 0;
+    // A file dialog: action 1 saves, anything else opens. extensions is a blank-separated list ("txt
+    // fxp"). On confirmation fileName is the chosen path and directory its folder; otherwise fileName is
+    // emptied and directory left alone.
+    virtual void AskForFile(std::string& fileName, int action, std::string& directory,
+                            std::string_view extensions) = 0;
+    // A colour chooser starting at colour; on confirmation sets its red, green and blue (alpha kept) and
+    // returns true.
+    virtual bool AskForColour(IArgb& colour, std::string_view prompt) = 0;
+    // Opens url in the user's browser, after a yes/no question when confirmText is non-empty; shows
+    // failureText (when non-empty) if that failed. True when the address was opened.
+    virtual bool OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
+                                std::string_view failureText) = 0;
+    // Creates the editor window as a child of the host's parent window (an HWND, or an X11 Window id
+    // stored in the pointer) and returns its handle, or null on failure. Opening while open replaces the
+    // window, keeping its size and position. Calls MarkAllControlsDirty() on success.
+    virtual void* OpenEditorWindow(void* parent) = 0;
+    // Destroys the editor window, if any.
+    virtual void CloseEditorWindow() = 0;
+    // The window handle, or null while closed.
+    [[nodiscard]] virtual void* GetEditorWindow() = 0;
+    // Hide the pointer (remembering where it is) and show it again at that place. Default: nothing.
+    virtual void HidePointer();
+    virtual void ShowPointer();
+    // Loads the image with the given resource ID. Returns null unless name ends in ".png" (any case) and
+    // the image exists and decodes. The result goes into the process-wide bitmap cache.
+    virtual std::unique_ptr<raster::Bitmap> LoadPlatformBitmap(int resourceId, const char* name) = 0;
+    // The single-byte text on the system clipboard; false when there is none (unavailable, empty, not
+    // text).
+    virtual bool GetClipboardText(std::string& out) = 0;
+
+    // Releases the controls (last first), the key catcher and the draw bitmap. Cached images and fonts stay.
     ~IGraphics() override;
 
+    // IEditorLink -------------------------------------------------------------------------------------
+    // Hands value to every control bound to paramIndex (and the first auxiliary binding naming it); a
+    // value that is not normalised is clamped into the parameter's range and normalised first.
     void SetControlsFromParameter(int paramIndex, double value, bool isNormalized) override;
+    // Creates the draw bitmap at the editor's size (opaque black).
     void CreateDrawBitmaps() override;
+    // Marks every control dirty without pushing values (window opening; the core's redraw requests).
     void MarkAllControlsDirty() override;
+
+    // Building ----------------------------------------------------------------------------------------
+    // Appends a control on top of the others and takes ownership; returns it.
+    IControl* AddControl(std::unique_ptr<IControl> control);
+    // Loads the image (one frame) and puts a bitmap control of its size at (0, 0), bound to no parameter,
+    // blend copy, below every other control.
+    void SetBackgroundImage(int resourceId, const char* name);
+    // The image by resource ID from the bitmap cache, loading it through LoadPlatformBitmap the first
+    // time. A missing image gives a strip without a bitmap, which draws nothing.
+    IBitmapStrip LoadImageStrip(int resourceId, const char* name, int frameCount,
+                                bool framesHorizontal = false);
+    void SetKeyCatcher(std::unique_ptr<IControl> control);
+
+    // Timer and drawing -------------------------------------------------------------------------------
+    // The window layer's timer entry (UI thread): brings parameter values that changed elsewhere into the
+    // controls (IEffectBase::UpdateEditorControls), then returns the union of the dirty controls'
+    // rectangles (empty when nothing needs drawing). Draws nothing itself.
+    IRectangle OnTimerTick();
+    // Whether any control is dirty; widens area by each dirty control's rectangle.
+    bool CollectDirtyArea(IRectangle& area);
+    // Draws every visible control touching area, in list order, marks every control clean and ends with
+    // PaintToWindow(area). True without painting when there are no controls.
+    bool DrawArea(const IRectangle& area);
+    // Draws the source rectangle (sourceX, sourceY) of the strip's bitmap into destination, clipped to the
+    // draw area. A null blend draws honouring alpha at full opacity. Returns true.
+    bool DrawBitmap(const IBitmapStrip& strip, const IRectangle& destination, int sourceX, int sourceY,
+                    const IBlendMode* blend);
+    // Draws frame (1-based) of the strip into rect.
+    bool DrawBitmapFrame(const IBitmapStrip& strip, const IRectangle& rect, int frame,
+                         const IBlendMode* blend);
+    // Draws text into rect with the style (no clipping); false when no font could be made.
+    bool DrawText(ITextStyle& style, std::string_view text, const IRectangle& rect);
+    // The frame (1..frameCount) that normalised value v selects.
+    [[nodiscard]] static int FrameForValue(double v, int frameCount);
+
+    // Prompts -----------------------------------------------------------------------------------------
+    // A menu of the parameter's display texts for enumerations (and booleans with display texts), a text
+    // field for the others. Does nothing when control or parameter is missing or rect is empty.
+    void PromptForParameterValue(IControl* control, const IParameter* parameter, const IRectangle& rect);
+    // Applies text typed into a field opened by OpenTextEntry: with a parameter, a display text (for
+    // booleans and enumerations) or a number becomes the control's value through SetValueFromUser;
+    // without one, the control's OnTextEntered gets the text. Window layers call this on Return.
+    static void ApplyTextEntry(IControl& control, const IParameter* parameter, std::string_view text);
+    // Whether a typed character may enter a field for the parameter (digits, '+', '-', and '.' for
+    // continuous parameters; everything without a parameter).
+    [[nodiscard]] static bool IsTextEntryCharAllowed(const IParameter* parameter, char c);
+
+    // Pointer and keys (window layer, UI thread) ------------------------------------------------------
+    void OnMouseDown(int x, int y, const IMouseKeys& keys);
+    void OnMouseUp(int x, int y, const IMouseKeys& keys);
+    // Only while a control holds the gesture and only when the position changed.
+    void OnMouseDrag(int x, int y, const IMouseKeys& keys);
+    // True when the control took the double-click as a press and now holds the gesture (capture the pointer).
+    bool OnMouseDoubleClick(int x, int y, const IMouseKeys& keys);
+    // steps: wheel notches, positive away from the user.
+    void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps);
+    // Pointer movement without a button; returns whether mouse-over handling is on (it never is).
+    bool OnMouseHover(int x, int y, const IMouseKeys& keys);
+    void OnMouseLeave();
+    // keyCode is an IKeyCode. False when nothing took the key: pass it on to the host.
+    bool OnKeyDown(int x, int y, int keyCode);
+    void ReleasePointerCapture();
+    // The control under (x, y), topmost first (the capturing control during a gesture); -1 for none.
+    [[nodiscard]] int HitTest(int x, int y) const;
+
+    // Access ------------------------------------------------------------------------------------------
+    [[nodiscard]] IEffectBase& GetPlugin() const { return mPlugin; }
+    [[nodiscard]] int Width() const { return mWidth; }
+    [[nodiscard]] int Height() const { return mHeight; }
+    [[nodiscard]] int GetFrameRate() const { return mFrameRate; }
+    // The timer period a window layer uses, in milliseconds (33 at 30 frames per second).
+    [[nodiscard]] int GetTimerPeriodMs() const {
+        return 1000 / (mFrameRate > 0 ? mFrameRate : kDefaultFrameRate);
+    }
+    [[nodiscard]] const raster::Bitmap& GetDrawBitmap() const { return mDrawBitmap; }
+    [[nodiscard]] raster::Bitmap& GetDrawBitmap() { return mDrawBitmap; }
+    [[nodiscard]] int NumControls() const { return static_cast<int>(mControls.size()); }
+    [[nodiscard]] IControl* GetControl(int index) const;
+    [[nodiscard]] int GetMouseCapture() const { return mMouseCapture; }
+    [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
+
+private:
+    std::vector<std::unique_ptr<IControl>> mControls;
+    IEffectBase& mPlugin;
+    IRectangle mDrawArea;
+    raster::Bitmap mDrawBitmap;
+    int mWidth;
+    int mHeight;
+    int mFrameRate;
+    int mMouseCapture = -1;
+    int mMouseOver = -1;
+    int mLastMouseX = 0;
+    int mLastMouseY = 0;
+    // Pointer movement without a button does nothing; no control of this editor asks for it.
+    static constexpr bool kHandleMouseOver = false;
+    std::unique_ptr<IControl> mKeyCatcher;
 };
 
 } // namespace cindermill

@@ -15,11 +15,12 @@ enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPres
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
     "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
 
+class ITextControl;
+
 // The stereo two-band saturator plug-in: identity, parameters, factory preset and state hooks around the
 // processing engine. One object is at once plug-in core, VST 3 component and effect.
 class Cindermill final : public IEffectVST3 {
 public:
-    static constexpr int kVersion = 0x00010003; // 1.0.3
     static constexpr int kNumPresets = 20;
 
     Cindermill();
@@ -39,6 +40,8 @@ public:
     void OnPresetRestored() override;
 
     [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
+    // The editor's line for preset messages (null when no editor could be made).
+    [[nodiscard]] ITextControl* MessageLine() const { return mMessageLine; }
 
 private:
     // Versions 1.0.0 up to this one share the state layout.
@@ -46,8 +49,13 @@ private:
 
     void DefineParameters();
     [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;
+    // Makes the graphics context with its controls and attaches it to the core.
+    void BuildEditor();
 
     dsp::SaturatorEngine mEngine;
+    ITextControl* mMessageLine = nullptr;
+    // Raised by the preset button while it applies a clipboard text.
+    bool mPresetLoading = false;
 };
 
 } // namespace cindermill

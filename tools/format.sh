@@ -5,7 +5,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
-mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.hpp' '*.cpp' '*.cc')
+mapfile -t files < <(git ls-files --cached --others --exclude-standard -- '*.h' '*.hpp' '*.inl' '*.cpp' '*.cc')
 [ ${#files[@]} -gt 0 ] || exit 0
 
 if [ "${1:-}" = "--check" ]; then

@@ -26,6 +26,26 @@ run_build() {
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDERMILL_SANITIZE=ON
 
+# The hand-over of parameter values between the audio thread and the editor, under ThreadSanitizer:
+# only that test is built, so this step stays short.
+echo "== thread-sanitizer build and test"
+tsan_dir="$root/build/tsan"
+cmake -S "$root" -B "$tsan_dir" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDERMILL_TSAN=ON
+cmake --build "$tsan_dir" -j "$jobs" --target cindermill_editor_thread_tests
+TSAN_OPTIONS="halt_on_error=1" timeout 600 "$tsan_dir/tests/editor/cindermill_editor_thread_tests"
+
+# The Windows module, cross-built with mingw-w64 and tested under Wine on a virtual display (one fresh
+# Wine prefix for the whole suite); it is compared with the Linux release build.
+echo "== windows build"
+windows="$root/build/windows"
+cmake -S "$root" -B "$windows" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" \
+    -DCINDERMILL_LINUX_BUILD="$root/build/release"
+cmake --build "$windows" -j "$jobs"
+echo "== windows tests (Wine)"
+bash "$root/tools/windows/wine-session.sh" --timeout 900 \
+    ctest --test-dir "$windows" --output-on-failure -j "$jobs"
+
 # The fuzz build (clang, libFuzzer, ASan + UBSan) builds everything, and each fuzz target runs for a
 # bounded time from its seeds; a crash or a sanitizer report fails the run.
 fuzz_seconds=${CINDERMILL_FUZZ_SECONDS:-60}

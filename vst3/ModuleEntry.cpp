@@ -28,7 +28,10 @@ std::string FolderOf(const std::string& path) {
 #if defined(_WIN32)
 
 // Windows records the module's handle and folder as soon as the library is attached to the process.
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
+// C linkage: the C runtime's library start-up calls it by this plain name.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved);
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID /*reserved*/) {
     if (reason == DLL_PROCESS_ATTACH) {
         char path[MAX_PATH] = {};
         const DWORD length = GetModuleFileNameA(instance, path, MAX_PATH);

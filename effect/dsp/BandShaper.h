@@ -1,11 +1,13 @@
 #pragma once
 
 #include "effect/dsp/NumericBits.h"
+#include "effect/dsp/ProcessKernels.h"
 #include "effect/dsp/SaturationCurves.h"
 
 namespace cindermill::dsp {
 
 // One band shaper: an envelope-controlled blend between its band sample and a saturation curve.
+// The plain scalar form; the engine runs four of them at once in a BandShaperBank.
 struct BandShaper {
     double mAttack = 0.0;            // multiplier with which the envelope approaches 1
     double mRelease = 0.0;           // multiplier with which the envelope decays toward 0
@@ -41,49 +43,40 @@ inline double ShapeSample(BandShaper& shaper, double x, double weight, double dr
     return (1.0 - blend) * x + y * blend;
 }
 
-// The four band shapers of the engine (0 low left, 1 low right, 2 high left, 3 high right) as
-// structure of arrays, so that one oversampled step shapes all four lanes together. All lanes
-// always carry the same curve: selection installs it on every lane.
-struct BandShaperLanes {
-    static constexpr int kLanes = 4;
+// The engine's four band shapers (0 low left, 1 low right, 2 high left, 3 high right), run
+// four lanes at a time together with the band splitters that feed them. All lanes carry the
+// same curve.
+class BandShaperBank {
+public:
+    // The -90 dB floor on every lane, curve 0, both coefficients 0.
+    BandShaperBank();
 
-    alignas(32) double mAttack[kLanes] = {};
-    alignas(32) double mRelease[kLanes] = {};
-    alignas(32) double mPreviousMagnitude[kLanes] = {};
-    alignas(32) double mEnvelope[kLanes] = {};
-    alignas(32) double mFloor[kLanes] = {};
-    alignas(32) double mCurveFactor[kLanes] = {1.0, 1.0, 1.0, 1.0};
-    int mCurveNumber = 0;
+    // Envelope coefficients of every lane.
+    void Prepare(double attack, double release);
+    // SelectCurve on the four lanes in order 0 to 3.
+    void SelectCurve(int curveNumber);
+    // Envelopes and previous magnitudes to 0.
+    void Reset();
+    // Splits, shapes, weights and limits `frames` oversampled frames (see ShapeKernel). Curves
+    // without a kernel of their own run through the scalar stage.
+    void Process(SplitterLanes& splitter, const ShapingSettings& settings, const OversampledFrame* in,
+                 OversampledFrame* out, int frames, const ProcessKernels& kernels);
 
+    int CurveNumber() const { return mCurveNumber; }
+    const ShaperLanes& Lanes() const { return mLanes; }
     // The state of one lane as a stand-alone band shaper.
     BandShaper Lane(int lane) const;
+
+private:
+    ShaperLanes mLanes;
+    int mCurveNumber = 0;
 };
 
-// SelectCurve on the four lanes in order 0 to 3.
-void SelectCurve(BandShaperLanes& lanes, int curveNumber);
-
-// Shapes one sample on each lane with the given curve; results are identical to ShapeSample
-// on each lane. Both envelope branches are computed and selected, so the loop carries no
-// branch on the data and vectorises.
-template <CurveFunction Curve>
-inline void ShapeLanes(BandShaperLanes& s, const double (&x)[4], const double (&weight)[4],
-                       const double (&drive)[4], double (&out)[4]) {
-    for (int i = 0; i < BandShaperLanes::kLanes; ++i) {
-        const double magnitude = x[i] < 0.0 ? -x[i] : x[i];
-        const bool falling = (s.mPreviousMagnitude[i] > magnitude) | (s.mFloor[i] > magnitude);
-        const double released = s.mEnvelope[i] * s.mRelease[i];
-        const double attacked = (s.mEnvelope[i] - 1.0) * s.mAttack[i] + 1.0;
-        double envelope = falling ? released : attacked;
-        envelope = envelope < s.mFloor[i] ? 0.0 : envelope;
-        s.mEnvelope[i] = envelope;
-        const double blend = (weight[i] * envelope + 0.1) * drive[i];
-        // 2^-54 <= |x| <= largest finite: the sample takes part; otherwise it gives 0.
-        const bool valid = (magnitude >= 0x1p-54) & (magnitude <= 1.7976931348623157e308);
-        const double y = Curve(x[i], s.mCurveFactor[i]);
-        const double shaped = (1.0 - blend) * x[i] + y * blend;
-        s.mPreviousMagnitude[i] = valid ? magnitude : 0.0;
-        out[i] = valid ? shaped : 0.0;
-    }
-}
+// The scalar shaping stage: for each oversampled step, the band split of both channels and
+// ShapeSample on each lane, then the weighted band sums limited to [-4, 4]. Gives what the
+// kernels give; it serves the curves that have no kernel.
+void ShapeScalar(int curveNumber, SplitterLanes& splitter, ShaperLanes& shapers,
+                 const ShapingSettings& settings, const OversampledFrame* in, OversampledFrame* out,
+                 int frames);
 
 } // namespace cindermill::dsp

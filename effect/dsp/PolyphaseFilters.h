@@ -1,52 +1,19 @@
 #pragma once
 
-#include <cassert>
+#include "effect/dsp/ProcessKernels.h"
+
+#include <algorithm>
 #include <cstdint>
 
 namespace cindermill::dsp {
 
 inline constexpr std::uint32_t kMaxPhases = 8;
-inline constexpr std::uint32_t kMaxTapsPerPhase = 128;
+inline constexpr std::uint32_t kMaxTapsPerPhase = kHistoryTaps;
 inline constexpr int kMinPrototypeLength = 8;
 inline constexpr int kMaxPrototypeLength = 1016;
 
-// Coefficient tables are stored tap-major, mCoefficients[k][p] = prototype coefficient k L + p,
-// so that one tap of all phases is one contiguous vector. Delay lines are rings of
-// kMaxTapsPerPhase samples with a mirrored copy: sample i is written at position pos and
-// pos + kMaxTapsPerPhase, so that the newest T samples, newest first, are always the
-// contiguous run starting at pos. The ring is as long as the capacity whatever T is, so a
-// redesign with another T reads the true input history.
-
-// Up-sampler of one channel: every input sample yields L phase outputs. All phases receive the
-// same input, so they share one history.
-struct PolyphaseInterpolator {
-    std::uint32_t mReadIndex = 0; // the phase output taken next
-    std::uint32_t mLength = 0;    // prototype length N
-    std::uint32_t mTaps = 0;      // taps per phase, N / L
-    std::uint32_t mFactor = 0;    // number of phases L
-    double mGain = 0.0;           // L; applied to every phase output as it is read
-    alignas(64) double mPhaseOutputs[kMaxPhases] = {};
-    alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
-    alignas(64) double mHistory[2 * kMaxTapsPerPhase] = {};
-    std::uint32_t mHistoryPosition = 0;
-};
-
-// Down-sampler of one channel: each oversampled sample enters the phase at the phase counter,
-// and the phase outputs add up in the accumulator. The phases receive different samples but
-// advance together (one sample each per L oversampled samples), so they share one position.
-struct PolyphaseDecimator {
-    std::uint32_t mLength = 0;       // prototype length N
-    std::uint32_t mTaps = 0;         // taps per phase, N / L
-    std::uint32_t mFactor = 0;       // number of phases L
-    std::uint32_t mPhaseCounter = 0; // the phase that receives the next oversampled sample
-    double mAccumulator = 0.0;       // sum of the phase outputs since the last output sample
-    alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
-    alignas(64) double mHistory[2 * kMaxTapsPerPhase][kMaxPhases] = {};
-    std::uint32_t mHistoryPosition = 0;
-};
-
-// A finished design: the N-tap low-pass prototype distributed over L phases, ready to be
-// installed into a filter record without designing again.
+// A finished design: the N-tap low-pass prototype distributed over L phases, tap-major,
+// mCoefficients[k][p] = prototype coefficient k L + p.
 struct PolyphaseDesign {
     std::uint32_t mLength = 0; // prototype length N
     std::uint32_t mTaps = 0;   // taps per phase, N / L
@@ -54,45 +21,113 @@ struct PolyphaseDesign {
     alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
 };
 
+// The number of phases a design request yields: 1 to kMaxPhases.
+constexpr std::uint32_t DesignedFactor(int factor) {
+    return static_cast<std::uint32_t>(std::clamp(factor, 1, static_cast<int>(kMaxPhases)));
+}
+
+// Prototype length that a design request yields for factor L: the request limited to [8, 1016]
+// and to what L phases can hold, then raised to a multiple of L.
+constexpr std::uint32_t DesignedLength(int factor, int requestedLength) {
+    const std::uint32_t phases = DesignedFactor(factor);
+    const int capacity = std::min(kMaxPrototypeLength, static_cast<int>(phases * kMaxTapsPerPhase));
+    auto length = static_cast<std::uint32_t>(std::clamp(requestedLength, kMinPrototypeLength, capacity));
+    while (length % phases != 0) {
+        ++length;
+    }
+    return length;
+}
+
+// Delay, in host samples, of an up-sampler and a down-sampler of these prototype lengths with
+// factor L in the engine's chain: the centres of both prototypes, less the L - 1 oversampled
+// samples that reading the up-sampler's phases from the last to the first takes off.
+constexpr double ChainDelay(std::uint32_t interpolatorLength, std::uint32_t decimatorLength,
+                            std::uint32_t factor) {
+    const double centres = (interpolatorLength - 1.0) / 2.0 + (decimatorLength - 1.0) / 2.0;
+    return (centres - (factor - 1.0)) / factor;
+}
+
 // Designs the N-tap low-pass prototype and distributes it over L phases. The factor is limited
-// to 1 .. kMaxPhases, the cut-off to [0, 0.5] and the length to [8, 1016] and to what L phases
-// can hold, then raised to a multiple of L. Allocates scratch memory and calls the library's
-// trigonometric functions: never call it on the audio path.
+// to 1 .. kMaxPhases, the cut-off to [0, 0.5] and the length as DesignedLength says. Allocates
+// scratch memory and calls the library's trigonometric functions: never call it on the audio
+// path.
 void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int requestedLength,
                      int windowNumber, double parameter);
 
-// Installs a finished design: header and coefficients; the phase counter and the accumulator
-// become 0 (decimator), the read index L - 1 and the gain L (interpolator). Delay lines and
-// phase outputs are left as they are. Allocates nothing.
-void InstallDesign(PolyphaseDecimator& d, const PolyphaseDesign& design);
-void InstallDesign(PolyphaseInterpolator& f, const PolyphaseDesign& design);
+// Whether the filters below can run a design: its factor must divide kStepsPerFrame, as each
+// host frame carries that many oversampled samples.
+bool FiltersCanRun(const PolyphaseDesign& design);
 
-// DesignPolyphase, then InstallDesign. Never call it on the audio path.
-void DesignDecimator(PolyphaseDecimator& d, int factor, double cutoff, int requestedLength, int windowNumber,
+// Up-sampler of a channel pair. Each input sample yields L phase outputs per channel, the sum over
+// k ascending of coefficient k of the phase times the k-th newest input; the frame's oversampled
+// samples are the phase outputs times L, taken from phase L - 1 down to 0 and around again.
+// Both channels share the coefficients and one mirrored history ring.
+class PolyphaseInterpolator {
+public:
+    // Installs a design (coefficients and header); the history is kept. A design the filters
+    // cannot run is refused: false, nothing changes. Allocates nothing.
+    bool Prepare(const PolyphaseDesign& design);
+    // Clears the input history.
+    void Reset();
+    // Up-samples `frames` {left, right} pairs of `input` into `out`.
+    void Process(const double* input, OversampledFrame* out, int frames, const ProcessKernels& kernels);
+
+    std::uint32_t Factor() const { return mFactor; }
+    std::uint32_t Length() const { return mLength; }
+    std::uint32_t Taps() const { return mTaps; }
+    double Gain() const { return mGain; }
+    double Coefficient(std::uint32_t tap, std::uint32_t phase) const { return mCoefficients[tap][phase]; }
+
+private:
+    void ProcessAnyFactor(const double* input, OversampledFrame* out, int frames);
+
+    std::uint32_t mFactor = 0;
+    std::uint32_t mLength = 0;
+    std::uint32_t mTaps = 0;
+    double mGain = 0.0;
+    std::uint32_t mPosition = 0; // ring position of the newest input
+    alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
+    // Four-phase rows as the kernels read them: {c3, c3, c2, c2, c1, c1, c0, c0}.
+    alignas(64) double mKernelCoefficients[kMaxTapsPerPhase][kFrameLanes] = {};
+    alignas(64) double mHistory[2 * kHistoryCapacity][2] = {};
+};
+
+// Down-sampler of a channel pair. Oversampled sample j of a frame enters phase j mod L; every
+// phase output (the sum over k ascending of coefficient k times the k-th newest sample of the
+// phase) is added, in sample order, to the frame's output, which starts at 0.
+class PolyphaseDecimator {
+public:
+    // Installs a design; the history is kept when the factor stays, and cleared otherwise. A
+    // design the filters cannot run is refused: false, nothing changes. Allocates nothing.
+    bool Prepare(const PolyphaseDesign& design);
+    // Clears the history.
+    void Reset();
+    // Down-samples `frames` oversampled frames into `frames` {left, right} pairs of `out`.
+    void Process(const OversampledFrame* in, double* out, int frames, const ProcessKernels& kernels);
+
+    std::uint32_t Factor() const { return mFactor; }
+    std::uint32_t Length() const { return mLength; }
+    std::uint32_t Taps() const { return mTaps; }
+    double Coefficient(std::uint32_t tap, std::uint32_t phase) const { return mCoefficients[tap][phase]; }
+
+private:
+    void ProcessAnyFactor(const OversampledFrame* in, double* out, int frames);
+
+    std::uint32_t mFactor = 0;
+    std::uint32_t mLength = 0;
+    std::uint32_t mTaps = 0;
+    std::uint32_t mPosition = 0; // ring position of the newest entry
+    alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
+    // Four-phase rows as the kernels read them: {c0, c0, c1, c1, c2, c2, c3, c3}.
+    alignas(64) double mKernelCoefficients[kMaxTapsPerPhase][kFrameLanes] = {};
+    // Entries of L {left, right} pairs, one per L oversampled samples.
+    alignas(64) double mHistory[2 * kHistoryCapacity][kFrameLanes] = {};
+};
+
+// DesignPolyphase, then Prepare. Never call it on the audio path.
+bool DesignDecimator(PolyphaseDecimator& d, int factor, double cutoff, int requestedLength, int windowNumber,
                      double parameter);
-
-// DesignPolyphase, then InstallDesign. Never call it on the audio path.
-void DesignInterpolator(PolyphaseInterpolator& f, int factor, double cutoff, int requestedLength,
+bool DesignInterpolator(PolyphaseInterpolator& f, int factor, double cutoff, int requestedLength,
                         int windowNumber, double parameter);
-
-// Prototype length that a design request yields for factor L (after all limits).
-std::uint32_t DesignedLength(int factor, int requestedLength);
-
-// Enters one input sample: phase output p becomes the sum over k of coefficient k of phase p
-// times the k-th newest input (newest first, k ascending); the read index becomes L - 1.
-void InterpolatorPush(PolyphaseInterpolator& f, double x);
-
-// Enters `count` oversampled samples (count a multiple of L, starting at phase 0): sample j goes
-// to phase j mod L, and each phase output is added to the accumulator in sample order. The sum
-// of each phase output runs over k ascending, newest sample first.
-void DecimatorPush(PolyphaseDecimator& d, const double* samples, std::uint32_t count);
-
-// The two channels at once: the same results as the single calls, with the two channels'
-// independent sums interleaved so that neither waits on the other's additions. Falls back to
-// the single calls when the two designs differ in shape.
-void InterpolatorPushPair(PolyphaseInterpolator& left, PolyphaseInterpolator& right, double xLeft,
-                          double xRight);
-void DecimatorPushPair(PolyphaseDecimator& left, PolyphaseDecimator& right, const double* samplesLeft,
-                       const double* samplesRight, std::uint32_t count);
 
 } // namespace cindermill::dsp

@@ -4,18 +4,25 @@
 
 namespace cindermill::dsp {
 
-// Fixed delay of `Delay` samples on a power-of-two ring; the output of a push is the sample
-// pushed `Delay` pushes earlier (0 until then).
+// Fixed delay of `Delay` samples on a power-of-two ring; the output of a call is the sample
+// given `Delay` calls earlier (0 until then).
 template <std::uint32_t Delay>
 class SampleDelay {
 public:
     static constexpr std::uint32_t kDelay = Delay;
 
-    double Push(double x) {
+    double Process(double x) {
         mRing[mWrite] = x;
         const double delayed = mRing[(mWrite - Delay) & kMask];
         mWrite = (mWrite + 1) & kMask;
         return delayed;
+    }
+
+    // Silence in the whole line.
+    void Reset() {
+        for (double& x : mRing) {
+            x = 0.0;
+        }
     }
 
 private:

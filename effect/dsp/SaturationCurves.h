@@ -40,11 +40,21 @@ inline double Curve1(double a, double b) {
     return a > 0.0 ? -(x - 2.0) * x : curve_detail::Abs(-x - 2.0) * x;
 }
 
-// Curve 2: cubic soft clip, reaching 1.5 * (1 - 0.333333333333) at |x| >= 1.
+// The level of curve 2 beyond |x| = 1: its formula at v = 1, evaluated once, at compile time,
+// so that it is the same number whatever the rounding mode of the block (the compiler folds the
+// formula for a constant v in any case, and would otherwise do so only where it inlines).
+inline constexpr double kCubicSoftClipPeak = (1.0 - 1.0 * 1.0 * 0.333333333333) * (1.0 * 1.5);
+
+// Curve 2: cubic soft clip, reaching 1.5 * (1 - 0.333333333333) beyond |x| = 1.
 inline double Curve2(double a, double b) {
     const double x = a * b;
-    const double v = x < -1.0 ? -1.0 : (x > 1.0 ? 1.0 : x);
-    return (1.0 - v * v * 0.333333333333) * (v * 1.5);
+    if (x < -1.0) {
+        return -kCubicSoftClipPeak;
+    }
+    if (x > 1.0) {
+        return kCubicSoftClipPeak;
+    }
+    return (1.0 - x * x * 0.333333333333) * (x * 1.5);
 }
 
 // Curve 3: power knee, y = (1 - |1.5 a - s|^b) * s with s the sign of a, using an

@@ -6,13 +6,10 @@
 #include "effect/dsp/NumericBits.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace cindermill::dsp {
 
 namespace {
-
-constexpr double kBandSumLimit = 4.0;
 
 // Finite, and at most kInputCeiling in magnitude.
 inline double SanitiseInput(double x) {
@@ -21,46 +18,28 @@ inline double SanitiseInput(double x) {
     return x < -kCeiling ? -kCeiling : (x > kCeiling ? kCeiling : x);
 }
 
-// Limits a band sum to [-4, 4]; a NaN (an overflowing curve) counts as 0.
-inline double LimitBandSum(double x) {
-    x = x == x ? x : 0.0;
-    return x < -kBandSumLimit ? -kBandSumLimit : (x > kBandSumLimit ? kBandSumLimit : x);
-}
-
-// Takes the phase output at the read index, scaled by the gain, and steps the read index down
-// (from L - 1 to 0, then around).
-inline double ReadPhase(PolyphaseInterpolator& f) {
-    const double sample = f.mPhaseOutputs[f.mReadIndex] * f.mGain;
-    f.mReadIndex = (f.mReadIndex == 0 ? f.mFactor : f.mReadIndex) - 1;
-    return sample;
-}
-
 } // namespace
 
-SaturatorEngine::SaturatorEngine() {
+SaturatorEngine::SaturatorEngine(SimdPath path) {
+    SelectSimdPath(path);
     // Band shapers before the first mode: exp(-2000 / 44100) and exp(-200 / 44100), -90 dB floor,
     // curve 0.
-    for (int i = 0; i < BandShaperLanes::kLanes; ++i) {
-        mShapers.mAttack[i] = std::exp(-0.045351473922902494);
-        mShapers.mRelease[i] = std::exp(-0.0045351473922902496);
-        mShapers.mFloor[i] = FastExp(-10.361632918473001);
-        mShapers.mCurveFactor[i] = 1.0;
-    }
-    mShapers.mCurveNumber = 0;
+    mShapers.Prepare(std::exp(-0.045351473922902494), std::exp(-0.0045351473922902496));
 
     constexpr int kFactor = kOversamplingFactor;
-    DesignPolyphase(mWorkingDecimatorDesign, kFactor, 0.485 / kFactor, 48 * kFactor,
+    DesignPolyphase(mWorkingDecimatorDesign, kFactor, kDecimatorCutoff, kDecimatorLengthRequest,
                     kWindowKaiserBesselDerived, 4.0);
-    DesignPolyphase(mWorkingInterpolatorDesign, kFactor, 0.51 / kFactor, 32 * kFactor,
+    DesignPolyphase(mWorkingInterpolatorDesign, kFactor, kInterpolatorCutoff, kInterpolatorLengthRequest,
                     kWindowKaiserBesselDerived, 4.0);
     // Provisional design; the working one is installed by RedesignFilters.
-    for (auto& d : mDecimators) {
-        DesignDecimator(d, 2, 22000.0, 25, kWindowBlackman, 1.0);
-    }
-    for (auto& f : mInterpolators) {
-        DesignInterpolator(f, 2, 20000.0, 25, kWindowBlackman, 1.0);
-    }
+    DesignDecimator(mDecimator, 2, 22000.0, 25, kWindowBlackman, 1.0);
+    DesignInterpolator(mInterpolator, 2, 20000.0, 25, kWindowBlackman, 1.0);
     mFade.Start(kResetFadeSeconds, true);
+}
+
+void SaturatorEngine::SelectSimdPath(SimdPath path) {
+    mPath = SimdPathAvailable(path) ? path : SimdPath::kSse2;
+    mKernels = &KernelsFor(mPath);
 }
 
 bool SaturatorEngine::Reset(double sampleRate) {
@@ -116,21 +95,12 @@ void SaturatorEngine::RedesignFilters() {
     if (mBypass) {
         return;
     }
-    for (auto& d : mDecimators) {
-        InstallDesign(d, mWorkingDecimatorDesign);
-    }
-    for (auto& f : mInterpolators) {
-        InstallDesign(f, mWorkingInterpolatorDesign);
-    }
+    mDecimator.Prepare(mWorkingDecimatorDesign);
+    mInterpolator.Prepare(mWorkingInterpolatorDesign);
 }
 
 void SaturatorEngine::UpdateCrossover() {
-    const double oversampledRate = kOversamplingFactor * mSampleRate;
-    const double d = std::exp(-(mCrossoverHz / oversampledRate) * (2.0 * std::numbers::pi));
-    for (int c = 0; c < kChannels; ++c) {
-        mSplitInput[c] = 1.0 - d;
-        mSplitFeedback[c] = d;
-    }
+    mSplitter.Prepare(mCrossoverHz, kOversamplingFactor * mSampleRate);
 }
 
 void SaturatorEngine::UpdateBandShapers() {
@@ -140,11 +110,8 @@ void SaturatorEngine::UpdateBandShapers() {
     const double b = std::pow(mEnvelopeTime * 2.0 * 0.01, 1.8);
     const double attack = std::exp(-2.0 / (perMillisecond * a * 0.001));
     const double release = std::exp(-2.0 / (perMillisecond * b * 0.001));
-    for (int i = 0; i < BandShaperLanes::kLanes; ++i) {
-        mShapers.mAttack[i] = attack;
-        mShapers.mRelease[i] = release;
-    }
-    SelectCurve(mShapers, CurveNumberFromCode(mCurveCode));
+    mShapers.Prepare(attack, release);
+    mShapers.SelectCurve(CurveNumberFromCode(mCurveCode));
 }
 
 void SaturatorEngine::ProcessBlock(const double* const* inputs, double* const* outputs, int frames) {
@@ -164,35 +131,7 @@ void SaturatorEngine::ProcessBlock(const double* const* inputs, double* const* o
         ProcessBypassed(inputs, outputs, frames);
         return;
     }
-    switch (mShapers.mCurveNumber) {
-    case 1:
-        ProcessActive<Curve1>(inputs, outputs, frames);
-        break;
-    case 2:
-        ProcessActive<Curve2>(inputs, outputs, frames);
-        break;
-    case 3:
-        ProcessActive<Curve3>(inputs, outputs, frames);
-        break;
-    case 4:
-        ProcessActive<Curve4>(inputs, outputs, frames);
-        break;
-    case 5:
-        ProcessActive<Curve5>(inputs, outputs, frames);
-        break;
-    case 6:
-        ProcessActive<Curve6>(inputs, outputs, frames);
-        break;
-    case 7:
-        ProcessActive<Curve7>(inputs, outputs, frames);
-        break;
-    case 8:
-        ProcessActive<Curve8>(inputs, outputs, frames);
-        break;
-    default:
-        ProcessActive<Curve0>(inputs, outputs, frames);
-        break;
-    }
+    ProcessActive(inputs, outputs, frames);
 }
 
 void SaturatorEngine::ProcessBypassed(const double* const* inputs, double* const* outputs, int frames) {
@@ -200,64 +139,56 @@ void SaturatorEngine::ProcessBypassed(const double* const* inputs, double* const
         // Read both inputs before writing: outputs may alias inputs.
         const double left = FiniteOrZero(inputs[0][i]);
         const double right = FiniteOrZero(inputs[1][i]);
-        outputs[0][i] = mBypassDelay[0].Push(left);
-        outputs[1][i] = mBypassDelay[1].Push(right);
+        outputs[0][i] = mBypassDelay[0].Process(left);
+        outputs[1][i] = mBypassDelay[1].Process(right);
     }
 }
 
-template <CurveFunction Curve>
 void SaturatorEngine::ProcessActive(const double* const* inputs, double* const* outputs, int frames) {
-    constexpr int kSteps = kOversamplingFactor;
-    const double fadeLength = mFade.mSeconds * mSampleRate;
+    ShapingSettings settings;
     const double lowDrive = mAmount * mLowDriveScale;
     const double highDrive = mAmount * mHighDriveScale;
-    const double outputFactor = mMakeUpGain * mOutputGain;
-    const double weight[4] = {10.0, 10.0, 8.0, 8.0};
-    const double drive[4] = {lowDrive, lowDrive, highDrive, highDrive};
-    PolyphaseInterpolator& upLeft = mInterpolators[0];
-    PolyphaseInterpolator& upRight = mInterpolators[1];
+    for (int c = 0; c < kChannels; ++c) {
+        settings.mDrive[c] = lowDrive;
+        settings.mDrive[2 + c] = highDrive;
+    }
+    settings.mLowGain = mLowGain;
+    settings.mHighGain = mHighGain;
+    const double fadeLength = mFade.mSeconds * mSampleRate;
+    for (int start = 0; start < frames; start += kChunkFrames) {
+        const int count = frames - start < kChunkFrames ? frames - start : kChunkFrames;
+        ProcessChunk(inputs, outputs, start, count, settings, fadeLength);
+    }
+}
 
+// Every stage runs over the whole chunk before the next one starts. All inputs of the chunk are
+// read before any of its outputs is written, so outputs may alias inputs.
+void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* outputs, int start, int frames,
+                                   const ShapingSettings& settings, double fadeLength) {
     for (int i = 0; i < frames; ++i) {
-        const double left = FiniteOrZero(inputs[0][i]);
-        const double right = FiniteOrZero(inputs[1][i]);
+        const double left = FiniteOrZero(inputs[0][start + i]);
+        const double right = FiniteOrZero(inputs[1][start + i]);
         // The bypass line runs all the time so that switching keeps the timeline.
-        mBypassDelay[0].Push(left);
-        mBypassDelay[1].Push(right);
+        mBypassDelay[0].Process(left);
+        mBypassDelay[1].Process(right);
+        mChunkInput[i][0] = SanitiseInput(left * mInputGain);
+        mChunkInput[i][1] = SanitiseInput(right * mInputGain);
+    }
+    mInterpolator.Process(&mChunkInput[0][0], mChunkUp, frames, *mKernels);
+    mShapers.Process(mSplitter.Lanes(), settings, mChunkUp, mChunkDown, frames, *mKernels);
+    mDecimator.Process(mChunkDown, &mChunkDecimated[0][0], frames, *mKernels);
 
-        InterpolatorPushPair(upLeft, upRight, SanitiseInput(left * mInputGain),
-                             SanitiseInput(right * mInputGain));
-
-        double toDecimator[kChannels][kSteps];
-        for (int step = 0; step < kSteps; ++step) {
-            const double sampleLeft = ReadPhase(upLeft);
-            const double sampleRight = ReadPhase(upRight);
-            const double lowLeft = mSplitInput[0] * sampleLeft + mSplitFeedback[0] * mSplitState[0];
-            const double lowRight = mSplitInput[1] * sampleRight + mSplitFeedback[1] * mSplitState[1];
-            mSplitState[0] = lowLeft;
-            mSplitState[1] = lowRight;
-            const double bands[4] = {lowLeft, lowRight, sampleLeft - lowLeft, sampleRight - lowRight};
-            double shaped[4];
-            ShapeLanes<Curve>(mShapers, bands, weight, drive, shaped);
-            toDecimator[0][step] = LimitBandSum(shaped[2] * mHighGain + shaped[0] * mLowGain);
-            toDecimator[1][step] = LimitBandSum(shaped[3] * mHighGain + shaped[1] * mLowGain);
-        }
-
-        DecimatorPushPair(mDecimators[0], mDecimators[1], toDecimator[0], toDecimator[1], kSteps);
-        double out[kChannels];
-        for (int c = 0; c < kChannels; ++c) {
-            PolyphaseDecimator& down = mDecimators[c];
-            const double decimated = down.mAccumulator;
-            down.mAccumulator = 0.0;
-            down.mPhaseCounter = 0;
-            out[c] = mCompensation[c].Push(decimated) * outputFactor;
-        }
+    const double outputFactor = mMakeUpGain * mOutputGain;
+    for (int i = 0; i < frames; ++i) {
+        double left = mCompensation[0].Process(mChunkDecimated[i][0]) * outputFactor;
+        double right = mCompensation[1].Process(mChunkDecimated[i][1]) * outputFactor;
         if (mFade.mActive) {
             const double gain = mFade.Advance(fadeLength, mSampleRate);
-            out[0] *= gain;
-            out[1] *= gain;
+            left *= gain;
+            right *= gain;
         }
-        outputs[0][i] = out[0];
-        outputs[1][i] = out[1];
+        outputs[0][start + i] = left;
+        outputs[1][start + i] = right;
     }
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "effect/dsp/BandShaper.h"
+#include "effect/dsp/BandSplitter.h"
 #include "effect/dsp/FadeIn.h"
 #include "effect/dsp/ModeTable.h"
 #include "effect/dsp/PolyphaseFilters.h"
+#include "effect/dsp/ProcessKernels.h"
 #include "effect/dsp/SampleDelay.h"
 
 #include <cstdint>
@@ -16,7 +18,8 @@ namespace cindermill::dsp {
 // depends only on the oversampling factor, so it is made once at construction and installed
 // whenever the filters are redesigned: nothing is allocated after construction, and a bypass
 // change or a state load on the audio thread calls no library function. The engine takes no
-// lock: its owner serialises every call.
+// lock: its owner serialises every call. Blocks run in chunks of up to kChunkFrames frames, each
+// stage over the whole chunk, through the kernels of the chosen instruction set.
 class SaturatorEngine {
 public:
     // Latency of both the processing path and the bypass path, in host samples.
@@ -30,7 +33,14 @@ public:
     // overflow; it is far above any real signal.
     static constexpr double kInputCeiling = 1e30;
 
-    SaturatorEngine();
+    // Runs the kernels of `path` (the best one of this processor by default; an unavailable
+    // path runs SSE2).
+    explicit SaturatorEngine(SimdPath path = BestSimdPath());
+
+    // Switches to the kernels of another instruction set; every path keeps the same state, so
+    // this may happen between any two blocks.
+    void SelectSimdPath(SimdPath path);
+    SimdPath ActiveSimdPath() const { return mPath; }
 
     // Processes `frames` samples of channels 0 and 1 of `inputs` into channels 0 and 1 of
     // `outputs` (in place allowed). Sets the processing floating-point mode for the call.
@@ -67,25 +77,38 @@ public:
     bool Bypassed() const { return mBypass; }
     SaturationMode Mode() const { return mMode; }
     const FadeIn& Fade() const { return mFade; }
-    const BandShaperLanes& BandShapers() const { return mShapers; }
+    const BandShaperBank& BandShapers() const { return mShapers; }
     // The splitter's feedback coefficient d (low = (1 - d) x + d low'), left channel.
-    double CrossoverCoefficient() const { return mSplitFeedback[0]; }
+    double CrossoverCoefficient() const { return mSplitter.Feedback(); }
     double InputGain() const { return mInputGain; }
     double OutputGain() const { return mOutputGain; }
     double MakeUpGain() const { return mMakeUpGain; }
-    const PolyphaseInterpolator& Interpolator(int channel) const { return mInterpolators[channel]; }
-    const PolyphaseDecimator& Decimator(int channel) const { return mDecimators[channel]; }
+    const PolyphaseInterpolator& Interpolator() const { return mInterpolator; }
+    const PolyphaseDecimator& Decimator() const { return mDecimator; }
+
+    // The working designs: factor, cut-off and requested length of each filter.
+    static constexpr int kInterpolatorLengthRequest = 32 * kOversamplingFactor;
+    static constexpr int kDecimatorLengthRequest = 48 * kOversamplingFactor;
+    static constexpr double kInterpolatorCutoff = 0.51 / kOversamplingFactor;
+    static constexpr double kDecimatorCutoff = 0.485 / kOversamplingFactor;
+    // Delay of the filters alone (centre of the chain's impulse response), from the working
+    // designs' lengths, and the ring delay that brings the processing path to the declared
+    // latency.
+    static constexpr int kFilterDelaySamples = static_cast<int>(
+        ChainDelay(DesignedLength(kOversamplingFactor, kInterpolatorLengthRequest),
+                   DesignedLength(kOversamplingFactor, kDecimatorLengthRequest), kOversamplingFactor) +
+        0.5);
 
 private:
     static constexpr int kChannels = 2;
-    // Delay of the filters alone (centre of the impulse response), and the ring delay that
-    // brings the processing path to the declared latency.
-    static constexpr int kFilterDelaySamples = 39;
+    static constexpr int kChunkFrames = 64;
     static constexpr std::uint32_t kCompensationSamples = kLatencySamples - kFilterDelaySamples;
-    static_assert(kOversamplingFactor >= 2, "the working design needs at least two phases");
+    static_assert(kOversamplingFactor == kStepsPerFrame, "the chain carries kStepsPerFrame steps per frame");
+    static_assert(kFilterDelaySamples > 0 && kFilterDelaySamples < kLatencySamples);
 
-    template <CurveFunction Curve>
     void ProcessActive(const double* const* inputs, double* const* outputs, int frames);
+    void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int frames,
+                      const ShapingSettings& settings, double fadeLength);
     void ProcessBypassed(const double* const* inputs, double* const* outputs, int frames);
 
     double mInputGain = 1.0;
@@ -102,12 +125,11 @@ private:
     double mLowGain = 1.0;
     double mMakeUpGain = 1.0;
 
-    // One-pole band splitter per channel: low = mSplitInput x + mSplitFeedback low'.
-    double mSplitInput[kChannels] = {1.0, 1.0};
-    double mSplitFeedback[kChannels] = {0.0, 0.0};
-    double mSplitState[kChannels] = {0.0, 0.0};
+    SimdPath mPath = SimdPath::kSse2;
+    const ProcessKernels* mKernels = nullptr;
 
-    BandShaperLanes mShapers;
+    BandSplitter mSplitter;
+    BandShaperBank mShapers;
     FadeIn mFade;
     double mSampleRate = kDefaultSampleRate;
     std::int32_t mRedesignRate = static_cast<std::int32_t>(kDefaultSampleRate);
@@ -115,10 +137,17 @@ private:
     // The working designs for kOversamplingFactor, made once by the constructor.
     PolyphaseDesign mWorkingDecimatorDesign;
     PolyphaseDesign mWorkingInterpolatorDesign;
-    PolyphaseInterpolator mInterpolators[kChannels];
-    PolyphaseDecimator mDecimators[kChannels];
+    PolyphaseInterpolator mInterpolator;
+    PolyphaseDecimator mDecimator;
     SampleDelay<kCompensationSamples> mCompensation[kChannels];
     SampleDelay<kLatencySamples> mBypassDelay[kChannels];
+
+    // Stage buffers of one chunk: the input pairs after the input gain, the up-sampled frames,
+    // the band sums and the decimated pairs.
+    alignas(64) double mChunkInput[kChunkFrames][kChannels] = {};
+    OversampledFrame mChunkUp[kChunkFrames] = {};
+    OversampledFrame mChunkDown[kChunkFrames] = {};
+    alignas(64) double mChunkDecimated[kChunkFrames][kChannels] = {};
 };
 
 } // namespace cindermill::dsp

@@ -20,7 +20,8 @@ std::string WriteAndRead(const IEffectBase& effect, const std::string& presetNam
                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                              std::to_string(::getpid()) + "_Preset.txt";
     EXPECT_TRUE(effect.WritePresetText(path.c_str(), kEnumNames, presetName));
-    std::ifstream file(path, std::ios::binary);
+    // A text file with the system's line breaks, read back as text.
+    std::ifstream file(path);
     std::stringstream text;
     text << file.rdbuf();
     file.close();
@@ -79,7 +80,8 @@ TEST(PresetTextTest, WrittenTextParsesBackToTheSameSettings) {
 TEST(PresetTextTest, NumbersAreWrittenWithAPointInAnyLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
     const char* commaLocale = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"}) {
+    for (const char* name :
+         {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "German_Germany.1252"}) {
         if (std::setlocale(LC_NUMERIC, name) != nullptr) {
             commaLocale = name;
             break;

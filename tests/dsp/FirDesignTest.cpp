@@ -123,34 +123,37 @@ TEST(PolyphaseDesign, LengthsAreLimitedAndRoundedToTheFactor) {
         {4, 5, 8, 2},   {8, 2000, 1016, 127}, {2, 25, 26, 13},     {4, 192, 192, 48}, {4, 128, 128, 32},
         {3, 25, 27, 9}, {1, 1000, 128, 128},  {4, 1000, 512, 128}, // what fewer phases can hold
     };
+    auto design = std::make_unique<PolyphaseDesign>();
+    for (const LengthCase& c : cases) {
+        DesignPolyphase(*design, c.factor, 0.2, c.requested, kWindowBlackman, 1.0);
+        EXPECT_EQ(design->mLength, c.length) << c.factor << "/" << c.requested;
+        EXPECT_EQ(design->mTaps, c.taps) << c.factor << "/" << c.requested;
+        EXPECT_EQ(DesignedLength(c.factor, c.requested), c.length) << c.factor << "/" << c.requested;
+    }
+    DesignPolyphase(*design, 99, 0.1, 64, kWindowBlackman, 1.0);
+    EXPECT_EQ(design->mFactor, kMaxPhases);
+
     auto d = std::make_unique<PolyphaseDecimator>();
     auto f = std::make_unique<PolyphaseInterpolator>();
-    for (const LengthCase& c : cases) {
-        DesignDecimator(*d, c.factor, 0.2, c.requested, kWindowBlackman, 1.0);
-        DesignInterpolator(*f, c.factor, 0.2, c.requested, kWindowBlackman, 1.0);
-        EXPECT_EQ(d->mLength, c.length) << c.factor << "/" << c.requested;
-        EXPECT_EQ(d->mTaps, c.taps) << c.factor << "/" << c.requested;
-        EXPECT_EQ(f->mLength, c.length) << c.factor << "/" << c.requested;
-        EXPECT_EQ(f->mTaps, c.taps) << c.factor << "/" << c.requested;
-    }
-    DesignInterpolator(*f, 4, 0.1, 128, kWindowKaiserBesselDerived, 4.0);
-    EXPECT_EQ(f->mReadIndex, 3u);
-    EXPECT_EQ(f->mGain, 4.0);
-    DesignDecimator(*d, 99, 0.1, 64, kWindowBlackman, 1.0);
-    EXPECT_EQ(d->mFactor, kMaxPhases);
+    ASSERT_TRUE(DesignInterpolator(*f, 4, 0.1, 128, kWindowKaiserBesselDerived, 4.0));
+    ASSERT_TRUE(DesignDecimator(*d, 4, 0.1, 192, kWindowKaiserBesselDerived, 4.0));
+    EXPECT_EQ(f->Gain(), 4.0);
+    EXPECT_EQ(f->Taps(), 32u);
+    EXPECT_EQ(d->Length(), 192u);
+    EXPECT_EQ(d->Factor(), 4u);
 }
 
 TEST(PolyphaseDesign, CutOffIsLimitedAndCoefficientsAreDistributedByPhase) {
     auto d = std::make_unique<PolyphaseDecimator>();
     std::vector<double> prototype(26);
     DesignLowpassFir(prototype.data(), 26, kWindowBlackman, 0.5, 1.0);
-    DesignDecimator(*d, 2, 0.7, 25, kWindowBlackman, 1.0);
+    ASSERT_TRUE(DesignDecimator(*d, 2, 0.7, 25, kWindowBlackman, 1.0));
     for (int i = 0; i < 26; ++i) {
-        EXPECT_EQ(d->mCoefficients[i / 2][i % 2], prototype[i]) << i;
+        EXPECT_EQ(d->Coefficient(i / 2, i % 2), prototype[i]) << i;
     }
-    DesignDecimator(*d, 2, -0.1, 25, kWindowBlackman, 1.0);
+    ASSERT_TRUE(DesignDecimator(*d, 2, -0.1, 25, kWindowBlackman, 1.0));
     for (int i = 0; i < 26; ++i) {
-        EXPECT_EQ(d->mCoefficients[i / 2][i % 2], 0.0) << i;
+        EXPECT_EQ(d->Coefficient(i / 2, i % 2), 0.0) << i;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
+#include <vector>
 
 namespace cindermill::dsp {
 namespace {
@@ -16,96 +17,151 @@ struct DesignCase {
     int window;
 };
 
+// The working designs, the provisional one, and shapes the kernels must also handle: one tap
+// per phase, the longest phases, and factors other than 4 (which run without the kernels).
 constexpr DesignCase kDesigns[] = {
-    {2, 0.5, 25, kWindowBlackman},
     {4, 0.485 / 4, 192, kWindowKaiserBesselDerived},
     {4, 0.51 / 4, 128, kWindowKaiserBesselDerived},
-    {3, 0.15, 40, kWindowHann},
-    {8, 0.06, 1016, kWindowKaiser},
+    {2, 0.5, 25, kWindowBlackman},
+    {4, 0.2, 8, kWindowHann},
+    {4, 0.06, 512, kWindowKaiser},
     {1, 0.3, 100, kWindowBlackmanHarris},
 };
 
-// The ring-buffer kernels give bit for bit what shifted delay lines give, over more samples
-// than the ring holds, and across a redesign that keeps the length.
-TEST(PolyphaseKernels, InterpolatorMatchesShiftedDelayLines) {
-    std::mt19937_64 rng(7);
-    std::uniform_real_distribution<double> sample(-1.0, 1.0);
-    for (const DesignCase& c : kDesigns) {
-        auto fast = std::make_unique<PolyphaseInterpolator>();
-        test::ShiftingBranches reference;
-        for (int round = 0; round < 2; ++round) {
-            DesignInterpolator(*fast, c.factor, c.cutoff, c.length, c.window, 3.0);
-            reference.Design(c.factor, c.cutoff, c.length, c.window, 3.0);
-            for (int n = 0; n < 700; ++n) {
-                const double x = sample(rng);
-                InterpolatorPush(*fast, x);
-                ASSERT_EQ(fast->mReadIndex, static_cast<std::uint32_t>(c.factor - 1));
-                for (int p = 0; p < c.factor; ++p) {
-                    ASSERT_EQ(fast->mPhaseOutputs[p], reference.Filter(p, x))
-                        << "L " << c.factor << " n " << n;
+// Calls of varying length, so that every kernel meets whole groups, partial groups and single
+// frames, and the rings wrap many times.
+constexpr int kCallFrames[] = {1, 3, 64, 7, 2, 33, 5, 64, 64, 4};
+
+std::vector<SimdPath> AvailablePaths() {
+    std::vector<SimdPath> paths;
+    for (int i = 0; i < kSimdPathCount; ++i) {
+        if (SimdPathAvailable(static_cast<SimdPath>(i))) {
+            paths.push_back(static_cast<SimdPath>(i));
+        }
+    }
+    return paths;
+}
+
+// Every path gives bit for bit what shifted delay lines give (one line per phase and channel,
+// the phases read from the last to the first), across a redesign that keeps the factor.
+TEST(PolyphaseFilters, InterpolatorMatchesShiftedDelayLinesOnEveryPath) {
+    for (const SimdPath path : AvailablePaths()) {
+        const ProcessKernels& kernels = KernelsFor(path);
+        for (const DesignCase& c : kDesigns) {
+            std::mt19937_64 rng(7);
+            std::uniform_real_distribution<double> sample(-1.0, 1.0);
+            auto fast = std::make_unique<PolyphaseInterpolator>();
+            test::ShiftingBranches reference[2];
+            for (int round = 0; round < 2; ++round) {
+                ASSERT_TRUE(DesignInterpolator(*fast, c.factor, c.cutoff, c.length, c.window, 3.0));
+                for (auto& r : reference) {
+                    r.Design(c.factor, c.cutoff, c.length, c.window, 3.0);
+                }
+                for (int n = 0; n < 40; ++n) {
+                    const int frames = kCallFrames[n % std::size(kCallFrames)];
+                    std::vector<double> input(2 * static_cast<std::size_t>(frames));
+                    for (double& x : input) {
+                        x = sample(rng);
+                    }
+                    std::vector<OversampledFrame> out(static_cast<std::size_t>(frames));
+                    fast->Process(input.data(), out.data(), frames, kernels);
+                    for (int f = 0; f < frames; ++f) {
+                        for (int ch = 0; ch < 2; ++ch) {
+                            double phases[kMaxPhases];
+                            for (int p = 0; p < c.factor; ++p) {
+                                phases[p] = reference[ch].Filter(p, input[2 * f + ch]);
+                            }
+                            int read = c.factor - 1;
+                            for (int step = 0; step < kStepsPerFrame; ++step) {
+                                ASSERT_EQ(out[f].mSamples[2 * step + ch], phases[read] * c.factor)
+                                    << SimdPathName(path) << " L " << c.factor << " T " << fast->Taps();
+                                read = (read == 0 ? c.factor : read) - 1;
+                            }
+                        }
+                    }
                 }
             }
         }
     }
 }
 
-TEST(PolyphaseKernels, DecimatorMatchesShiftedDelayLines) {
-    std::mt19937_64 rng(11);
-    std::uniform_real_distribution<double> sample(-4.0, 4.0);
-    for (const DesignCase& c : kDesigns) {
-        auto fast = std::make_unique<PolyphaseDecimator>();
-        test::ShiftingBranches reference;
-        for (int round = 0; round < 2; ++round) {
-            DesignDecimator(*fast, c.factor, c.cutoff, c.length, c.window, 3.0);
-            reference.Design(c.factor, c.cutoff, c.length, c.window, 3.0);
-            // Groups of one and of two rounds of L samples each, as the engine feeds them.
-            for (int n = 0; n < 400; ++n) {
-                const std::uint32_t count = static_cast<std::uint32_t>(c.factor * (1 + n % 2));
-                double block[16];
-                double expected = fast->mAccumulator;
-                for (std::uint32_t j = 0; j < count; ++j) {
-                    block[j] = sample(rng);
-                    expected += reference.Filter(static_cast<int>(j % static_cast<std::uint32_t>(c.factor)),
-                                                 block[j]);
+TEST(PolyphaseFilters, DecimatorMatchesShiftedDelayLinesOnEveryPath) {
+    for (const SimdPath path : AvailablePaths()) {
+        const ProcessKernels& kernels = KernelsFor(path);
+        for (const DesignCase& c : kDesigns) {
+            std::mt19937_64 rng(11);
+            std::uniform_real_distribution<double> sample(-4.0, 4.0);
+            auto fast = std::make_unique<PolyphaseDecimator>();
+            test::ShiftingBranches reference[2];
+            for (int round = 0; round < 2; ++round) {
+                ASSERT_TRUE(DesignDecimator(*fast, c.factor, c.cutoff, c.length, c.window, 3.0));
+                for (auto& r : reference) {
+                    r.Design(c.factor, c.cutoff, c.length, c.window, 3.0);
                 }
-                DecimatorPush(*fast, block, count);
-                ASSERT_EQ(fast->mAccumulator, expected) << "L " << c.factor << " n " << n;
-                ASSERT_EQ(fast->mPhaseCounter, 0u);
-                fast->mAccumulator = 0.0;
+                for (int n = 0; n < 40; ++n) {
+                    const int frames = kCallFrames[n % std::size(kCallFrames)];
+                    std::vector<OversampledFrame> in(static_cast<std::size_t>(frames));
+                    for (auto& frame : in) {
+                        for (double& x : frame.mSamples) {
+                            x = sample(rng);
+                        }
+                    }
+                    std::vector<double> out(2 * static_cast<std::size_t>(frames));
+                    fast->Process(in.data(), out.data(), frames, kernels);
+                    for (int f = 0; f < frames; ++f) {
+                        for (int ch = 0; ch < 2; ++ch) {
+                            double expected = 0.0;
+                            for (int step = 0; step < kStepsPerFrame; ++step) {
+                                expected +=
+                                    reference[ch].Filter(step % c.factor, in[f].mSamples[2 * step + ch]);
+                            }
+                            ASSERT_EQ(out[2 * f + ch], expected)
+                                << SimdPathName(path) << " L " << c.factor << " T " << fast->Taps();
+                        }
+                    }
+                }
             }
         }
     }
 }
 
-// The two-channel kernels give exactly what the single-channel ones give.
-TEST(PolyphaseKernels, ChannelPairsMatchSingleChannels) {
-    std::mt19937_64 rng(13);
-    std::uniform_real_distribution<double> sample(-1.0, 1.0);
-    auto up = std::make_unique<PolyphaseInterpolator[]>(4);
-    auto down = std::make_unique<PolyphaseDecimator[]>(4);
-    for (int i = 0; i < 4; ++i) {
-        DesignInterpolator(up[i], 4, 0.51 / 4, 128, kWindowKaiserBesselDerived, 4.0);
-        DesignDecimator(down[i], 4, 0.485 / 4, 192, kWindowKaiserBesselDerived, 4.0);
+TEST(PolyphaseFilters, RefuseFactorsThatDoNotDivideAFrame) {
+    auto up = std::make_unique<PolyphaseInterpolator>();
+    auto down = std::make_unique<PolyphaseDecimator>();
+    ASSERT_TRUE(DesignInterpolator(*up, 4, 0.1, 128, kWindowBlackman, 1.0));
+    ASSERT_TRUE(DesignDecimator(*down, 4, 0.1, 192, kWindowBlackman, 1.0));
+    for (int factor : {3, 8}) {
+        EXPECT_FALSE(DesignInterpolator(*up, factor, 0.1, 64, kWindowBlackman, 1.0)) << factor;
+        EXPECT_FALSE(DesignDecimator(*down, factor, 0.1, 64, kWindowBlackman, 1.0)) << factor;
     }
-    for (int n = 0; n < 600; ++n) {
-        const double left = sample(rng), right = sample(rng);
-        InterpolatorPushPair(up[0], up[1], left, right);
-        InterpolatorPush(up[2], left);
-        InterpolatorPush(up[3], right);
-        for (int p = 0; p < 4; ++p) {
-            ASSERT_EQ(up[0].mPhaseOutputs[p], up[2].mPhaseOutputs[p]);
-            ASSERT_EQ(up[1].mPhaseOutputs[p], up[3].mPhaseOutputs[p]);
+    EXPECT_EQ(up->Factor(), 4u);
+    EXPECT_EQ(up->Length(), 128u);
+    EXPECT_EQ(down->Taps(), 48u);
+}
+
+// The delay the engine compensates follows from the design lengths: an impulse through a
+// linear chain of these filters (phases read as the engine reads them) has its centre there.
+TEST(PolyphaseFilters, ChainDelayIsTheCentreOfTheChainsImpulseResponse) {
+    const struct { int interpolatorLength, decimatorLength; } cases[] = {{128, 192}, {64, 96}, {132, 200}};
+    for (const auto& c : cases) {
+        auto up = std::make_unique<PolyphaseInterpolator>();
+        auto down = std::make_unique<PolyphaseDecimator>();
+        ASSERT_TRUE(
+            DesignInterpolator(*up, 4, 0.51 / 4, c.interpolatorLength, kWindowKaiserBesselDerived, 4.0));
+        ASSERT_TRUE(DesignDecimator(*down, 4, 0.485 / 4, c.decimatorLength, kWindowKaiserBesselDerived, 4.0));
+        constexpr int kFrames = 256;
+        double energy = 0.0, moment = 0.0;
+        for (int n = 0; n < kFrames; ++n) {
+            const double input[2] = {n == 0 ? 1.0 : 0.0, 0.0};
+            OversampledFrame frame;
+            double output[2];
+            up->Process(input, &frame, 1, KernelsFor(SimdPath::kSse2));
+            down->Process(&frame, output, 1, KernelsFor(SimdPath::kSse2));
+            energy += output[0] * output[0];
+            moment += n * output[0] * output[0];
         }
-        double blockLeft[4], blockRight[4];
-        for (int j = 0; j < 4; ++j) {
-            blockLeft[j] = sample(rng);
-            blockRight[j] = sample(rng);
-        }
-        DecimatorPushPair(down[0], down[1], blockLeft, blockRight, 4);
-        DecimatorPush(down[2], blockLeft, 4);
-        DecimatorPush(down[3], blockRight, 4);
-        ASSERT_EQ(down[0].mAccumulator, down[2].mAccumulator) << n;
-        ASSERT_EQ(down[1].mAccumulator, down[3].mAccumulator) << n;
+        EXPECT_NEAR(moment / energy, ChainDelay(up->Length(), down->Length(), 4), 0.1)
+            << c.interpolatorLength << "/" << c.decimatorLength;
     }
 }
 

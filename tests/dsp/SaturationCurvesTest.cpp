@@ -112,11 +112,11 @@ TEST(SelectCurve, InstallsCurveAndFactorAndIgnoresUnknownNumbers) {
         EXPECT_EQ(shaper.mCurveFactor, 1.0) << unknown;
     }
 
-    BandShaperLanes lanes;
-    SelectCurve(lanes, 4);
-    SelectCurve(lanes, 9);
-    EXPECT_EQ(lanes.mCurveNumber, 4);
-    for (double factor : lanes.mCurveFactor) {
+    BandShaperBank lanes;
+    lanes.SelectCurve(4);
+    lanes.SelectCurve(9);
+    EXPECT_EQ(lanes.CurveNumber(), 4);
+    for (double factor : lanes.Lanes().mCurveFactor) {
         EXPECT_EQ(factor, 1.0);
     }
 }

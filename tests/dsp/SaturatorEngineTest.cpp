@@ -4,10 +4,12 @@
 #include "effect/dsp/FastExp.h"
 #include "effect/dsp/FloatingPointModeGuard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <vector>
 
@@ -44,13 +46,24 @@ Stereo Process(SaturatorEngine& e, const Stereo& in) {
     return out;
 }
 
+std::vector<SimdPath> AvailablePaths() {
+    std::vector<SimdPath> paths;
+    for (int i = 0; i < kSimdPathCount; ++i) {
+        if (SimdPathAvailable(static_cast<SimdPath>(i))) {
+            paths.push_back(static_cast<SimdPath>(i));
+        }
+    }
+    return paths;
+}
+
 Stereo Silence(int frames) {
     return Noise(frames, 0, 0.0);
 }
 
 // An engine as the effect leaves it after applying its parameters in index order.
-std::unique_ptr<SaturatorEngine> MakeEngine(double mode = 0.0, double saturation = 0.0) {
-    auto e = std::make_unique<SaturatorEngine>();
+std::unique_ptr<SaturatorEngine> MakeEngine(double mode = 0.0, double saturation = 0.0,
+                                            SimdPath path = BestSimdPath()) {
+    auto e = std::make_unique<SaturatorEngine>(path);
     e->SetInputGainDb(0.0);
     e->SetOutputGainDb(0.0);
     e->SetSaturationPercent(saturation);
@@ -70,13 +83,13 @@ TEST(SaturatorEngine, ModeCoefficientsAt44100Hz) {
     for (const Case& c : cases) {
         auto e = MakeEngine(c.mode);
         for (int lane = 0; lane < 4; ++lane) {
-            EXPECT_NEAR(e->BandShapers().mAttack[lane], c.attack, 5e-4) << c.mode;
-            EXPECT_NEAR(e->BandShapers().mRelease[lane], c.release, 5e-4) << c.mode;
+            EXPECT_NEAR(e->BandShapers().Lanes().mAttack[lane], c.attack, 5e-4) << c.mode;
+            EXPECT_NEAR(e->BandShapers().Lanes().mRelease[lane], c.release, 5e-4) << c.mode;
         }
         EXPECT_NEAR(e->CrossoverCoefficient(), c.d, 5e-4) << c.mode;
     }
     auto a = MakeEngine(0.0);
-    EXPECT_EQ(a->BandShapers().mCurveNumber, 6);
+    EXPECT_EQ(a->BandShapers().CurveNumber(), 6);
     EXPECT_NEAR(a->MakeUpGain(), std::exp(-0.1151292546497), 1e-15);
 }
 
@@ -90,29 +103,29 @@ TEST(SaturatorEngine, ModeValuesAreTruncated) {
         EXPECT_EQ(ModeFromValue(value), mode) << value;
     }
     auto e = MakeEngine(2.0);
-    EXPECT_EQ(e->BandShapers().mCurveNumber, 5);
+    EXPECT_EQ(e->BandShapers().CurveNumber(), 5);
     e->SetMode(3.7);
-    EXPECT_EQ(e->BandShapers().mCurveNumber, 2);
+    EXPECT_EQ(e->BandShapers().CurveNumber(), 2);
 }
 
 TEST(SaturatorEngine, ConstructionHoldsTheProvisionalState) {
     SaturatorEngine e;
     EXPECT_EQ(e.SampleRate(), 44100.0);
-    EXPECT_EQ(e.Interpolator(0).mFactor, 2u);
-    EXPECT_EQ(e.Interpolator(1).mLength, 26u);
-    EXPECT_EQ(e.Decimator(0).mTaps, 13u);
+    EXPECT_EQ(e.Interpolator().Factor(), 2u);
+    EXPECT_EQ(e.Interpolator().Length(), 26u);
+    EXPECT_EQ(e.Decimator().Taps(), 13u);
     EXPECT_TRUE(e.Fade().mActive);
     EXPECT_EQ(e.Fade().mSeconds, 0.1);
     EXPECT_EQ(e.CrossoverCoefficient(), 0.0);
-    EXPECT_EQ(e.BandShapers().mCurveNumber, 0);
-    EXPECT_EQ(e.BandShapers().mAttack[3], std::exp(-2000.0 / 44100.0));
+    EXPECT_EQ(e.BandShapers().CurveNumber(), 0);
+    EXPECT_EQ(e.BandShapers().Lanes().mAttack[3], std::exp(-2000.0 / 44100.0));
     // The provisional design processes safely too.
     for (double v : Process(e, Noise(3000, 1)).left) {
         ASSERT_TRUE(std::isfinite(v));
     }
     e.SetBypass(false);
-    EXPECT_EQ(e.Decimator(0).mLength, 192u);
-    EXPECT_EQ(e.Interpolator(0).mTaps, 32u);
+    EXPECT_EQ(e.Decimator().Length(), 192u);
+    EXPECT_EQ(e.Interpolator().Taps(), 32u);
 }
 
 TEST(SaturatorEngine, ModeBSettlesToItsSteadyGain) {
@@ -218,12 +231,12 @@ TEST(SaturatorEngine, FadeAfterARateChangeRampsOverTheNewRate) {
 TEST(SaturatorEngine, FractionalRateChangeOnlyStoresTheRate) {
     auto e = MakeEngine(0.0);
     Process(*e, Silence(kSettle));
-    const double attack = e->BandShapers().mAttack[0];
+    const double attack = e->BandShapers().Lanes().mAttack[0];
     const double d = e->CrossoverCoefficient();
     ASSERT_TRUE(e->Reset(44100.75));
     EXPECT_EQ(e->SampleRate(), 44100.75);
     EXPECT_FALSE(e->Fade().mActive);
-    EXPECT_EQ(e->BandShapers().mAttack[0], attack);
+    EXPECT_EQ(e->BandShapers().Lanes().mAttack[0], attack);
     EXPECT_EQ(e->CrossoverCoefficient(), d);
     for (double bad : {0.0, -48000.0, 1e12, std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_FALSE(e->Reset(bad)) << bad;
@@ -265,10 +278,10 @@ TEST(SaturatorEngine, BandSumLimitHoldsUnderAnyDrive) {
         e->SetInputGainDb(24.0);
         e->SetOutputGainDb(24.0);
         double absoluteSum = 0.0;
-        const PolyphaseDecimator& d = e->Decimator(0);
-        for (std::uint32_t k = 0; k < d.mTaps; ++k) {
-            for (std::uint32_t p = 0; p < d.mFactor; ++p) {
-                absoluteSum += std::abs(d.mCoefficients[k][p]);
+        const PolyphaseDecimator& d = e->Decimator();
+        for (std::uint32_t k = 0; k < d.Taps(); ++k) {
+            for (std::uint32_t p = 0; p < d.Factor(); ++p) {
+                absoluteSum += std::abs(d.Coefficient(k, p));
             }
         }
         const double bound = 4.0 * absoluteSum * e->MakeUpGain() * e->OutputGain() * (1.0 + 1e-9);
@@ -286,9 +299,11 @@ TEST(SaturatorEngine, BandSumLimitHoldsUnderAnyDrive) {
 }
 
 // The whole engine against the chain written plainly (shifted delay lines, scalar shapers),
-// across modes, gains, a rate change and bypass switches: bit for bit.
-TEST(SaturatorEngine, MatchesThePlainChain) {
-    auto e = MakeEngine(0.0, 0.0);
+// across modes, gains, a rate change and bypass switches: bit for bit, on every path the
+// processor runs, in the engine's floating-point mode (rounding toward zero, no denormals).
+void ExpectPlainChain(SimdPath path) {
+    auto e = MakeEngine(0.0, 0.0, path);
+    ASSERT_EQ(e->ActiveSimdPath(), path);
     test::ReferenceChain r;
     r.Redesign();
     r.fadeSeconds = 0.15; // as SetBypass(false) leaves it
@@ -345,8 +360,81 @@ TEST(SaturatorEngine, MatchesThePlainChain) {
         for (int i = 0; i < 700; ++i) {
             double left, right;
             r.Frame(in.left[i], in.right[i], left, right);
-            ASSERT_EQ(out.left[i], left) << "block " << block << " frame " << i;
-            ASSERT_EQ(out.right[i], right) << "block " << block << " frame " << i;
+            ASSERT_EQ(out.left[i], left) << SimdPathName(path) << " block " << block << " frame " << i;
+            ASSERT_EQ(out.right[i], right) << SimdPathName(path) << " block " << block << " frame " << i;
+        }
+    }
+}
+
+TEST(SaturatorEngine, EveryPathMatchesThePlainChain) {
+    for (const SimdPath path : AvailablePaths()) {
+        ExpectPlainChain(path);
+    }
+}
+
+// A musical signal: plucked notes of two voices with digital silence between phrases, so that
+// filters, splitters and envelopes decay through the denormal range. Every path gives what the
+// plain chain gives, in every mode, and switching paths between blocks changes nothing.
+TEST(SaturatorEngine, EveryPathMatchesThePlainChainOnMusicWithSilences) {
+    constexpr int kFrames = 48000;
+    Stereo music{std::vector<double>(kFrames, 0.0), std::vector<double>(kFrames, 0.0)};
+    const double notes[] = {110.0, 164.8, 220.0, 329.6, 82.4, 440.0};
+    for (int n = 0; n < 12; ++n) {
+        const int start = n * 4000 + (n % 3 == 2 ? 1500 : 0);
+        const double frequency = notes[n % 6];
+        for (int i = 0; i < 2500 && start + i < kFrames; ++i) {
+            const double t = i / 48000.0;
+            const double v = 0.6 * std::exp(-t * 9.0) * std::sin(2.0 * std::numbers::pi * frequency * t);
+            music.left[start + i] += v;
+            music.right[start + i] += n % 2 == 0 ? 0.5 * v : -v;
+        }
+    }
+    for (double mode : {0.0, 1.0, 2.0, 3.0}) {
+        // The plain chain set up as MakeEngine and Reset leave the engine.
+        auto plain = std::make_unique<test::ReferenceChain>();
+        plain->sampleRate = 48000.0;
+        plain->Redesign();
+        const ModeSettings& m = SettingsFor(ModeFromValue(mode));
+        plain->SetMode(m.mLowDriveScale, m.mHighDriveScale, m.mCrossoverHz, m.mEnvelopeTime,
+                       FastExp(m.mLowGainExponent), FastExp(m.mHighGainExponent), m.mCurveCode,
+                       FastExp(m.mMakeUpGainExponent));
+        plain->amount = 70.0 * 0.01; // as SetSaturationPercent computes it
+        plain->fadeCounter = 0;
+        plain->fadeSeconds = 0.1;
+        Stereo reference{std::vector<double>(kFrames), std::vector<double>(kFrames)};
+        {
+            const FloatingPointModeGuard fpMode;
+            for (int i = 0; i < kFrames; ++i) {
+                plain->Frame(music.left[i], music.right[i], reference.left[i], reference.right[i]);
+            }
+        }
+        for (const SimdPath path : AvailablePaths()) {
+            auto e = MakeEngine(mode, 70.0, path);
+            e->Reset(48000.0);
+            const Stereo out = Process(*e, music);
+            for (int i = 0; i < kFrames; ++i) {
+                ASSERT_EQ(out.left[i], reference.left[i])
+                    << SimdPathName(path) << " mode " << mode << " " << i;
+                ASSERT_EQ(out.right[i], reference.right[i])
+                    << SimdPathName(path) << " mode " << mode << " " << i;
+            }
+        }
+        // Blocks of uneven lengths, each on the next path round.
+        const std::vector<SimdPath> paths = AvailablePaths();
+        auto switching = MakeEngine(mode, 70.0, paths.front());
+        switching->Reset(48000.0);
+        for (int start = 0, block = 0; start < kFrames; ++block) {
+            const int frames = std::min(kFrames - start, 1 + block * 37 % 700);
+            switching->SelectSimdPath(paths[static_cast<std::size_t>(block) % paths.size()]);
+            const double* inputs[2] = {music.left.data() + start, music.right.data() + start};
+            std::vector<double> left(static_cast<std::size_t>(frames)), right(left.size());
+            double* outputs[2] = {left.data(), right.data()};
+            switching->ProcessBlock(inputs, outputs, frames);
+            for (int i = 0; i < frames; ++i) {
+                ASSERT_EQ(left[i], reference.left[start + i]) << "mode " << mode << " " << start + i;
+                ASSERT_EQ(right[i], reference.right[start + i]) << "mode " << mode << " " << start + i;
+            }
+            start += frames;
         }
     }
 }

@@ -175,8 +175,8 @@ TEST_F(CindermillTest, BypassChangesAndPresetRecallsAllocateNothing) {
     SetParam(kBypass, 0.0);
     EXPECT_TRUE(effect.RecallPreset(0));
     EXPECT_EQ(counter.Count(), 0);
-    EXPECT_EQ(effect.Engine().Decimator(0).mLength, 192u);
-    EXPECT_EQ(effect.Engine().Interpolator(1).mTaps, 32u);
+    EXPECT_EQ(effect.Engine().Decimator().Length(), 192u);
+    EXPECT_EQ(effect.Engine().Interpolator().Taps(), 32u);
 }
 
 TEST_F(CindermillTest, AnImpulseComesOutAtTheDeclaredLatencyWhetherBypassedOrNot) {

@@ -2,11 +2,12 @@
 
 #include "tests/vst3/EffectHost.h"
 #include "tools/hostkit/HostStrings.h"
+#include "tools/hostkit/SystemLibrary.h"
 
 #include <cstring>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace cindermill::test {
 namespace {
@@ -62,12 +63,14 @@ TEST(FactoryTest, DescribesTheVendorAndTheOneClass) {
 
 TEST(FactoryTest, SharesOneFactoryAndExportsOnlyTheEntryFunctions) {
     ASSERT_NE(Factory(), nullptr);
-    void* library = Bundle().LibraryHandle();
-    for (const char* name : {"GetPluginFactory", "InitDll", "ExitDll", "ModuleEntry", "ModuleExit"}) {
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
+    // The functions hosts of this system call, and the Windows pair, which Linux hosts may call too.
+    std::vector<std::string> names = hostkit::system_library::EntryFunctionNames();
+    names.insert(names.end(), {"GetPluginFactory", "InitDll", "ExitDll"});
+    for (const std::string& name : names) {
+        EXPECT_NE(Bundle().Symbol(name.c_str()), nullptr) << name;
     }
-    EXPECT_EQ(dlsym(library, "_ZN10cindermill10CindermillC1Ev"), nullptr); // the effect's constructor
-    auto getFactory = reinterpret_cast<GetFactoryProc>(dlsym(library, "GetPluginFactory"));
+    EXPECT_EQ(Bundle().Symbol("_ZN10cindermill10CindermillC1Ev"), nullptr); // the effect's constructor
+    auto getFactory = reinterpret_cast<GetFactoryProc>(Bundle().Symbol("GetPluginFactory"));
     ASSERT_NE(getFactory, nullptr);
     IPluginFactory* first = getFactory();
     IPluginFactory* second = getFactory();
@@ -78,7 +81,7 @@ TEST(FactoryTest, SharesOneFactoryAndExportsOnlyTheEntryFunctions) {
     EXPECT_EQ(first->release(), 3u);
     second->release();
     first->release();
-    auto initDll = reinterpret_cast<InitDllProc>(dlsym(library, "InitDll"));
+    auto initDll = reinterpret_cast<InitDllProc>(Bundle().Symbol("InitDll"));
     EXPECT_TRUE(initDll());
 }
 

@@ -47,6 +47,11 @@ void ExpectNoAllocationWhileProcessing(EffectInstance& effect) {
 }
 
 TEST(RealtimeTest, ProcessingAllocatesNothingInEitherSampleSize) {
+#if defined(_WIN32)
+    // A Windows DLL carries its own C++ runtime, so this program's counting operator new never sees the
+    // module's allocations; the effect tests count them with the effect linked in.
+    GTEST_SKIP() << "the module's allocations are not visible across a DLL boundary";
+#endif
     for (const int32 sampleSize : {kSample32, kSample64}) {
         SCOPED_TRACE(sampleSize);
         EffectInstance effect;

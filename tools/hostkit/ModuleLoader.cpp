@@ -1,31 +1,11 @@
 #include "tools/hostkit/ModuleLoader.h"
 
-#include <dlfcn.h>
+#include "tools/hostkit/SystemLibrary.h"
+
 #include <filesystem>
-#include <sys/utsname.h>
 #include <system_error>
 
 namespace cindermill::hostkit {
-
-namespace {
-
-// "<machine>-linux", the architecture folder of a bundle.
-std::string ArchitectureFolder() {
-    utsname names{};
-    if (uname(&names) != 0) {
-        return "x86_64-linux";
-    }
-    return std::string(names.machine) + "-linux";
-}
-
-using DllEntryProc = bool (*)();
-
-std::string DlError(const char* fallback) {
-    const char* text = dlerror();
-    return text != nullptr ? text : fallback;
-}
-
-} // namespace
 
 ModuleLoader::~ModuleLoader() {
     Unload();
@@ -46,7 +26,7 @@ std::string ModuleLoader::ResolveLibraryPath(std::string_view path, std::string&
     // A trailing separator would leave an empty stem.
     const fs::path folder =
         fs::absolute(modulePath.has_filename() ? modulePath : modulePath.parent_path(), code);
-    const fs::path library = folder / "Contents" / ArchitectureFolder() / (folder.stem().string() + ".so");
+    const fs::path library = system_library::BundleBinary(folder);
     if (!fs::is_regular_file(library, code)) {
         error = "bundle has no library for this machine: " + library.string();
         return {};
@@ -68,27 +48,19 @@ bool ModuleLoader::Load(std::string_view path) {
     if (mLibraryPath.empty()) {
         return Fail(error);
     }
-    dlerror();
-    mLibrary = dlopen(mLibraryPath.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    mLibrary = system_library::Open(mLibraryPath, error);
     if (mLibrary == nullptr) {
-        return Fail("cannot open " + mLibraryPath + ": " + DlError("unknown error"));
+        return Fail("cannot open " + mLibraryPath + ": " + error);
     }
-    auto getFactory = reinterpret_cast<vst3::GetFactoryProc>(dlsym(mLibrary, "GetPluginFactory"));
+    auto getFactory = reinterpret_cast<vst3::GetFactoryProc>(Symbol("GetPluginFactory"));
     if (getFactory == nullptr) {
         return Fail("module exports no GetPluginFactory: " + mLibraryPath);
     }
-    if (auto entry = reinterpret_cast<vst3::ModuleEntryProc>(dlsym(mLibrary, "ModuleEntry"))) {
-        if (!entry(mLibrary)) {
-            return Fail("ModuleEntry failed: " + mLibraryPath);
-        }
-        mEntered = true;
-    } else if (auto initDll = reinterpret_cast<DllEntryProc>(dlsym(mLibrary, "InitDll"))) {
-        // A module with only the Windows-style entry functions.
-        if (!initDll()) {
-            return Fail("InitDll failed: " + mLibraryPath);
-        }
-        mCalledInitDll = true;
+    std::string entry;
+    if (!system_library::Enter(mLibrary, entry)) {
+        return Fail(entry + " failed: " + mLibraryPath);
     }
+    mEntry = entry;
     mFactory = vst3::RefPtr<vst3::IPluginFactory>::adopt(getFactory());
     if (!mFactory) {
         return Fail("GetPluginFactory returned no factory: " + mLibraryPath);
@@ -99,24 +71,19 @@ bool ModuleLoader::Load(std::string_view path) {
 void ModuleLoader::Unload() noexcept {
     mFactory.reset();
     if (mLibrary == nullptr) {
-        mEntered = false;
-        mCalledInitDll = false;
+        mEntry.clear();
         return;
     }
-    if (mEntered) {
-        if (auto exit = reinterpret_cast<vst3::ModuleExitProc>(dlsym(mLibrary, "ModuleExit"))) {
-            exit();
-        }
-        mEntered = false;
+    if (!mEntry.empty()) {
+        system_library::Exit(mLibrary, mEntry);
+        mEntry.clear();
     }
-    if (mCalledInitDll) {
-        if (auto exitDll = reinterpret_cast<DllEntryProc>(dlsym(mLibrary, "ExitDll"))) {
-            exitDll();
-        }
-        mCalledInitDll = false;
-    }
-    dlclose(mLibrary);
+    system_library::Close(mLibrary);
     mLibrary = nullptr;
+}
+
+void* ModuleLoader::Symbol(const char* name) const {
+    return mLibrary != nullptr ? system_library::Find(mLibrary, name) : nullptr;
 }
 
 } // namespace cindermill::hostkit

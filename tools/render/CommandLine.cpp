@@ -427,7 +427,8 @@ Processing
                            choice of numbered values such as "Saturation Mode" also a letter (A to
                            D for 0 to 3). Anything else (another unit, "40,5", "0x40") and any
                            number outside the parameter's range is refused with an error naming
-                           the range; nothing is clamped.
+                           the range; nothing is clamped. "Saturation=0" is not a bypass: each
+                           mode keeps its tone; "Bypass=on" or --host-bypass gives the dry signal.
       --preset N           recall preset slot N through the program-change parameter (--list shows
                            the slots); applied before any --set
       --load-state FILE    restore a state saved with --save-state; applied before --preset and --set

@@ -1,0 +1,71 @@
+#include "editor/IFontCache.h"
+
+#include "editor/raster/Text.h"
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cindermill {
+namespace {
+
+struct FontEntry {
+    int32_t size;
+    int32_t orientation;
+    int32_t style;
+    std::string face;
+    std::unique_ptr<raster::Font> font;
+};
+
+struct FontCache {
+    std::mutex mutex;
+    std::vector<FontEntry> entries;
+};
+
+FontCache& Cache() {
+    static FontCache cache;
+    return cache;
+}
+
+raster::TextRendering RenderingFor(int32_t quality) {
+    switch (quality) {
+    case kQualityNonAntiAliased:
+        return raster::TextRendering::kMonochrome;
+    case kQualityClearType:
+        return raster::TextRendering::kGreyLightHint;
+    default:
+        return raster::TextRendering::kGrey;
+    }
+}
+
+} // namespace
+
+raster::Font* GetCachedFont(ITextStyle& style) {
+    const std::string face(style.face, strnlen(style.face, sizeof(style.face)));
+    FontCache& cache = Cache();
+    std::lock_guard lock(cache.mutex);
+    for (const FontEntry& entry : cache.entries) {
+        if (entry.size == style.size && entry.orientation == style.orientation &&
+            entry.style == style.style && entry.face == face) {
+            style.cachedFont = entry.font.get();
+            return style.cachedFont;
+        }
+    }
+    raster::FontRequest request;
+    request.face = face;
+    request.pixelHeight = style.size;
+    request.bold = style.style == kStyleBold;
+    request.italic = style.style == kStyleItalic;
+    request.rendering = RenderingFor(style.quality);
+    std::unique_ptr<raster::Font> font = raster::MakeFont(request);
+    if (!font) {
+        return nullptr;
+    }
+    cache.entries.push_back({style.size, style.orientation, style.style, face, std::move(font)});
+    style.cachedFont = cache.entries.back().font.get();
+    return style.cachedFont;
+}
+
+} // namespace cindermill

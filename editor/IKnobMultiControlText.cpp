@@ -1,0 +1,128 @@
+#include "editor/IKnobMultiControlText.h"
+
+#include "core/IEffectBase.h"
+#include "core/IText.h"
+#include "editor/IGraphics.h"
+#include "editor/IValueText.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace cindermill {
+namespace {
+
+constexpr double kToggleTolerance = 2.22045e-10;
+constexpr double kPushTolerance = 2.22045e-11;
+
+} // namespace
+
+IKnobMultiControlText::IKnobMultiControlText(IEffectBase& plugin, const IRectangle& rect, int paramIndex,
+                                             const IBitmapStrip& strip, const ITextStyle& style)
+    : IKnobControl(plugin, rect, paramIndex), mStrip(strip), mLastPushedValue(Value()) {
+    TextStyle() = style;
+    mTextRect = {rect.left, rect.bottom - style.size, rect.right, rect.bottom};
+    const int frames = strip.frameCount > 0 ? strip.frameCount : 1;
+    mImageRect = {rect.left, rect.top, rect.left + strip.width, rect.top + strip.height / frames};
+    SetPromptDisabled(false);
+    const IParameter* param = plugin.GetParam(paramIndex);
+    std::string suffix = " ";
+    if (param != nullptr) {
+        suffix += param->GetUnitText();
+        mReferenceValue = param->NormalizeValue(param->DefaultValue());
+    }
+    CopyFixedText(mLabelSuffix, suffix);
+    mGestureValue = mReturnValue = mReferenceValue;
+}
+
+void IKnobMultiControlText::OnMouseDown(int x, int y, const IMouseKeys& keys) {
+    if (keys.left && mTextRect.Contains(x, y)) {
+        PromptForValue(mTextRect);
+        return;
+    }
+    if (keys.left && keys.control) {
+        ToggleDefault();
+        return;
+    }
+    OnMouseDrag(x, y, 0, 0, keys);
+}
+
+void IKnobMultiControlText::ToggleDefault() {
+    if (std::fabs(Value() - mReferenceValue) > kToggleTolerance) {
+        mReturnValue = mGestureValue;
+        SetValue(mReferenceValue);
+        mGestureValue = mReferenceValue;
+    } else {
+        SetValue(mReturnValue);
+        mGestureValue = mReturnValue;
+        mReturnValue = mReferenceValue;
+    }
+    MarkDirty(true);
+}
+
+void IKnobMultiControlText::OnMouseDrag(int /*x*/, int /*y*/, int dx, int dy, const IMouseKeys& keys) {
+    double gearing = mGearing;
+    if (keys.alt) {
+        gearing *= 10.0;
+    } else if (keys.shift) {
+        gearing *= 100.0;
+    }
+    const IRectangle& rect = Rect();
+    if (mDirection == kVertical) {
+        SetValue(Value() + static_cast<double>(dy) / static_cast<double>(rect.top - rect.bottom) / gearing);
+    } else {
+        SetValue(Value() + static_cast<double>(dx) / static_cast<double>(rect.right - rect.left) / gearing);
+    }
+    mGestureValue = Value();
+    MarkDirty(true);
+}
+
+void IKnobMultiControlText::OnMouseDoubleClick(int x, int y, const IMouseKeys& /*keys*/) {
+    if (mTextRect.Contains(x, y)) {
+        PromptForValue(mTextRect);
+        return;
+    }
+    ToggleDefault();
+}
+
+void IKnobMultiControlText::OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
+    double step = 0.02;
+    if (keys.alt) {
+        step = 0.006;
+    } else if (keys.shift) {
+        step = 0.001;
+    }
+    if (!mTextRect.Contains(x, y)) {
+        SetValue(Value() + steps * step);
+    }
+    mGestureValue = Value();
+    MarkDirty(true);
+}
+
+void IKnobMultiControlText::FormatValueText(char (&text)[kValueTextSize]) const {
+    text[0] = '\0';
+    const IParameter* param = GetPlugin().GetParam(ParamIndex());
+    if (param != nullptr) {
+        FormatPlainValueText(*param, param->Value(), text, sizeof(text));
+    }
+}
+
+bool IKnobMultiControlText::Draw(IGraphics& graphics) {
+    if (std::fabs(mLastPushedValue - Value()) > kPushTolerance) {
+        mLastPushedValue = Value();
+        MarkDirty(true);
+    }
+    const int frame = IGraphics::FrameForValue(Value(), mStrip.frameCount);
+    graphics.DrawBitmapFrame(mStrip, mImageRect, frame, &Blend());
+    char text[kValueTextSize];
+    FormatValueText(text);
+    if (text[0] != '\0' && !IsGreyed()) {
+        const std::size_t length = std::strlen(text);
+        const std::size_t room = sizeof(text) - 1 - length;
+        std::strncat(text, mLabelSuffix, room);
+        graphics.DrawText(TextStyle(), text, mTextRect);
+    }
+    return true;
+}
+
+} // namespace cindermill

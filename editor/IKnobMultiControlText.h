@@ -1,0 +1,50 @@
+#pragma once
+// The editor's knob: a frame of a rotary image strip chosen by the value, with the value printed below.
+
+#include "editor/IKnobControl.h"
+
+#include <cstddef>
+
+namespace cindermill {
+
+// Drag vertically to turn (four control heights for the whole range; alt ten times finer, shift a hundred
+// times), the wheel moves 0.02 per notch (alt 0.006, shift 0.001) outside the text strip, control-click or
+// double-click toggles between the default and the last value the user set, and a click on the text opens
+// a field to type a value. Drawing pushes a value that changed since the last draw to the plug-in, so the
+// host hears of values that reached the knob from the plug-in side too.
+class IKnobMultiControlText : public IKnobControl {
+public:
+    static constexpr std::size_t kLabelSuffixSize = 16;
+    static constexpr std::size_t kValueTextSize = 32;
+
+    // The text strip is the bottom style.size pixels of rect; the image takes one frame's size from its
+    // top-left corner.
+    IKnobMultiControlText(IEffectBase& plugin, const IRectangle& rect, int paramIndex,
+                          const IBitmapStrip& strip, const ITextStyle& style);
+
+    void OnMouseDown(int x, int y, const IMouseKeys& keys) override;
+    void OnMouseDrag(int x, int y, int dx, int dy, const IMouseKeys& keys) override;
+    void OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) override;
+    void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) override;
+    bool Draw(IGraphics& graphics) override;
+
+    [[nodiscard]] const IRectangle& TextRect() const { return mTextRect; }
+    [[nodiscard]] const IRectangle& ImageRect() const { return mImageRect; }
+    [[nodiscard]] const char* LabelSuffix() const { return mLabelSuffix; }
+    // The text the knob prints for its parameter's current value (empty without a parameter).
+    void FormatValueText(char (&text)[kValueTextSize]) const;
+
+private:
+    void ToggleDefault();
+
+    IRectangle mTextRect;
+    IRectangle mImageRect;
+    IBitmapStrip mStrip;
+    double mLastPushedValue;
+    char mLabelSuffix[kLabelSuffixSize] = {};
+    double mGestureValue = 0.0;
+    double mReturnValue = 0.0;
+    double mReferenceValue = 0.0;
+};
+
+} // namespace cindermill

@@ -1,0 +1,160 @@
+// The standard controls and the value prompts.
+#include "editor/IBitmapControl.h"
+#include "editor/ITextControl.h"
+#include "editor/IURLControl.h"
+#include "tests/editor/EditorBench.h"
+
+#include <gtest/gtest.h>
+
+namespace cindermill::test {
+namespace {
+
+TEST(ControlTest, TheFirstValueFromThePluginBecomesTheDefault) {
+    EditorBench bench;
+    auto* probe = bench.Add<ProbeControl>(IRectangle{0, 0, 10, 10}, kOutGain);
+    probe->SetValueFromParameter(0.25);
+    EXPECT_DOUBLE_EQ(probe->Value(), 0.25);
+    EXPECT_DOUBLE_EQ(probe->DefaultValue(), 0.25);
+    probe->SetValueFromParameter(0.25);
+    EXPECT_TRUE(bench.effect.reported.empty()) << "values from the plug-in are never sent back";
+
+    probe->SetValue(0.9);
+    probe->OnMouseDoubleClick(0, 0, Left());
+    EXPECT_DOUBLE_EQ(probe->Value(), 0.25);
+    ASSERT_EQ(bench.effect.reported.size(), 1u);
+    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.25);
+}
+
+TEST(ControlTest, TheWheelStepsFinerWithAModifierAndClamps) {
+    EditorBench bench;
+    auto* probe = bench.Add<ProbeControl>(IRectangle{0, 0, 10, 10}, kOutGain);
+    probe->SetValue(0.5);
+    IMouseKeys shift;
+    shift.shift = true;
+    probe->OnMouseWheel(0, 0, shift, 1);
+    EXPECT_NEAR(probe->Value(), 0.501, 1e-12);
+    probe->OnMouseWheel(0, 0, {}, 1);
+    EXPECT_NEAR(probe->Value(), 0.511, 1e-12);
+    probe->OnMouseWheel(0, 0, {}, 100);
+    EXPECT_DOUBLE_EQ(probe->Value(), 1.0);
+    EXPECT_DOUBLE_EQ(bench.effect.reported.back().normalized, 1.0);
+}
+
+TEST(SwitchTest, EachPressStepsToTheNextFrameAndWrapsAfterTheLast) {
+    struct Case {
+        int frames;
+        double from;
+        double to;
+    };
+    const Case cases[] = {
+        {2, 0.0, 1.0}, {2, 1.0, 0.0}, {4, 1.0 / 3.0, 2.0 / 3.0}, {4, 2.0 / 3.0, 1.0}, {4, 1.0, 0.0}};
+    for (const Case& c : cases) {
+        EditorBench bench;
+        TestStrip strip(2, 2, std::vector<uint32_t>(static_cast<std::size_t>(c.frames), 0xFFFFFFFFu));
+        auto* control = bench.Add<ISwitchControl>(0, 0, kPresetSat, strip.strip);
+        control->SetValue(c.from);
+        control->OnMouseDown(0, 0, Left());
+        EXPECT_NEAR(control->Value(), c.to, 1e-12) << c.frames << " frames from " << c.from;
+    }
+
+    // A double-click arrives as a press, then the double-click: two steps.
+    EditorBench bench;
+    TestStrip strip(2, 2, {1u, 2u, 3u, 4u});
+    auto* control = bench.Add<ISwitchControl>(0, 0, kPresetSat, strip.strip);
+    bench.Attach();
+    bench.graphics->OnMouseDown(1, 1, Left());
+    bench.graphics->OnMouseUp(1, 1, Left());
+    bench.graphics->OnMouseDoubleClick(1, 1, Left());
+    EXPECT_NEAR(control->Value(), 2.0 / 3.0, 1e-12);
+    EXPECT_EQ(bench.effect.GetParam(kPresetSat)->IntValue(), 2);
+}
+
+TEST(TextControlTest, OnlyAChangedTextMarksTheLineDirty) {
+    EditorBench bench;
+    ITextStyle style;
+    auto* line = bench.Add<ITextControl>(IRectangle{0, 0, 100, 16}, style);
+    bench.Attach();
+    bench.graphics->RunTimerTick();
+    EXPECT_FALSE(line->IsDirty());
+    for (const uint32_t pixel : bench.graphics->GetDrawBitmap().Pixels()) {
+        ASSERT_EQ(pixel, 0xFF000000u) << "an empty line draws nothing";
+    }
+
+    line->SetTextFromPlugin("Preset Saved");
+    EXPECT_TRUE(line->IsDirty());
+    bench.graphics->RunTimerTick();
+    line->SetTextFromPlugin("Preset Saved");
+    EXPECT_FALSE(line->IsDirty());
+    EXPECT_EQ(line->GetLastText(), "Preset Saved");
+}
+
+TEST(URLControlTest, APressOpensTheAddressAndAnEmptyOneDoesNothing) {
+    EditorBench bench;
+    bench.Add<IURLControl>(IRectangle{0, 0, 50, 20}, "https://marrowline.example/cindermill");
+    bench.Add<IURLControl>(IRectangle{100, 0, 150, 20}, "");
+    bench.Attach();
+    bench.graphics->OnMouseDown(10, 10, Left());
+    bench.graphics->OnMouseDown(110, 10, Left());
+    EXPECT_EQ(bench.graphics->WebAddresses(),
+              std::vector<std::string>{"https://marrowline.example/cindermill"});
+}
+
+TEST(PromptTest, ListParametersGetAMenuAndOthersATextField) {
+    EditorBench bench;
+    auto* bypass = bench.Add<ProbeControl>(IRectangle{10, 10, 28, 28}, kBypass);
+    auto* gain = bench.Add<ProbeControl>(IRectangle{100, 60, 164, 124}, kInGain);
+    bypass->SetPromptDisabled(false);
+    gain->SetPromptDisabled(false);
+    bench.effect.GetParam(kInGain)->SetValue(-6.04);
+    bench.effect.GetParam(kBypass)->SetValue(1.0);
+    bench.Attach();
+
+    // "Bypass" has display texts: a menu over the control, its current text checked; the choice applies.
+    bench.graphics->SetMenuAnswer(0);
+    bypass->PromptForValue();
+    ASSERT_EQ(bench.graphics->Menus().size(), 1u);
+    const auto& menu = bench.graphics->Menus()[0];
+    EXPECT_EQ(menu.rect, bypass->Rect());
+    EXPECT_EQ(menu.labels, (std::vector<std::string>{"off", "on"}));
+    EXPECT_EQ(menu.checked, (std::vector<bool>{false, true}));
+    EXPECT_DOUBLE_EQ(bench.effect.GetParam(kBypass)->Value(), 0.0);
+    // A dismissed menu leaves the value alone.
+    bypass->PromptForValue();
+    EXPECT_DOUBLE_EQ(bench.effect.GetParam(kBypass)->Value(), 0.0);
+
+    // "In Gain" is continuous: a text field of 30 x 16 centred on the control, with the value's text.
+    gain->PromptForValue();
+    ASSERT_EQ(bench.graphics->TextEntries().size(), 1u);
+    const auto& entry = bench.graphics->TextEntries()[0];
+    EXPECT_EQ(entry.rect, (IRectangle{117, 84, 147, 100}));
+    EXPECT_EQ(entry.initialText, "-6.04");
+    EXPECT_EQ(entry.parameter, bench.effect.GetParam(kInGain));
+    // Letters cannot be typed; "+3" applies 3 dB.
+    bench.graphics->TypeIntoTextEntry("+3xy");
+    EXPECT_DOUBLE_EQ(bench.effect.GetParam(kInGain)->Value(), 3.0);
+    EXPECT_FALSE(bench.graphics->HasOpenTextEntry());
+}
+
+TEST(PromptTest, TypedTextIsReadByTheParameterKind) {
+    struct Case {
+        int param;
+        const char* typed;
+        double plain;
+    };
+    const Case cases[] = {
+        {kOutGain, "-12.5", -12.5}, {kOutGain, "abc", 0.0}, {kOutGain, "99", 24.0}, // clamped
+        {kPresetSat, "2", 2.0},     {kBypass, "on", 1.0},   {kBypass, "yes", 0.0},  // no display text matches
+    };
+    for (const Case& c : cases) {
+        EditorBench bench;
+        auto* control = bench.Add<ProbeControl>(IRectangle{0, 0, 10, 10}, c.param);
+        bench.effect.GetParam(c.param)->SetValue(bench.effect.GetParam(c.param)->Minimum() + 0.5);
+        bench.Attach();
+        IGraphics::ApplyTextEntry(*control, bench.effect.GetParam(c.param), c.typed);
+        EXPECT_DOUBLE_EQ(bench.effect.GetParam(c.param)->Value(), c.plain) << c.typed;
+    }
+    EXPECT_TRUE(IGraphics::IsTextEntryCharAllowed(nullptr, 'x'));
+}
+
+} // namespace
+} // namespace cindermill::test

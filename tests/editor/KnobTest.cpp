@@ -1,0 +1,198 @@
+// The knob with value text, driven through the graphics context.
+#include "editor/IKnobMultiControlText.h"
+#include "tests/editor/EditorBench.h"
+
+#include <gtest/gtest.h>
+
+namespace cindermill::test {
+namespace {
+
+// Frame k of the test strip is filled with colour 0xFF000000 + k, so a drawn pixel tells the frame.
+std::vector<uint32_t> NumberedFrames() {
+    std::vector<uint32_t> colours;
+    for (uint32_t k = 1; k <= 101; ++k) {
+        colours.push_back(0xFF000000u + k);
+    }
+    return colours;
+}
+
+ITextStyle KnobStyle() {
+    ITextStyle style("Ubuntu", 16, IArgb{255, 255, 255, 255});
+    return style;
+}
+
+// A knob of the editor's size, 64 x 82 at (28, 68), on "In Gain" unless told otherwise.
+struct KnobBench : EditorBench {
+    explicit KnobBench(int param = kInGain) : strip(64, 64, NumberedFrames()) {
+        knob = Add<IKnobMultiControlText>(IRectangle{28, 68, 92, 150}, param, strip.strip, KnobStyle());
+        Attach();
+        graphics->RunTimerTick();
+        graphics->RunTimerTick();
+        effect.reported.clear();
+    }
+
+    void Drag(int dy, const IMouseKeys& modifiers) {
+        IMouseKeys keys = modifiers;
+        keys.left = true;
+        graphics->OnMouseDown(60, 100, keys);
+        graphics->OnMouseDrag(60, 100 + dy, keys);
+        graphics->OnMouseUp(60, 100 + dy, keys);
+    }
+    void ControlClick() {
+        IMouseKeys keys = Left();
+        keys.control = true;
+        graphics->OnMouseDown(60, 100, keys);
+        graphics->OnMouseUp(60, 100, keys);
+    }
+    [[nodiscard]] uint32_t FrameShown() const {
+        return graphics->GetDrawBitmap().Pixel(30, 70) - 0xFF000000u;
+    }
+
+    TestStrip strip;
+    IKnobMultiControlText* knob = nullptr;
+};
+
+TEST(KnobTest, ItsRectanglesFollowTheTextSizeAndTheFrame) {
+    KnobBench bench;
+    EXPECT_EQ(bench.knob->TextRect(), (IRectangle{28, 134, 92, 150}));
+    EXPECT_EQ(bench.knob->ImageRect(), (IRectangle{28, 68, 92, 132}));
+    EXPECT_STREQ(bench.knob->LabelSuffix(), " dB");
+    EXPECT_FALSE(bench.knob->IsPromptDisabled());
+}
+
+TEST(KnobTest, AnEightyTwoPixelDragMovesAQuarterAndModifiersGearItDown) {
+    struct Case {
+        bool alt;
+        bool shift;
+        double change;
+    };
+    for (const Case& c : {Case{false, false, 0.25}, Case{true, false, 0.025}, Case{false, true, 0.0025},
+                          Case{true, true, 0.025}}) {
+        KnobBench bench;
+        IMouseKeys keys;
+        keys.alt = c.alt;
+        keys.shift = c.shift;
+        bench.Drag(-82, keys);
+        EXPECT_NEAR(bench.knob->Value(), 0.5 + c.change, 1e-12) << "alt " << c.alt << " shift " << c.shift;
+        EXPECT_NEAR(bench.effect.GetParam(kInGain)->GetNormalizedValue(), 0.5 + c.change, 1e-4);
+        EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain}) << "begin and end frame the drag";
+    }
+    KnobBench bench;
+    bench.Drag(400, {});
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.0) << "clamped at the bottom";
+}
+
+TEST(KnobTest, TheWheelMovesTheKnobButNotOverTheText) {
+    KnobBench bench;
+    bench.graphics->OnMouseWheel(60, 100, {}, 3);
+    EXPECT_NEAR(bench.knob->Value(), 0.56, 1e-12);
+    IMouseKeys alt;
+    alt.alt = true;
+    bench.graphics->OnMouseWheel(60, 100, alt, -1);
+    EXPECT_NEAR(bench.knob->Value(), 0.554, 1e-12);
+    const std::size_t reports = bench.effect.reported.size();
+    bench.graphics->OnMouseWheel(60, 140, {}, 5);
+    EXPECT_NEAR(bench.knob->Value(), 0.554, 1e-12);
+    EXPECT_EQ(bench.effect.reported.size(), reports + 1) << "the value is still sent";
+}
+
+TEST(KnobTest, ControlClickTogglesBetweenTheDefaultAndTheLastGesture) {
+    KnobBench bench;
+    bench.ControlClick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.5) << "at the default the return value is the default itself";
+
+    bench.Drag(-82, {});
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.75);
+    bench.ControlClick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.5);
+    bench.ControlClick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.75);
+
+    // Automation moves the knob; the toggle still returns to where the user left it.
+    bench.effect.ChangeParameter(kInGain, 0.2, IChangeOrigin::kHostAutomation);
+    bench.graphics->RunTimerTick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.2);
+    bench.ControlClick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.5);
+    // A double-click on the body (press, release, double-click) toggles the same way.
+    bench.graphics->OnMouseDown(60, 100, Left());
+    bench.graphics->OnMouseUp(60, 100, Left());
+    bench.graphics->OnMouseDoubleClick(60, 100, Left());
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.75);
+    EXPECT_NEAR(bench.effect.GetParam(kInGain)->Value(), 12.0, 1e-9);
+}
+
+TEST(KnobTest, APressOrDoubleClickOnTheTextOpensAFieldOverIt) {
+    KnobBench bench;
+    bench.effect.ChangeParameter(kInGain, -6.04, IChangeOrigin::kPresetText);
+    bench.graphics->OnMouseDown(40, 140, Left());
+    ASSERT_EQ(bench.graphics->TextEntries().size(), 1u);
+    EXPECT_EQ(bench.graphics->TextEntries()[0].rect, bench.knob->TextRect());
+    EXPECT_EQ(bench.graphics->TextEntries()[0].initialText, "-6.04");
+    bench.graphics->TypeIntoTextEntry("-1.5");
+    EXPECT_DOUBLE_EQ(bench.effect.GetParam(kInGain)->Value(), -1.5);
+
+    bench.graphics->OnMouseDoubleClick(40, 140, Left());
+    EXPECT_EQ(bench.graphics->TextEntries().size(), 2u);
+}
+
+TEST(KnobTest, DrawingShowsTheFrameAndTheValueText) {
+    KnobBench bench;
+    char text[IKnobMultiControlText::kValueTextSize];
+    bench.effect.ChangeParameter(kInGain, -6.04, IChangeOrigin::kPresetText);
+    bench.knob->FormatValueText(text);
+    EXPECT_STREQ(text, "-6.04");
+    EXPECT_EQ(bench.FrameShown(), 51u);
+    bench.graphics->RunTimerTick();
+    EXPECT_EQ(bench.FrameShown(), 38u) << "0.374 of the range";
+
+    bench.knob->SetValue(0.999);
+    bench.knob->MarkDirty(false);
+    bench.graphics->RunTimerTick();
+    EXPECT_EQ(bench.FrameShown(), 101u);
+
+    // The text is white on the frame's near-black colour: a greyed knob draws the image but no text.
+    const auto whiteInText = [&bench] {
+        int white = 0;
+        for (int y = 134; y < 150; ++y) {
+            for (int x = 28; x < 92; ++x) {
+                white += (bench.graphics->GetDrawBitmap().Pixel(x, y) & 0xFF00) != 0 ? 1 : 0;
+            }
+        }
+        return white;
+    };
+    bench.graphics->DrawArea(bench.knob->Rect());
+    EXPECT_GT(whiteInText(), 20);
+    bench.graphics->GetDrawBitmap().Fill(0xFF000000u);
+    bench.knob->SetGreyed(true);
+    bench.graphics->DrawArea(bench.knob->Rect());
+    EXPECT_EQ(whiteInText(), 0);
+    EXPECT_NE(bench.graphics->GetDrawBitmap().Pixel(30, 70), 0xFF000000u) << "the image is still drawn";
+}
+
+TEST(KnobTest, AValueFromThePluginSideIsEchoedOnceByTheNextDraw) {
+    KnobBench bench;
+    bench.effect.ChangeParameter(kInGain, 0.3, IChangeOrigin::kHostAutomation);
+    bench.graphics->RunTimerTick();
+    ASSERT_EQ(bench.effect.reported.size(), 1u);
+    EXPECT_EQ(bench.effect.reported[0].paramIndex, kInGain);
+    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.3);
+    bench.graphics->RunTimerTick();
+    bench.graphics->RunTimerTick();
+    EXPECT_EQ(bench.effect.reported.size(), 1u);
+}
+
+TEST(KnobTest, TheFirstDrawSendsANonZeroValue) {
+    EditorBench bench;
+    TestStrip strip(64, 64, NumberedFrames());
+    bench.Add<IKnobMultiControlText>(IRectangle{28, 68, 92, 150}, kOutGain, strip.strip, KnobStyle());
+    bench.Add<IKnobMultiControlText>(IRectangle{198, 68, 262, 150}, kSaturation, strip.strip, KnobStyle());
+    bench.Attach();
+    bench.graphics->RunTimerTick();
+    ASSERT_EQ(bench.effect.reported.size(), 1u) << "Saturation is at 0 and stays unsent";
+    EXPECT_EQ(bench.effect.reported[0].paramIndex, kOutGain);
+    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.5);
+}
+
+} // namespace
+} // namespace cindermill::test

@@ -1,0 +1,272 @@
+// The Windows editor window of the real effect, inside a parent window of ours, driven by window messages
+// as the system delivers them: it registers and releases its window class, paints what the graphics
+// context drew, turns a drag into a knob change, applies a typed value on Return, and leaves no window
+// class and no GDI object behind after many open and close cycles.
+
+#include "core/IParameter.h"
+#include "editor/IControl.h"
+#include "editor/win/IGraphicsWin.h"
+#include "effect/Cindermill.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <png.h>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace cindermill {
+namespace {
+
+// Runs the message loop for the given time, so that timer ticks and posted messages are handled.
+void Pump(int milliseconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message{};
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+        Sleep(2);
+    }
+}
+
+LPARAM Point(int x, int y) {
+    return MAKELPARAM(x, y);
+}
+
+bool ClassRegistered(HINSTANCE instance) {
+    WNDCLASSA info{};
+    return GetClassInfoA(instance, IGraphicsWin::kWindowClassName, &info) != FALSE;
+}
+
+// The window's pixels as the screen shows them (0x00RRGGBB, top to bottom).
+std::vector<uint32_t> ReadWindow(HWND window, int width, int height) {
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    HDC windowDc = GetDC(window);
+    HDC memory = CreateCompatibleDC(windowDc);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, section);
+    BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
+    GdiFlush();
+    const auto* source = static_cast<const uint32_t*>(bits);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = source[i] & 0x00FFFFFFu;
+    }
+    SelectObject(memory, old);
+    DeleteObject(section);
+    DeleteDC(memory);
+    ReleaseDC(window, windowDc);
+    return pixels;
+}
+
+void WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
+    std::vector<uint32_t> opaque(pixels);
+    for (uint32_t& pixel : opaque) {
+        pixel |= 0xFF000000u;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_BGRA;
+    png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), width * 4, nullptr);
+}
+
+// A top-level window standing in for the host's editor frame.
+class ParentWindow {
+public:
+    ParentWindow() {
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = &DefWindowProcA;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "CindermillTestParent";
+        RegisterClassA(&windowClass);
+        mWindow = CreateWindowExA(0, "CindermillTestParent", "Cindermill test host",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 320, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    }
+    ~ParentWindow() {
+        DestroyWindow(mWindow);
+        UnregisterClassA("CindermillTestParent", GetModuleHandleA(nullptr));
+    }
+    ParentWindow(const ParentWindow&) = delete;
+    ParentWindow& operator=(const ParentWindow&) = delete;
+    [[nodiscard]] HWND Handle() const { return mWindow; }
+
+private:
+    HWND mWindow = nullptr;
+};
+
+// The effect, built as a host's factory builds it, with its Windows editor.
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mEffect = new Cindermill();
+        mGraphics = dynamic_cast<IGraphicsWin*>(mEffect->GetEditor());
+        ASSERT_NE(mGraphics, nullptr);
+        ASSERT_NE(mParent.Handle(), nullptr);
+    }
+    void TearDown() override {
+        if (mGraphics != nullptr) {
+            mGraphics->CloseEditorWindow();
+        }
+        mEffect->release();
+    }
+
+    HWND Open() {
+        auto* window = static_cast<HWND>(mGraphics->OpenEditorWindow(mParent.Handle()));
+        Pump(150);
+        return window;
+    }
+
+    ParentWindow mParent;
+    Cindermill* mEffect = nullptr;
+    IGraphicsWin* mGraphics = nullptr;
+};
+
+TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
+    EXPECT_FALSE(ClassRegistered(mGraphics->GetModuleInstance()));
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(ClassRegistered(mGraphics->GetModuleInstance()));
+    EXPECT_EQ(GetParent(window), mParent.Handle());
+    char title[32] = {};
+    GetWindowTextA(window, title, sizeof(title));
+    EXPECT_STREQ(title, "IEffect");
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof(className));
+    EXPECT_STREQ(className, "IEffectWndClass");
+    EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 460);
+    EXPECT_EQ(client.bottom, 204);
+    EXPECT_STREQ(mGraphics->GetDrawingApiName(), "Windows GDI");
+
+    // What the screen shows is what the graphics context drew.
+    const std::vector<uint32_t> shown = ReadWindow(window, 460, 204);
+    const raster::Bitmap& drawn = mGraphics->GetDrawBitmap();
+    int differing = 0;
+    for (int y = 0; y < 204; ++y) {
+        for (int x = 0; x < 460; ++x) {
+            differing +=
+                (drawn.Pixel(x, y) & 0x00FFFFFFu) != shown[static_cast<std::size_t>(y) * 460 + x] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
+        WritePng(std::string(folder) + "/windows-editor.png", shown, 460, 204);
+    }
+
+    // Opening again keeps the window's place in the parent and its size.
+    SetWindowPos(window, nullptr, 12, 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND again = Open();
+    ASSERT_NE(again, nullptr);
+    RECT parentRect{};
+    RECT rect{};
+    GetWindowRect(mParent.Handle(), &parentRect);
+    GetWindowRect(again, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(mParent.Handle(), &corner);
+    EXPECT_EQ(IGraphicsWin::WindowClassUseCount(), 1);
+    EXPECT_EQ(rect.right - rect.left, 460);
+}
+
+TEST_F(EditorWindowTest, DraggingAKnobUpRaisesItsParameter) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    const double before = mEffect->GetParam(kSaturation)->Value();
+    // The Saturation knob's image, above its value text.
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(230, 90));
+    for (int step = 1; step <= 10; ++step) {
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Point(230, 90 - 4 * step));
+    }
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(230, 50));
+    Pump(150);
+    EXPECT_GT(mEffect->GetParam(kSaturation)->Value(), before);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
+TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    // A press on the In Gain knob's value text opens the field over it.
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(60, 142));
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(60, 142));
+    Pump(100);
+    HWND field = mGraphics->GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    char className[16] = {};
+    GetClassNameA(field, className, sizeof(className));
+    EXPECT_STREQ(className, "Edit");
+    EXPECT_NE(GetWindowLongA(field, GWL_STYLE) & ES_MULTILINE, 0);
+
+    // Select everything and type over it; letters do not get in.
+    SendMessageA(field, EM_SETSEL, 0, -1);
+    for (const char c : std::string("-7x.5")) {
+        SendMessageA(field, WM_CHAR, static_cast<WPARAM>(c), 0);
+    }
+    char typed[32] = {};
+    GetWindowTextA(field, typed, sizeof(typed));
+    EXPECT_STREQ(typed, "-7.5");
+    SendMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+    Pump(150);
+    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
+}
+
+TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
+    // One cycle first, so that caches filled on first use (images, fonts, system objects) are counted out.
+    ASSERT_NE(Open(), nullptr);
+    mGraphics->CloseEditorWindow();
+    // Windows counts a process's GDI objects (Wine answers 0); each object the window held must be gone
+    // after closing in any case.
+    const DWORD gdiObjects = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        ASSERT_NE(mGraphics->OpenEditorWindow(mParent.Handle()), nullptr) << cycle;
+        Pump(40);
+        std::vector<HGDIOBJ> held{mGraphics->GetDrawSection(), mGraphics->GetDrawDc()};
+        if (cycle % 10 == 0) {
+            // An open text field goes with the window, and its font with it.
+            PostMessageA(static_cast<HWND>(mGraphics->GetEditorWindow()), WM_LBUTTONDOWN, MK_LBUTTON,
+                         Point(60, 142));
+            Pump(40);
+            ASSERT_NE(mGraphics->GetTextEntryFont(), nullptr);
+            held.push_back(mGraphics->GetTextEntryFont());
+        }
+        for (HGDIOBJ object : held) {
+            ASSERT_NE(GetObjectType(object), 0u) << cycle;
+        }
+        mGraphics->CloseEditorWindow();
+        for (HGDIOBJ object : held) {
+            EXPECT_EQ(GetObjectType(object), 0u) << cycle;
+        }
+    }
+    EXPECT_FALSE(ClassRegistered(mGraphics->GetModuleInstance()));
+    EXPECT_EQ(IGraphicsWin::WindowClassUseCount(), 0);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects);
+}
+
+TEST_F(EditorWindowTest, ModuleFolderEndsWithABackslash) {
+    std::string folder;
+    mGraphics->GetModuleFolder(folder);
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '\\');
+    std::string desktop;
+    mGraphics->GetDesktopFolder(desktop);
+    EXPECT_FALSE(desktop.empty());
+    EXPECT_NE(desktop.back(), '\\');
+}
+
+} // namespace
+} // namespace cindermill

@@ -1,0 +1,30 @@
+#pragma once
+// cindermill-snapshot: draws the effect's editor without a window system and writes it as a PNG file.
+
+#include "tools/hostkit/ParameterAssignment.h"
+
+#include <span>
+#include <string>
+#include <vector>
+
+namespace cindermill::snapshot {
+
+struct SnapshotOptions {
+    std::string output;
+    std::string plugin; // empty: the default module
+    std::vector<hostkit::ParameterAssignment> assignments;
+    bool help = false;
+};
+
+// Reads the command line (without the program name); false with a reason on bad syntax.
+bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOptions& options,
+                              std::string& error);
+
+[[nodiscard]] std::string SnapshotUsage();
+
+// Applies the settings to the effect of the module as a host would, hands the resulting state to an
+// editor built in this process and writes what it draws. Returns the exit status (0, or 1 on failure
+// with a message on stderr).
+int RunSnapshot(const SnapshotOptions& options);
+
+} // namespace cindermill::snapshot
