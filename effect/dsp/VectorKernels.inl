@@ -63,12 +63,16 @@ using Lanes = double __attribute__((vector_size(8 * kWidth)));
 // {p[0], p[1]} repeated across a register.
 inline __attribute__((always_inline)) Lanes LoadPairRepeated(const double* p) {
 #if defined(__AVX512DQ__)
-    // The intrinsic starts from an undefined register, which the compiler takes for a read of an
-    // uninitialised value.
+    // The intrinsic starts from an undefined register, which GCC takes for a read of an uninitialised
+    // value (clang has no such warning).
+#if defined(__clang__)
+    return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
 #pragma GCC diagnostic pop
+#endif
 #elif defined(__AVX__)
     return reinterpret_cast<Lanes>(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)));
 #else
@@ -224,10 +228,27 @@ inline __attribute__((always_inline)) V Abs(V x) {
     return reinterpret_cast<V>(reinterpret_cast<Bits>(x) & kMagnitudeBits);
 }
 
-template <double C1, double C3, double C5>
+// The coefficients of each rational curve are a type rather than floating-point template arguments,
+// which not every compiler takes yet.
+struct FirstRationalCoefficients {
+    static constexpr double kC1 = 0.821226666969744;
+    static constexpr double kC3 = 2.45550750702956;
+    static constexpr double kC5 = 2.44506634652299;
+};
+
+struct SecondRationalCoefficients {
+    static constexpr double kC1 = 0.821006666969744;
+    static constexpr double kC3 = 2.45570450702956;
+    static constexpr double kC5 = 2.44494634652299;
+};
+
+template <class Coefficients>
 struct RationalTanh {
     template <class V>
     inline __attribute__((always_inline)) V operator()(V a, V b) const {
+        constexpr double C1 = Coefficients::kC1;
+        constexpr double C3 = Coefficients::kC3;
+        constexpr double C5 = Coefficients::kC5;
         const V x = a * b;
         const V magnitude = Abs(x);
         const V square = x * x;
@@ -237,8 +258,8 @@ struct RationalTanh {
     }
 };
 
-using FirstRationalTanh = RationalTanh<0.821226666969744, 2.45550750702956, 2.44506634652299>;
-using SecondRationalTanh = RationalTanh<0.821006666969744, 2.45570450702956, 2.44494634652299>;
+using FirstRationalTanh = RationalTanh<FirstRationalCoefficients>;
+using SecondRationalTanh = RationalTanh<SecondRationalCoefficients>;
 
 struct CubicSoftClip {
     template <class V>
