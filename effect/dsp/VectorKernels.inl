@@ -366,7 +366,6 @@ void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSet
 #else
     using Wide = V2;
 #endif
-    constexpr int kWideLanes = static_cast<int>(sizeof(Wide) / sizeof(double));
     const Curve curve{};
     const V2 splitInput = Load<V2>(splitter.mInput);
     const V2 splitFeedback = Load<V2>(splitter.mFeedback);
@@ -383,8 +382,9 @@ void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSet
     const Wide highFactor = RepeatPair<Wide>(shapers.mCurveFactor, 2);
     const Wide lowGain = Splat<Wide>(settings.mLowGain);
     const Wide highGain = Splat<Wide>(settings.mHighGain);
+#if defined(__AVX__)
+    constexpr int kWideLanes = static_cast<int>(sizeof(Wide) / sizeof(double));
     PassBuffers b;
-
     for (int start = 0; start < frames; start += kPassFrames) {
         const int count = frames - start < kPassFrames ? frames - start : kPassFrames;
         for (int f = 0; f < count; ++f) {
@@ -392,14 +392,9 @@ void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSet
                 const V2 sample = Load<V2>(in[start + f].mSamples + 2 * step);
                 low = splitInput * sample + splitFeedback * low;
                 const V2 high = sample - low;
-#if defined(__AVX__)
                 const V4 blend = bands.template Step<kAttackMaySnap>(Join(low, high));
                 Store(b.lowBlends[f] + 2 * step, LowHalf(blend));
                 Store(b.highBlends[f] + 2 * step, HighHalf(blend));
-#else
-                Store(b.lowBlends[f] + 2 * step, lows.template Step<kAttackMaySnap>(low));
-                Store(b.highBlends[f] + 2 * step, highs.template Step<kAttackMaySnap>(high));
-#endif
                 Store(b.lowBands[f] + 2 * step, low);
                 Store(b.highBands[f] + 2 * step, high);
             }
@@ -415,6 +410,19 @@ void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSet
             }
         }
     }
+#else
+    // Registers of two lanes gain nothing from a second pass: one pass, step by step.
+    for (int f = 0; f < frames; ++f) {
+        for (int step = 0; step < kStepsPerFrame; ++step) {
+            const V2 sample = Load<V2>(in[f].mSamples + 2 * step);
+            low = splitInput * sample + splitFeedback * low;
+            const V2 high = sample - low;
+            const V2 shapedLow = Blend(low, lows.template Step<kAttackMaySnap>(low), lowFactor, curve);
+            const V2 shapedHigh = Blend(high, highs.template Step<kAttackMaySnap>(high), highFactor, curve);
+            Store(out[f].mSamples + 2 * step, LimitBandSum(shapedHigh * highGain + shapedLow * lowGain));
+        }
+    }
+#endif
     Store(splitter.mState, low);
 #if defined(__AVX__)
     bands.Save(shapers, 0);
