@@ -273,20 +273,19 @@ struct SquareRootTanh {
 
 // ---- Band split, shaping and sum
 //
-// In two passes over up to kPassFrames frames. The first runs the recurrences, step by step: the
-// band splitters, the envelopes and the previous magnitudes; it leaves each band sample and its
-// blend amount. The second has no recurrence, so it takes as many steps per register as fit:
-// the curve, the blend, the weighted sum and the limit.
+// In two passes where the registers hold four lanes or more. The first runs the recurrences, step
+// by step: the band splitters, the envelopes and the previous magnitudes; it leaves each band
+// sample and its blend amount. The second has no recurrence, so it takes as many steps per
+// register as fit: the curve, the blend, the weighted sum and the limit.
 
-constexpr int kPassFrames = 16;
-
-// The band samples and blend amounts the first pass leaves, per frame and step, the low bands and
-// the high bands apart: {left, right} of step 0, then of step 1, and so on, as the output.
+// The band samples and blend amounts the first pass leaves for two frames (the one in the first
+// pass and the one in the second), the low bands and the high bands apart: {left, right} of step
+// 0, then of step 1, and so on, as the output.
 struct PassBuffers {
-    alignas(64) double lowBands[kPassFrames][kFrameLanes];
-    alignas(64) double highBands[kPassFrames][kFrameLanes];
-    alignas(64) double lowBlends[kPassFrames][kFrameLanes];
-    alignas(64) double highBlends[kPassFrames][kFrameLanes];
+    alignas(64) double lowBands[2][kFrameLanes];
+    alignas(64) double highBands[2][kFrameLanes];
+    alignas(64) double lowBlends[2][kFrameLanes];
+    alignas(64) double highBlends[2][kFrameLanes];
 };
 
 // The envelope recurrence of the lanes [first, first + lanes of V), held in registers.
@@ -384,31 +383,38 @@ void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSet
     const Wide highGain = Splat<Wide>(settings.mHighGain);
 #if defined(__AVX__)
     constexpr int kWideLanes = static_cast<int>(sizeof(Wide) / sizeof(double));
+    // The second pass of a frame runs while the first pass works on the next one, so that its
+    // independent work fills the gaps the recurrences leave.
     PassBuffers b;
-    for (int start = 0; start < frames; start += kPassFrames) {
-        const int count = frames - start < kPassFrames ? frames - start : kPassFrames;
-        for (int f = 0; f < count; ++f) {
-            for (int step = 0; step < kStepsPerFrame; ++step) {
-                const V2 sample = Load<V2>(in[start + f].mSamples + 2 * step);
-                low = splitInput * sample + splitFeedback * low;
-                const V2 high = sample - low;
-                const V4 blend = bands.template Step<kAttackMaySnap>(Join(low, high));
-                Store(b.lowBlends[f] + 2 * step, LowHalf(blend));
-                Store(b.highBlends[f] + 2 * step, HighHalf(blend));
-                Store(b.lowBands[f] + 2 * step, low);
-                Store(b.highBands[f] + 2 * step, high);
-            }
-        }
-        for (int f = 0; f < count; ++f) {
+    const auto second = [&](int f) {
+        const int slot = f & 1;
 #pragma GCC unroll 4
-            for (int i = 0; i < kFrameLanes; i += kWideLanes) {
-                const Wide shapedLow =
-                    Blend(Load<Wide>(b.lowBands[f] + i), Load<Wide>(b.lowBlends[f] + i), lowFactor, curve);
-                const Wide shapedHigh =
-                    Blend(Load<Wide>(b.highBands[f] + i), Load<Wide>(b.highBlends[f] + i), highFactor, curve);
-                Store(out[start + f].mSamples + i, LimitBandSum(shapedHigh * highGain + shapedLow * lowGain));
-            }
+        for (int i = 0; i < kFrameLanes; i += kWideLanes) {
+            const Wide shapedLow =
+                Blend(Load<Wide>(b.lowBands[slot] + i), Load<Wide>(b.lowBlends[slot] + i), lowFactor, curve);
+            const Wide shapedHigh = Blend(Load<Wide>(b.highBands[slot] + i),
+                                          Load<Wide>(b.highBlends[slot] + i), highFactor, curve);
+            Store(out[f].mSamples + i, LimitBandSum(shapedHigh * highGain + shapedLow * lowGain));
         }
+    };
+    for (int f = 0; f < frames; ++f) {
+        const int slot = f & 1;
+        for (int step = 0; step < kStepsPerFrame; ++step) {
+            const V2 sample = Load<V2>(in[f].mSamples + 2 * step);
+            low = splitInput * sample + splitFeedback * low;
+            const V2 high = sample - low;
+            const V4 blend = bands.template Step<kAttackMaySnap>(Join(low, high));
+            Store(b.lowBlends[slot] + 2 * step, LowHalf(blend));
+            Store(b.highBlends[slot] + 2 * step, HighHalf(blend));
+            Store(b.lowBands[slot] + 2 * step, low);
+            Store(b.highBands[slot] + 2 * step, high);
+        }
+        if (f > 0) {
+            second(f - 1);
+        }
+    }
+    if (frames > 0) {
+        second(frames - 1);
     }
 #else
     // Registers of two lanes gain nothing from a second pass: one pass, step by step.
