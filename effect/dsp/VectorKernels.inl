@@ -65,10 +65,14 @@ inline __attribute__((always_inline)) Lanes LoadPairRepeated(const double* p) {
 #if defined(__AVX512DQ__)
     // The intrinsic starts from an undefined register, which the compiler takes for a read of an
     // uninitialised value.
+#if defined(__clang__)
+    return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
 #pragma GCC diagnostic pop
+#endif
 #elif defined(__AVX__)
     return reinterpret_cast<Lanes>(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)));
 #else
@@ -229,8 +233,13 @@ inline __attribute__((always_inline)) V Abs(V x) {
     return reinterpret_cast<V>(reinterpret_cast<Bits>(x) & kMagnitudeBits);
 }
 
-template <double C1, double C3, double C5>
+// Constants holds kC1, kC3 and kC5 of the form.
+template <class Constants>
 struct RationalTanh {
+    static constexpr double C1 = Constants::kC1;
+    static constexpr double C3 = Constants::kC3;
+    static constexpr double C5 = Constants::kC5;
+
     template <class V>
     inline __attribute__((always_inline)) V operator()(V a, V b) const {
         const V x = a * b;
@@ -242,8 +251,18 @@ struct RationalTanh {
     }
 };
 
-using FirstRationalTanh = RationalTanh<0.821226666969744, 2.45550750702956, 2.44506634652299>;
-using SecondRationalTanh = RationalTanh<0.821006666969744, 2.45570450702956, 2.44494634652299>;
+struct FirstRationalForm {
+    static constexpr double kC1 = 0.821226666969744;
+    static constexpr double kC3 = 2.45550750702956;
+    static constexpr double kC5 = 2.44506634652299;
+};
+struct SecondRationalForm {
+    static constexpr double kC1 = 0.821006666969744;
+    static constexpr double kC3 = 2.45570450702956;
+    static constexpr double kC5 = 2.44494634652299;
+};
+using FirstRationalTanh = RationalTanh<FirstRationalForm>;
+using SecondRationalTanh = RationalTanh<SecondRationalForm>;
 
 struct CubicSoftClip {
     template <class V>
