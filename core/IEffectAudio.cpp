@@ -28,9 +28,11 @@ void UseScratch(Channel& channel) {
 }
 
 // Calls use(channel, buffer) for every connected channel in [first, first + count) that exists, handing
-// each the next of the host's buffers (null when the host gave none). Disconnected channels take no buffer.
-template <typename Channel, typename Buffer, typename Use>
-void ForEachConnected(std::vector<Channel>& channels, int first, int count, Buffer* const* buffers, Use use) {
+// each the next of the host's buffers (null when the host gave none). Disconnected channels take no buffer;
+// each is handed to disconnected(channel) instead.
+template <typename Channel, typename Buffer, typename Use, typename Disconnected>
+void ForEachChannel(std::vector<Channel>& channels, int first, int count, Buffer* const* buffers, Use use,
+                    Disconnected disconnected) {
     const IChannelRange range = ClipRange(first, count, static_cast<int>(channels.size()));
     int next = 0;
     for (int i = range.begin; i < range.end; ++i) {
@@ -38,8 +40,21 @@ void ForEachConnected(std::vector<Channel>& channels, int first, int count, Buff
         if (channel.connected) {
             use(channel, buffers != nullptr ? buffers[next] : nullptr);
             ++next;
+        } else {
+            disconnected(channel);
         }
     }
+}
+
+template <typename Channel, typename Buffer, typename Use>
+void ForEachConnected(std::vector<Channel>& channels, int first, int count, Buffer* const* buffers, Use use) {
+    ForEachChannel(channels, first, count, buffers, use, [](Channel&) {});
+}
+
+// An input without a host buffer reads frames samples of silence from its scratch buffer.
+void ReadSilence(IInputChannel& channel, std::size_t frames) {
+    std::fill_n(channel.scratch.begin(), std::min(frames, channel.scratch.size()), 0.0);
+    UseScratch(channel);
 }
 
 // Copies input i to output i for every i below both counts and zeroes the other outputs; a null
@@ -143,28 +158,33 @@ bool IEffectBase::AttachFloatInputs(int first, int count, const float* const* bu
     if (!FitsBlock(frames)) {
         return false;
     }
-    ForEachConnected(mInputChannels, first, count, buffers,
-                     [frames](IInputChannel& channel, const float* source) {
-                         double* scratch = channel.scratch.data();
-                         if (source != nullptr) {
-                             std::copy_n(source, frames, scratch);
-                         } else {
-                             std::fill_n(scratch, frames, 0.0);
-                         }
-                         UseScratch(channel);
-                     });
+    const auto length = static_cast<std::size_t>(frames);
+    ForEachChannel(
+        mInputChannels, first, count, buffers,
+        [length](IInputChannel& channel, const float* source) {
+            if (source != nullptr) {
+                std::copy_n(source, length, channel.scratch.data());
+                UseScratch(channel);
+            } else {
+                ReadSilence(channel, length);
+            }
+        },
+        [length](IInputChannel& channel) { ReadSilence(channel, length); });
     return true;
 }
 
 void IEffectBase::AttachDoubleInputs(int first, int count, double* const* buffers) {
-    ForEachConnected(mInputChannels, first, count, buffers, [](IInputChannel& channel, double* source) {
-        if (source != nullptr) {
-            *channel.dataSlot = source;
-        } else {
-            std::fill(channel.scratch.begin(), channel.scratch.end(), 0.0);
-            UseScratch(channel);
-        }
-    });
+    const auto length = static_cast<std::size_t>(mBlockSize);
+    ForEachChannel(
+        mInputChannels, first, count, buffers,
+        [length](IInputChannel& channel, double* source) {
+            if (source != nullptr) {
+                *channel.dataSlot = source;
+            } else {
+                ReadSilence(channel, length);
+            }
+        },
+        [length](IInputChannel& channel) { ReadSilence(channel, length); });
 }
 
 void IEffectBase::AttachFloatOutputs(int first, int count, float* const* buffers) {

@@ -214,15 +214,32 @@ public:
     void ConnectInputs(int first, int count, bool connected);
     void ConnectOutputs(int first, int count, bool connected);
     // Widens frames samples of the next host buffer into the scratch of each connected input in the range
-    // and lets the channel read from there; disconnected channels consume no host buffer, and a null host
-    // buffer gives silence. Refuses (false, nothing touched) frames < 0 or frames > GetBlockSize().
+    // and lets the channel read from there. Disconnected channels consume no host buffer; they, and
+    // channels given a null host buffer, read silence in every block. Refuses (false, nothing touched)
+    // frames < 0 or frames > GetBlockSize().
     bool AttachFloatInputs(int first, int count, const float* const* buffers, int frames);
-    // Lets each connected input in the range read the next host buffer in place (a null buffer: silence).
+    // Lets each connected input in the range read the next host buffer in place; disconnected channels
+    // and null buffers read silence.
     void AttachDoubleInputs(int first, int count, double* const* buffers);
+    // The two above by the sample type of the host's buffers, for code written once for both sizes.
+    bool AttachInputs(int first, int count, const float* const* buffers, int frames) {
+        return AttachFloatInputs(first, count, buffers, frames);
+    }
+    bool AttachInputs(int first, int count, double* const* buffers, int /*frames*/) {
+        AttachDoubleInputs(first, count, buffers);
+        return true;
+    }
     // Each connected output in the range writes into its scratch, later narrowed into the next host buffer.
     void AttachFloatOutputs(int first, int count, float* const* buffers);
     // Each connected output in the range writes into the next host buffer in place (a null one: scratch).
     void AttachDoubleOutputs(int first, int count, double* const* buffers);
+    // The two above by the sample type of the host's buffers.
+    void AttachOutputs(int first, int count, float* const* buffers) {
+        AttachFloatOutputs(first, count, buffers);
+    }
+    void AttachOutputs(int first, int count, double* const* buffers) {
+        AttachDoubleOutputs(first, count, buffers);
+    }
     // Runs the effect over the attached buffers and, for kFloat32, narrows every connected output into its
     // host buffer. Refuses (false, nothing touched) frames < 0 or frames > GetBlockSize().
     bool ProcessBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);

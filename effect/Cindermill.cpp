@@ -1,5 +1,7 @@
 #include "effect/Cindermill.h"
 
+#include "effect/CindermillIdentity.h"
+
 namespace cindermill {
 namespace {
 
@@ -10,11 +12,11 @@ IEffectConfig MakeConfig() {
     config.declaredParameterCount = 6;
     config.channelText = "1-1 2-2";
     config.presetCount = Cindermill::kNumPresets;
-    config.effectName = "Cindermill";
-    config.makerName = "Marrowline";
-    config.version = Cindermill::kVersion;
-    config.uniqueId = MakeFourCharCode('1', 'V', '3', 'i');
-    config.makerId = MakeFourCharCode('K', 'r', 'e', 'l');
+    config.effectName = identity::kProductName;
+    config.makerName = identity::kVendorName;
+    config.version = identity::kVersionPacked;
+    config.uniqueId = identity::kUniqueId;
+    config.makerId = identity::kMakerId;
     config.latency = dsp::SaturatorEngine::kLatencySamples;
     config.midiInput = false;
     config.instrument = false;

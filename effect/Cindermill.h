@@ -15,16 +15,12 @@ enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPres
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
     "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
 
-// The vendor's web address, opened by the editor's link area.
-inline constexpr const char* kCindermillWebAddress = "https://marrowline.example/cindermill";
-
 class ITextControl;
 
 // The stereo two-band saturator plug-in: identity, parameters, factory preset and state hooks around the
 // processing engine. One object is at once plug-in core, VST 3 component and effect.
 class Cindermill final : public IEffectVST3 {
 public:
-    static constexpr int kVersion = 0x00010003; // 1.0.3
     static constexpr int kNumPresets = 20;
 
     Cindermill();

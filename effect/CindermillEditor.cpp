@@ -7,6 +7,7 @@
 #include "editor/IURLControl.h"
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditorLayout.h"
+#include "effect/CindermillIdentity.h"
 
 namespace cindermill {
 
@@ -37,7 +38,7 @@ void Cindermill::BuildEditor() {
     graphics->AddControl(std::make_unique<IPresetSaveButtonControl>(
         *this, layout::kPresetButton, IArgb{0, 0, 0, 0}, *mMessageLine, layout::kMessageLine,
         std::span<const std::string_view>(kCindermillParamEnumNames), layout::kPresetName, &mPresetLoading));
-    graphics->AddControl(std::make_unique<IURLControl>(*this, layout::kWebLink, kCindermillWebAddress));
+    graphics->AddControl(std::make_unique<IURLControl>(*this, layout::kWebLink, identity::kVendorWebAddress));
 
     AttachEditor(std::move(graphics));
 }

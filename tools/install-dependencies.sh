@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     ardour
+    # The Linux editor: Xlib, and for its tests XTest and a virtual X server (Xvfb).
+    libx11-dev libxtst-dev xvfb
     # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,
     # and Wine on a virtual display to run what it builds.
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine wine64 xvfb

@@ -1,10 +1,12 @@
 // Construction, interface queries, initialisation and the core's host operations of IEffectVST3.
 #include "vst3/IEffectVST3.h"
 
+#include "vst3/IEffectVST3View.h"
 #include "vst3/sdk/HostApplication.h"
 #include "vst3/sdk/Strings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 namespace cindermill {
@@ -17,10 +19,10 @@ IEffectVST3::IEffectVST3(const IEffectConfig& config) : IEffectBase(config) {
     CreateBypassDelayLine();
     NameInputBus(0, "Main Input");
     NameOutputBus(0, "Output");
-    mFloatInputs.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
-    mDoubleInputs.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
-    mFloatOutputs.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
-    mDoubleOutputs.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+    mHostInputs.floats.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
+    mHostInputs.doubles.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
+    mHostOutputs.floats.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+    mHostOutputs.doubles.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
     // What the time queries report until the host sends a context: stopped at 0, 120 BPM in 4/4.
     mProcessContext.sampleRate = GetSampleRate();
     mProcessContext.tempo = 120.0;
@@ -43,41 +45,42 @@ tresult PLUGIN_API IEffectVST3::queryInterface(const TUID interfaceId, void** ob
 // Lifecycle -----------------------------------------------------------------------------------------------
 
 tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
-    tresult result = SingleComponentEffect::initialize(context);
-    // The base remembers a null context as none and so accepts a second initialize after one without
-    // a context; the buses and parameter objects must still be made only once.
-    if (result == kResultOk && mInitialized) {
-        result = kResultFalse;
-    }
-    try {
-        IdentifyHostFrom(context);
-        if (result == kResultOk) {
-            std::lock_guard lock(GetMutex());
-            CreateBuses();
-            RegisterParameters();
-            mInitialized = true;
+    // A second initialize (through the other face, or after one without a host context) is refused and
+    // changes nothing: no new buses or parameter objects, no host identification and no recall of preset
+    // 0, so settings restored in between (a project's state) stay.
+    return Entry({.stateAllows = !mInitialized, .locked = true}, [&] {
+        const tresult result = SingleComponentEffect::initialize(context);
+        if (result != kResultOk) {
+            return result;
         }
+        // Undoes the half-made set-up when something on the way throws.
+        struct Rollback {
+            IEffectVST3& self;
+            bool armed = true;
+            ~Rollback() {
+                if (armed) {
+                    self.mInitialized = false;
+                    self.SingleComponentEffect::terminate();
+                }
+            }
+        } rollback{*this};
+        IdentifyHostFrom(context);
+        CreateBuses();
+        RegisterParameters();
+        mInitialized = true;
         OnInitialized();
         RecallPreset(0);
-    } catch (...) {
-        if (result == kResultOk) {
-            mInitialized = false;
-            SingleComponentEffect::terminate();
-        }
-        return kOutOfMemory;
-    }
-    return result;
+        rollback.armed = false;
+        return kResultOk;
+    });
 }
 
 tresult PLUGIN_API IEffectVST3::terminate() noexcept {
-    try {
-        std::lock_guard lock(GetMutex());
+    return Entry({.locked = true}, [&] {
         mOpenViews.clear();
         mInitialized = false;
         return SingleComponentEffect::terminate();
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
@@ -96,25 +99,30 @@ void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
 }
 
 tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {
-    try {
+    return Entry({}, [&] {
         OnActivate(state != 0);
-    } catch (...) {
-        return kInternalError;
+        return kResultOk;
+    });
+}
+
+IPlugView* PLUGIN_API IEffectVST3::createView(FIDString name) noexcept {
+    if (name == nullptr || std::strcmp(name, ViewType::kEditor) != 0) {
+        return nullptr;
     }
-    return kResultOk;
+    try {
+        return new IEffectVST3View(*this);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
-IPlugView* PLUGIN_API IEffectVST3::createView(FIDString /*name*/) noexcept {
-    return nullptr;
-}
-
-void IEffectVST3::AddOpenView(IPlugView* view) {
+void IEffectVST3::AddOpenView(IEffectVST3View* view) {
     if (view != nullptr) {
         mOpenViews.push_back(view);
     }
 }
 
-void IEffectVST3::RemoveOpenView(IPlugView* view) {
+void IEffectVST3::RemoveOpenView(IEffectVST3View* view) {
     std::erase(mOpenViews, view);
 }
 
@@ -196,7 +204,12 @@ uint32 PLUGIN_API IEffectVST3::getProcessContextRequirements() noexcept {
            kNeedTransportState;
 }
 
-void IEffectVST3::ResizeEditor(int /*width*/, int /*height*/) {}
+void IEffectVST3::ResizeEditor(int width, int height) {
+    if (GetEditor() == nullptr || mOpenViews.empty()) {
+        return;
+    }
+    mOpenViews.front()->RequestResize(width, height);
+}
 
 bool IEffectVST3::SendMidiMessage(const IMidiMessage& /*message*/) {
     return false;

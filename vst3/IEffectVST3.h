@@ -1,13 +1,17 @@
 #pragma once
 
 #include "core/IEffectBase.h"
+#include "vst3/IEntryGuard.h"
 #include "vst3/sdk/ProcessContext.h"
 #include "vst3/sdk/SingleComponentEffect.h"
 #include "vst3/sdk/Units.h"
 
+#include <type_traits>
 #include <vector>
 
 namespace cindermill {
+
+class IEffectVST3View;
 
 // Host parameter identifiers of the two parameters the binding adds to the effect's own.
 inline constexpr vst3::ParamID kHostBypassParamId = 0x62706173;    // 'bpas'
@@ -23,8 +27,9 @@ constexpr bool HostBypassOf(double normalized) {
 // parameters are addressed by the host through their indexes; the binding adds the host bypass and,
 // when the effect has presets, a program-change parameter.
 //
-// Every interface method checks the pointers it is given, lets no exception out, and leaves the object
-// usable whatever the host does.
+// Every interface method that can fail runs its body through one guard (Entry, IEntryGuard.h): it checks
+// the pointers, counts and object state it needs, takes the plug-in mutex where needed, lets no exception
+// out, and leaves the object usable whatever the host does.
 class IEffectVST3 : public IEffectBase,
                     public vst3::IUnitInfo,
                     public vst3::SingleComponentEffect,
@@ -60,9 +65,11 @@ public:
     // 32-bit and 64-bit samples.
     vst3::tresult PLUGIN_API canProcessSampleSize(vst3::int32 symbolicSampleSize) noexcept override;
     vst3::uint32 PLUGIN_API getLatencySamples() noexcept override;
-    // Clears the host bypass, takes the sample rate and block size and resets the effect.
+    // Takes the sample rate and block size and resets the effect; the host bypass stays as it is.
     vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) noexcept override;
-    // Applies the last point of every parameter queue, then processes the block (or the bypass path).
+    // Applies the last point of every parameter queue, then processes the block (or the bypass path). A
+    // block that cannot be processed (before setupProcessing, another sample size, missing buffers) gets
+    // silence in every output buffer the host gave.
     vst3::tresult PLUGIN_API process(vst3::ProcessData& data) noexcept override;
     vst3::uint32 PLUGIN_API getTailSamples() noexcept override;
 
@@ -75,21 +82,16 @@ public:
     vst3::tresult PLUGIN_API setComponentState(vst3::IBStream* state) noexcept override;
     vst3::tresult PLUGIN_API setEditorState(vst3::IBStream* state) noexcept override;
     vst3::tresult PLUGIN_API getEditorState(vst3::IBStream* state) noexcept override;
-    // The value text of a core parameter, as the core makes it.
-    vst3::tresult PLUGIN_API getParamStringByValue(vst3::ParamID id, vst3::ParamValue valueNormalized,
-                                                   vst3::String128 string) noexcept override;
-    // Reads a value text; for core parameters the result follows the core's shaped mapping, so that
-    // text, plain and normalised values of one parameter always agree.
-    vst3::tresult PLUGIN_API getParamValueByString(vst3::ParamID id, vst3::TChar* string,
-                                                   vst3::ParamValue& valueNormalized) noexcept override;
-    // The core's shaped mappings for core parameters, inverse of each other.
-    vst3::ParamValue PLUGIN_API normalizedParamToPlain(vst3::ParamID id,
-                                                       vst3::ParamValue valueNormalized) noexcept override;
-    vst3::ParamValue PLUGIN_API plainParamToNormalized(vst3::ParamID id,
-                                                       vst3::ParamValue plainValue) noexcept override;
+    // Texts and plain values (getParamStringByValue, getParamValueByString, normalizedParamToPlain,
+    // plainParamToNormalized) are answered by the registered parameter objects, which for core
+    // parameters delegate to the core (IHostParameters.h).
+
+    // The host bypass, or a core parameter's normalised value; 0 for anything else.
     vst3::ParamValue PLUGIN_API getParamNormalized(vst3::ParamID id) noexcept override;
+    // Applies a core parameter's value through the core's route (the engine and the editor follow;
+    // nothing is reported back to the host), or sets the host bypass.
     vst3::tresult PLUGIN_API setParamNormalized(vst3::ParamID id, vst3::ParamValue value) noexcept override;
-    // No editor view yet.
+    // A new editor view for the name "editor" (exactly); null for any other name, or without memory.
     vst3::IPlugView* PLUGIN_API createView(vst3::FIDString name) noexcept override;
 
     // IUnitInfo ------------------------------------------------------------------------------------------
@@ -137,7 +139,8 @@ public:
     void GetTimeSignature(int& numerator, int& denominator) override;
     // The transport of the latest process context.
     void GetTransportInfo(ITransportInfo& info) override;
-    // Not available until the editor view exists: nothing.
+    // Asks the host, through the first open view's frame, to resize that view; nothing without an editor,
+    // an open view or a frame.
     void ResizeEditor(int width, int height) override;
     // This effect sends no MIDI: false.
     bool SendMidiMessage(const IMidiMessage& message) override;
@@ -145,28 +148,54 @@ public:
     void ChangeLatency(int samples) override;
 
     // Editor views register here while they exist; the list does not own them.
-    void AddOpenView(vst3::IPlugView* view);
-    void RemoveOpenView(vst3::IPlugView* view);
+    void AddOpenView(IEffectVST3View* view);
+    void RemoveOpenView(IEffectVST3View* view);
 
 private:
-    // Per block --------------------------------------------------------------------------------------
+    // The host's channel buffers, offset to the piece being processed; sized once, at construction.
+    struct IHostChannelBuffers {
+        std::vector<float*> floats;
+        std::vector<double*> doubles;
+    };
+    template <typename Sample>
+    static std::vector<Sample*>& HostBuffers(IHostChannelBuffers& buffers) {
+        if constexpr (std::is_same_v<Sample, float>) {
+            return buffers.floats;
+        } else {
+            return buffers.doubles;
+        }
+    }
+
+    // The guard of every interface method that can fail.
+    template <typename Body>
+    vst3::tresult Entry(const IEntryRules& rules, Body&& body) noexcept {
+        return GuardEntry(rules, GetMutex(), std::forward<Body>(body));
+    }
+
+    // Per block, written once for both sample sizes -------------------------------------------------
     void ApplyParameterChanges(vst3::IParameterChanges* changes);
     void ApplyParameterChange(vst3::ParamID id, vst3::ParamValue value);
-    // Whether the block has the samples and the buffers the audio path would touch.
-    [[nodiscard]] bool HasAudioToProcess(const vst3::ProcessData& data) const;
+    // Whether the block has the set-up, the samples and the buffers the audio path would touch.
+    template <typename Sample>
+    [[nodiscard]] bool CanProcessAudio(const vst3::ProcessData& data) const;
+    template <typename Sample>
+    void ProcessAudio(const vst3::ProcessData& data);
     // Connects the channels of the buses for the block.
     void ConnectBlockChannels(const vst3::ProcessData& data);
     // Attaches the host buffers from sample offset on and runs frames samples.
-    void ProcessPiece(const vst3::ProcessData& data, int offset, int frames, bool doubles);
+    template <typename Sample>
+    void ProcessPiece(const vst3::ProcessData& data, int offset, int frames);
 
     // Set-up -----------------------------------------------------------------------------------------
     void IdentifyHostFrom(vst3::FUnknown* context);
     void CreateBuses();
     void RegisterParameters();
-    void RegisterCoreParameter(int index);
     [[nodiscard]] vst3::UnitID UnitForGroup(const char* group);
+    // Whether id names a defined core parameter (blank entries of the list have no identifier).
     [[nodiscard]] bool IsCoreParameter(vst3::ParamID id) const {
-        return id < static_cast<vst3::ParamID>(GetParameterCount());
+        const IParameter* param =
+            id < static_cast<vst3::ParamID>(GetParameterCount()) ? GetParam(static_cast<int>(id)) : nullptr;
+        return param != nullptr && param->Kind() != kParamNone;
     }
 
     // State ------------------------------------------------------------------------------------------
@@ -176,12 +205,9 @@ private:
     // Between an initialize that made the buses and parameter objects and the next terminate.
     bool mInitialized = false;
     vst3::ProcessContext mProcessContext{};
-    std::vector<vst3::IPlugView*> mOpenViews;
-    // Host channel buffers offset to the piece being processed; sized once, at construction.
-    std::vector<float*> mFloatInputs;
-    std::vector<float*> mFloatOutputs;
-    std::vector<double*> mDoubleInputs;
-    std::vector<double*> mDoubleOutputs;
+    std::vector<IEffectVST3View*> mOpenViews;
+    IHostChannelBuffers mHostInputs;
+    IHostChannelBuffers mHostOutputs;
 };
 
 } // namespace cindermill

@@ -1,6 +1,7 @@
 // The edit-controller face of IEffectVST3: buses and parameter objects made at initialisation, value
 // conversions and texts answered from the core's parameters, and the unit and program information.
 #include "vst3/IEffectVST3.h"
+#include "vst3/IHostParameters.h"
 #include "vst3/SpeakerArrangements.h"
 #include "vst3/sdk/Strings.h"
 
@@ -17,13 +18,6 @@ namespace {
 
 constexpr const char* kRootUnitName = "Root Unit";
 constexpr const char* kProgramListName = "Factory Presets";
-
-// The text of a display text list's entry j: the first display text with value j, or an empty text.
-const char* EntryText(std::span<const IDisplayText> texts, int j) {
-    const auto match =
-        std::find_if(texts.begin(), texts.end(), [j](const IDisplayText& t) { return t.value == j; });
-    return match != texts.end() ? match->text : "";
-}
 
 } // namespace
 
@@ -51,45 +45,15 @@ void IEffectVST3::RegisterParameters() {
                                                             GetPresetCount(), ParameterInfo::kIsProgramChange,
                                                             kRootUnitId));
     }
-    auto bypass = std::make_unique<StringListParameter>(
-        u"Bypass", kHostBypassParamId, nullptr,
-        ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass, kRootUnitId);
-    bypass->appendString(u"off");
-    bypass->appendString(u"on");
-    parameters.addParameter(std::move(bypass));
+    parameters.addParameter(std::make_unique<IHostBypassParameterVST3>(kHostBypassParamId, kRootUnitId));
     for (int i = 0; i < GetParameterCount(); ++i) {
-        RegisterCoreParameter(i);
+        const IParameter* param = GetParam(i);
+        // Blank entries of the list are not shown; the identifiers of the others stay their indexes.
+        if (param->Kind() != kParamNone) {
+            parameters.addParameter(std::make_unique<ICoreParameterVST3>(*param, static_cast<ParamID>(i),
+                                                                         UnitForGroup(param->Group())));
+        }
     }
-}
-
-void IEffectVST3::RegisterCoreParameter(int index) {
-    const IParameter* param = GetParam(index);
-    if (param == nullptr || param->Kind() == kParamNone) {
-        return;
-    }
-    String128 title;
-    String128 units;
-    widen(title, param->Name());
-    widen(units, param->GetUnitText());
-    const auto id = static_cast<ParamID>(index);
-    const int32 flags = param->CanAutomate() ? ParameterInfo::kCanAutomate : 0;
-    const UnitID unit = UnitForGroup(param->Group());
-
-    if (param->Kind() == kParamDouble || param->Kind() == kParamInt) {
-        auto range = std::make_unique<RangeParameter>(title, id, units, param->Minimum(), param->Maximum(),
-                                                      param->DefaultValue(), 0, flags, unit);
-        range->setPrecision(param->Precision());
-        getParameters().addParameter(std::move(range));
-        return;
-    }
-    auto list = std::make_unique<StringListParameter>(title, id, units, flags | ParameterInfo::kIsList, unit);
-    const std::span<const IDisplayText> texts = param->DisplayTexts();
-    for (int j = 0; j < static_cast<int>(texts.size()); ++j) {
-        String128 entry;
-        widen(entry, EntryText(texts, j));
-        list->appendString(entry);
-    }
-    getParameters().addParameter(std::move(list));
 }
 
 UnitID IEffectVST3::UnitForGroup(const char* group) {
@@ -106,44 +70,9 @@ UnitID IEffectVST3::UnitForGroup(const char* group) {
     return static_cast<UnitID>(groups.size());
 }
 
-// Values and texts ----------------------------------------------------------------------------------------
-
-tresult PLUGIN_API IEffectVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
-                                                      String128 string) noexcept {
-    if (string == nullptr || !IsCoreParameter(id)) {
-        return kResultFalse;
-    }
-    const IParameter* param = GetParam(static_cast<int>(id));
-    char text[128] = {};
-    param->FormatValueText(param->DenormalizeValue(valueNormalized), text, sizeof(text));
-    widen(string, 128, text);
-    return kResultOk;
-}
-
-tresult PLUGIN_API IEffectVST3::getParamValueByString(ParamID id, TChar* string,
-                                                      ParamValue& valueNormalized) noexcept {
-    ParamValue linear = 0.0;
-    const tresult result = SingleComponentEffect::getParamValueByString(id, string, linear);
-    if (result != kResultOk) {
-        return result;
-    }
-    // The registered object reads the text on its linear scale; a shaped core parameter maps the plain
-    // value through its own shape instead.
-    valueNormalized = IsCoreParameter(id)
-                          ? GetParam(static_cast<int>(id))
-                                ->NormalizeValue(SingleComponentEffect::normalizedParamToPlain(id, linear))
-                          : linear;
-    return kResultOk;
-}
-
-ParamValue PLUGIN_API IEffectVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) noexcept {
-    return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->DenormalizeValue(valueNormalized)
-                               : SingleComponentEffect::normalizedParamToPlain(id, valueNormalized);
-}
-
-ParamValue PLUGIN_API IEffectVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) noexcept {
-    return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->NormalizeValue(plainValue) : plainValue;
-}
+// Values ------------------------------------------------------------------------------------------------
+// Texts and plain values are the registered objects' (see IHostParameters.h); the values themselves live
+// in the core.
 
 ParamValue PLUGIN_API IEffectVST3::getParamNormalized(ParamID id) noexcept {
     if (id == kHostBypassParamId) {
@@ -160,15 +89,10 @@ tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value)
         SetBypassed(HostBypassOf(value));
         return kResultOk;
     }
-    if (!IsCoreParameter(id)) {
-        return kResultFalse;
-    }
-    try {
+    return Entry({.stateAllows = IsCoreParameter(id)}, [&] {
         ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
-    } catch (...) {
-        return kInternalError;
-    }
-    return kResultOk;
+        return kResultOk;
+    });
 }
 
 // Units and programs --------------------------------------------------------------------------------------
@@ -207,18 +131,15 @@ tresult PLUGIN_API IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListI
 
 tresult PLUGIN_API IEffectVST3::getProgramName(ProgramListID listId, int32 programIndex,
                                                String128 name) noexcept {
-    if (name == nullptr || listId != static_cast<ProgramListID>(kProgramChangeParamId)) {
-        return kResultFalse;
-    }
-    try {
-        // A program change on the audio thread may be naming an empty slot right now.
-        std::lock_guard lock(GetMutex());
-        const IPresetSlot* preset = GetPreset(programIndex);
-        widen(name, 128, preset != nullptr ? preset->name : "");
-    } catch (...) {
-        return kInternalError;
-    }
-    return kResultOk;
+    // Under the mutex: a program change on the audio thread may be naming an empty slot right now.
+    return Entry({.argumentsValid = AllGiven(name),
+                  .stateAllows = listId == static_cast<ProgramListID>(kProgramChangeParamId),
+                  .locked = true},
+                 [&] {
+                     const IPresetSlot* preset = GetPreset(programIndex);
+                     widen(name, 128, preset != nullptr ? preset->name : "");
+                     return kResultOk;
+                 });
 }
 
 tresult PLUGIN_API IEffectVST3::getProgramInfo(ProgramListID /*listId*/, int32 /*programIndex*/,

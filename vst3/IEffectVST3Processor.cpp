@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <type_traits>
 
 namespace cindermill {
 
@@ -27,16 +28,42 @@ void ReshapeFirstBus(BusList& list, int channels, const TChar* name) {
     bus->setName(name);
 }
 
+// The host's channel buffers of a bus in the sample type Sample.
+template <typename Sample>
+Sample** ChannelBuffers(const AudioBusBuffers& bus) {
+    if constexpr (std::is_same_v<Sample, float>) {
+        return bus.channelBuffers32;
+    } else {
+        return bus.channelBuffers64;
+    }
+}
+
+template <typename Sample>
+constexpr int32 kSymbolicSize = std::is_same_v<Sample, float> ? kSample32 : kSample64;
+
+// Fills every output buffer the host gave for the block with silence.
+template <typename Sample>
+void SilenceOutputs(const ProcessData& data) {
+    if (data.outputs == nullptr || data.numSamples <= 0) {
+        return;
+    }
+    for (int32 b = 0; b < data.numOutputs; ++b) {
+        Sample** buffers = ChannelBuffers<Sample>(data.outputs[b]);
+        for (int32 c = 0; buffers != nullptr && c < data.outputs[b].numChannels; ++c) {
+            if (buffers[c] != nullptr) {
+                std::fill_n(buffers[c], data.numSamples, Sample{0});
+            }
+        }
+    }
+}
+
 } // namespace
 
 tresult PLUGIN_API IEffectVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
                                                    SpeakerArrangement* outputs, int32 numOuts) noexcept {
-    if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) ||
-        (numOuts > 0 && outputs == nullptr)) {
-        return kInvalidArgument;
-    }
-    try {
-        std::lock_guard lock(GetMutex());
+    const bool argumentsValid = numIns >= 0 && numOuts >= 0 && (numIns == 0 || inputs != nullptr) &&
+                                (numOuts == 0 || outputs != nullptr);
+    return Entry({.argumentsValid = argumentsValid, .locked = true}, [&] {
         ConnectInputs(0, NumInputChannels(), false);
         ConnectOutputs(0, NumOutputChannels(), false);
         const int inputChannels = numIns > 0 ? SpeakerArr::getChannelCount(inputs[0]) : 0;
@@ -47,9 +74,7 @@ tresult PLUGIN_API IEffectVST3::setBusArrangements(SpeakerArrangement* inputs, i
         ReshapeFirstBus(getAudioInputs(), inputChannels, u"Input");
         ReshapeFirstBus(getAudioOutputs(), outputChannels, u"Output");
         return numIns == 1 ? kResultOk : kResultFalse;
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 tresult PLUGIN_API IEffectVST3::canProcessSampleSize(int32 symbolicSampleSize) noexcept {
@@ -65,17 +90,13 @@ uint32 PLUGIN_API IEffectVST3::getTailSamples() noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
-    if (static_cast<uint32>(setup.symbolicSampleSize) > 1) {
-        return kResultFalse;
-    }
-    // A rate or block size the filters cannot be designed for is refused, leaving the set-up as it was.
-    if (!std::isfinite(setup.sampleRate) || !(setup.sampleRate > 0.0) || setup.maxSamplesPerBlock <= 0) {
-        return kResultFalse;
-    }
-    try {
-        // Under the mutex: a block in progress on the audio thread must not see its scratch buffers move.
-        std::lock_guard lock(GetMutex());
-        SetBypassed(false);
+    // A sample size, rate or block size the effect cannot process is refused, leaving the set-up as it was.
+    const bool usable = static_cast<uint32>(setup.symbolicSampleSize) <= 1 &&
+                        std::isfinite(setup.sampleRate) && setup.sampleRate > 0.0 &&
+                        setup.maxSamplesPerBlock > 0;
+    // Under the mutex: a block in progress on the audio thread must not see its scratch buffers move. The
+    // host bypass is left as it is: the host sends only changes, so it still shows what it set.
+    return Entry({.stateAllows = usable, .locked = true}, [&] {
         SetSampleRate(setup.sampleRate);
         SetMaxBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
         if (GetBlockSize() <= 0) {
@@ -83,35 +104,22 @@ tresult PLUGIN_API IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
         }
         OnReset();
         return SingleComponentEffect::setupProcessing(setup);
-    } catch (...) {
-        return kInternalError;
-    }
+    });
 }
 
 tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
-    try {
-        std::lock_guard lock(GetMutex());
+    return Entry({.locked = true}, [&] {
         if (data.processContext != nullptr) {
             mProcessContext = *data.processContext;
         }
         ApplyParameterChanges(data.inputParameterChanges);
-
-        // The buffers are of the size the host set up; a block that claims another size is not read.
-        const int32 sampleSize = getProcessSetup().symbolicSampleSize;
-        if ((sampleSize != kSample32 && sampleSize != kSample64) || data.symbolicSampleSize != sampleSize ||
-            !HasAudioToProcess(data)) {
-            return kResultOk;
+        if (data.symbolicSampleSize == kSample64) {
+            ProcessAudio<double>(data);
+        } else if (data.symbolicSampleSize == kSample32) {
+            ProcessAudio<float>(data);
         }
-        ConnectBlockChannels(data);
-        const int maxFrames = GetBlockSize();
-        for (int offset = 0; offset < data.numSamples; offset += maxFrames) {
-            ProcessPiece(data, offset, std::min(maxFrames, data.numSamples - offset),
-                         sampleSize == kSample64);
-        }
-    } catch (...) {
-        // Nothing on this path throws; a failure to take the mutex leaves the block unprocessed.
-    }
-    return kResultOk;
+        return kResultOk;
+    });
 }
 
 void IEffectVST3::ApplyParameterChanges(IParameterChanges* changes) {
@@ -150,20 +158,22 @@ void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {
         }
         return;
     }
-    if (!IsCoreParameter(id)) {
-        return;
+    if (IsCoreParameter(id)) {
+        ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostAutomation);
     }
-    ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostAutomation);
 }
 
-bool IEffectVST3::HasAudioToProcess(const ProcessData& data) const {
-    // Zero samples, no output buses or absent channel buffers: a parameter flush.
-    if (data.numSamples <= 0 || GetBlockSize() <= 0 || data.numOutputs <= 0 || data.outputs == nullptr ||
-        data.numInputs < 0 || (data.numInputs > 0 && data.inputs == nullptr)) {
+template <typename Sample>
+bool IEffectVST3::CanProcessAudio(const ProcessData& data) const {
+    // The buffers are of the size the host set up: a block that claims another size, or one before
+    // setupProcessing, is not read.
+    if (getProcessSetup().symbolicSampleSize != kSymbolicSize<Sample> || GetBlockSize() <= 0 ||
+        data.numSamples <= 0 || data.numOutputs <= 0 || data.outputs == nullptr || data.numInputs < 0 ||
+        (data.numInputs > 0 && data.inputs == nullptr)) {
         return false;
     }
     auto hasBuffers = [](const AudioBusBuffers& bus) {
-        return bus.numChannels >= 0 && (bus.numChannels == 0 || bus.channelBuffers32 != nullptr);
+        return bus.numChannels >= 0 && (bus.numChannels == 0 || ChannelBuffers<Sample>(bus) != nullptr);
     };
     if (data.numInputs > 0 && !hasBuffers(data.inputs[0])) {
         return false;
@@ -171,11 +181,25 @@ bool IEffectVST3::HasAudioToProcess(const ProcessData& data) const {
     return std::all_of(data.outputs, data.outputs + data.numOutputs, hasBuffers);
 }
 
+template <typename Sample>
+void IEffectVST3::ProcessAudio(const ProcessData& data) {
+    if (!CanProcessAudio<Sample>(data)) {
+        // Whatever the host had in its output buffers must not come out.
+        SilenceOutputs<Sample>(data);
+        return;
+    }
+    ConnectBlockChannels(data);
+    const int maxFrames = GetBlockSize();
+    for (int offset = 0; offset < data.numSamples; offset += maxFrames) {
+        ProcessPiece<Sample>(data, offset, std::min(maxFrames, data.numSamples - offset));
+    }
+}
+
 void IEffectVST3::ConnectBlockChannels(const ProcessData& data) {
     const int inputs = NumInputChannels();
     const int outputs = NumOutputChannels();
-    // Without an input bus every input is connected to silence (attached per piece).
-    const int hostInputs = data.numInputs > 0 ? std::min(data.inputs[0].numChannels, inputs) : inputs;
+    // Without an input bus every input reads silence; channels the input bus lacks read silence too.
+    const int hostInputs = data.numInputs > 0 ? std::clamp(data.inputs[0].numChannels, 0, inputs) : 0;
     ConnectInputs(0, hostInputs, true);
     ConnectInputs(hostInputs, inputs - hostInputs, false);
 
@@ -189,50 +213,33 @@ void IEffectVST3::ConnectBlockChannels(const ProcessData& data) {
     }
 }
 
-void IEffectVST3::ProcessPiece(const ProcessData& data, int offset, int frames, bool doubles) {
+template <typename Sample>
+void IEffectVST3::ProcessPiece(const ProcessData& data, int offset, int frames) {
+    auto& hostInputs = HostBuffers<Sample>(mHostInputs);
+    auto& hostOutputs = HostBuffers<Sample>(mHostOutputs);
     const int inputs = NumInputChannels();
     const int outputs = NumOutputChannels();
-    auto at = [offset](auto* buffer) { return buffer != nullptr ? buffer + offset : nullptr; };
+    auto at = [offset](Sample* buffer) { return buffer != nullptr ? buffer + offset : nullptr; };
 
-    if (data.numInputs > 0) {
-        const AudioBusBuffers& bus = data.inputs[0];
-        const int channels = std::min(bus.numChannels, inputs);
-        for (int c = 0; c < channels; ++c) {
-            if (doubles) {
-                mDoubleInputs[static_cast<std::size_t>(c)] = at(bus.channelBuffers64[c]);
-            } else {
-                mFloatInputs[static_cast<std::size_t>(c)] = at(bus.channelBuffers32[c]);
-            }
-        }
-        if (doubles) {
-            AttachDoubleInputs(0, inputs, mDoubleInputs.data());
-        } else {
-            AttachFloatInputs(0, inputs, mFloatInputs.data(), frames);
-        }
-    } else {
-        AttachFloatInputs(0, inputs, nullptr, frames);
+    const int channelsIn = data.numInputs > 0 ? std::clamp(data.inputs[0].numChannels, 0, inputs) : 0;
+    for (int c = 0; c < channelsIn; ++c) {
+        hostInputs[static_cast<std::size_t>(c)] = at(ChannelBuffers<Sample>(data.inputs[0])[c]);
     }
+    AttachInputs(0, inputs, hostInputs.data(), frames);
 
     int first = 0;
     for (int32 b = 0; b < data.numOutputs && first < outputs; ++b) {
         const AudioBusBuffers& bus = data.outputs[b];
-        const int channels = std::min(bus.numChannels, outputs - first);
+        const int channels = std::clamp(bus.numChannels, 0, outputs - first);
         for (int c = 0; c < channels; ++c) {
-            if (doubles) {
-                mDoubleOutputs[static_cast<std::size_t>(c)] = at(bus.channelBuffers64[c]);
-            } else {
-                mFloatOutputs[static_cast<std::size_t>(c)] = at(bus.channelBuffers32[c]);
-            }
+            hostOutputs[static_cast<std::size_t>(c)] = at(ChannelBuffers<Sample>(bus)[c]);
         }
-        if (doubles) {
-            AttachDoubleOutputs(first, channels, mDoubleOutputs.data());
-        } else {
-            AttachFloatOutputs(first, channels, mFloatOutputs.data());
-        }
+        AttachOutputs(first, channels, hostOutputs.data());
         first += channels;
     }
 
-    const ISampleFormat format = doubles ? ISampleFormat::kFloat64 : ISampleFormat::kFloat32;
+    constexpr ISampleFormat format =
+        std::is_same_v<Sample, float> ? ISampleFormat::kFloat32 : ISampleFormat::kFloat64;
     if (IsBypassed()) {
         PassThroughBlock(frames, format);
     } else {

@@ -11,10 +11,6 @@ namespace cindermill {
 using namespace vst3;
 
 tresult IEffectVST3::WriteHostState(IBStream* stream) {
-    if (stream == nullptr) {
-        return kInvalidArgument;
-    }
-    std::lock_guard lock(GetMutex());
     IStateChunk chunk;
     if (!SaveHostState(chunk)) {
         return kResultFalse;
@@ -25,10 +21,6 @@ tresult IEffectVST3::WriteHostState(IBStream* stream) {
 }
 
 tresult IEffectVST3::ReadHostState(IBStream* stream) {
-    if (stream == nullptr) {
-        return kInvalidArgument;
-    }
-    std::lock_guard lock(GetMutex());
     // The current state's length says how many bytes belong to this plug-in; what follows them in the
     // stream is left unread.
     IStateChunk current;
@@ -53,19 +45,11 @@ tresult IEffectVST3::ReadHostState(IBStream* stream) {
 }
 
 tresult PLUGIN_API IEffectVST3::getState(IBStream* state) noexcept {
-    try {
-        return WriteHostState(state);
-    } catch (...) {
-        return kInternalError;
-    }
+    return Entry({.argumentsValid = AllGiven(state), .locked = true}, [&] { return WriteHostState(state); });
 }
 
 tresult PLUGIN_API IEffectVST3::setState(IBStream* state) noexcept {
-    try {
-        return ReadHostState(state);
-    } catch (...) {
-        return kInternalError;
-    }
+    return Entry({.argumentsValid = AllGiven(state), .locked = true}, [&] { return ReadHostState(state); });
 }
 
 tresult PLUGIN_API IEffectVST3::getEditorState(IBStream* state) noexcept {

@@ -1,8 +1,7 @@
 // The module's class factory: its information, the one registered class and the create function.
 #include "effect/Cindermill.h"
+#include "effect/CindermillIdentity.h"
 #include "vst3/ModuleEntry.h"
-#include "vst3/PluginIdentity.h"
-#include "vst3/VendorInfo.h"
 #include "vst3/sdk/CPluginFactory.h"
 #include "vst3/sdk/Strings.h"
 #include "vst3/sdk/UidImage.h"
@@ -12,9 +11,16 @@
 namespace {
 
 using namespace vst3;
+namespace identity = cindermill::identity;
+
+// The interface version the module is written against.
+constexpr const char* kSdkVersion = "VST 3.6.0";
+
+constexpr Uid kClassId{identity::kClassIdWords[0], identity::kClassIdWords[1], identity::kClassIdWords[2],
+                       identity::kClassIdWords[3]};
 
 // The bytes hosts see for the class identifier (other systems, Windows).
-static_assert(HasUidImages(cindermill::kProcessorClassId, "F2 AE E7 0D 00 DE 4F 4E 4B 72 65 6C 31 56 33 69",
+static_assert(HasUidImages(kClassId, "F2 AE E7 0D 00 DE 4F 4E 4B 72 65 6C 31 56 33 69",
                            "0D E7 AE F2 DE 00 4E 4F 4B 72 65 6C 31 56 33 69"));
 
 // Guards the recorded factory. Recursive because a factory that fails to register its class is
@@ -29,9 +35,9 @@ CPluginFactory* gFactory = nullptr;
 const PFactoryInfo& FactoryInfo() {
     static const PFactoryInfo info = [] {
         PFactoryInfo record{};
-        copyString(record.vendor, cindermill::kVendorName);
-        copyString(record.url, cindermill::kVendorUrl);
-        copyString(record.email, cindermill::kVendorEmail);
+        copyString(record.vendor, identity::kVendorName);
+        copyString(record.url, identity::kVendorDomain);
+        copyString(record.email, identity::kVendorEmail);
         record.flags = PFactoryInfo::kUnicode;
         return record;
     }();
@@ -41,15 +47,15 @@ const PFactoryInfo& FactoryInfo() {
 const PClassInfo2& ClassInfo() {
     static const PClassInfo2 info = [] {
         PClassInfo2 record{};
-        cindermill::kProcessorClassId.copyTo(record.cid);
+        kClassId.copyTo(record.cid);
         record.cardinality = PClassInfo::kManyInstances;
         copyString(record.category, kVstAudioEffectClass);
-        copyString(record.name, cindermill::kPluginName);
+        copyString(record.name, identity::kProductName);
         record.classFlags = kSimpleModeSupported;
-        copyString(record.subCategories, cindermill::kPluginSubCategories);
+        copyString(record.subCategories, identity::kCategory);
         // The class vendor stays empty: hosts show the factory's vendor.
-        copyString(record.version, cindermill::kPluginVersion);
-        copyString(record.sdkVersion, cindermill::kPluginSdkVersion);
+        copyString(record.version, identity::kVersionText.text);
+        copyString(record.sdkVersion, kSdkVersion);
         return record;
     }();
     return info;

@@ -89,7 +89,7 @@ TEST(ChannelsTest, DefaultCopyFillsMatchingOutputsAndZeroesTheRest) {
     EXPECT_EQ(out[1], std::vector<float>(8, 0.0f));
 }
 
-TEST(ChannelsTest, DisconnectedChannelsUseTheirScratch) {
+TEST(ChannelsTest, DisconnectedInputsReadSilenceEveryBlock) {
     HostlessEffect effect(MakeConfig());
     effect.SetMaxBlockSize(4);
     effect.ConnectInputs(0, 2, true);
@@ -98,22 +98,29 @@ TEST(ChannelsTest, DisconnectedChannelsUseTheirScratch) {
     host.in[1] = {1.0f, 2.0f, 3.0f, 4.0f};
     ASSERT_TRUE(host.Run(effect, 4));
 
-    // Input 1 disconnected: it reads what was last converted into its scratch, and the host buffer
-    // of output 1 is no longer written.
+    // Input 1 disconnected: it reads silence from its scratch, not what was last converted into it, and
+    // the host buffer of output 1 is no longer written.
     effect.ConnectInputs(1, 1, false);
     effect.ConnectOutputs(1, 1, false);
     host.out[1].assign(4, -9.0f);
     ASSERT_TRUE(host.Run(effect, 4));
     EXPECT_EQ(effect.GetInputData()[1], effect.GetInputChannel(1)->scratch.data());
-    EXPECT_EQ(effect.GetInputData()[1][3], 4.0);
-    EXPECT_EQ(effect.GetOutputData()[1][3], 4.0);
+    EXPECT_EQ(effect.GetInputData()[1][3], 0.0);
+    EXPECT_EQ(effect.GetOutputData()[1][3], 0.0);
     EXPECT_EQ(host.out[1], std::vector<float>(4, -9.0f));
 
-    effect.ClearScratchBuffers();
+    // The same in 64 bits, after a block that converted samples into the scratch.
+    effect.ConnectInputs(1, 1, true);
+    ASSERT_TRUE(host.Run(effect, 4));
+    EXPECT_EQ(effect.GetInputData()[1][3], 4.0);
+    effect.ConnectInputs(1, 1, false);
+    std::vector<double> wide(4, 0.5);
+    double* wideBuffers[1] = {wide.data()};
+    effect.AttachDoubleInputs(0, 2, wideBuffers);
+    EXPECT_EQ(effect.GetInputData()[0], wide.data());
     EXPECT_EQ(effect.GetInputData()[1][3], 0.0);
 
     // The same size keeps the scratch contents; a new size clears them and the slots follow.
-    ASSERT_TRUE(host.Run(effect, 4));
     effect.GetInputChannel(1)->scratch[2] = 7.0;
     effect.SetMaxBlockSize(4);
     EXPECT_EQ(effect.GetInputData()[1][2], 7.0);

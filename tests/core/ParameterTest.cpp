@@ -151,6 +151,35 @@ TEST(ParameterTest, ValueTextsAndUnitTexts) {
     }
 }
 
+TEST(ParameterTest, ValueTextsReadBackToTheAppliedValue) {
+    IParameter toggle;
+    toggle.DefineBool("Bypass", false);
+    IParameter gain;
+    gain.DefineDouble("In Gain", 0.0, -24.0, 24.0, 0.01, "dB");
+    IParameter mode;
+    mode.DefineInt("Mode", 0, 0, 3);
+    IParameter negated;
+    negated.DefineDouble("Neg", 0.0, -24.0, 24.0, 0.5, "dB");
+    negated.SetNegateDisplay(true);
+    const struct {
+        const IParameter* param;
+        const char* text;
+        bool read;
+        double plain;
+    } cases[] = {
+        {&toggle, "on", true, 1.0},  {&toggle, " OFF ", true, 0.0}, {&toggle, "1", true, 1.0},
+        {&toggle, "0.7", true, 1.0}, {&gain, "12", true, 12.0},     {&gain, "-3.5 dB", true, -3.5},
+        {&gain, "+2dB", true, 2.0},  {&gain, "99", true, 24.0},     {&gain, "3 Hz", false, 0.0},
+        {&gain, "loud", false, 0.0}, {&gain, "", false, 0.0},       {&gain, "nan", false, 0.0},
+        {&mode, "2.6", true, 3.0},   {&mode, "-1", true, 0.0},      {&negated, "-3.5", true, 3.5},
+    };
+    for (const auto& c : cases) {
+        double plain = 0.0;
+        EXPECT_EQ(c.param->ParseValueText(c.text, plain), c.read) << c.param->Name() << " '" << c.text << "'";
+        EXPECT_EQ(plain, c.plain) << c.param->Name() << " '" << c.text << "'";
+    }
+}
+
 TEST(ParameterTest, DegenerateDefinitionsStayFinite) {
     IParameter noStep; // rounded kind with a step of 0: no rounding at all
     noStep.DefineInt("p", 0, 0, 1);

@@ -1,6 +1,7 @@
 // The graphics context: rectangles, pointer and key routing, the hand-over of values, dirty collection,
 // the draw pass and bitmap drawing.
 #include "editor/IBitmapControl.h"
+#include "editor/IKnobMultiControlText.h"
 #include "tests/editor/EditorBench.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,24 @@ TEST(GraphicsDrawTest, BitmapFramesAreDrawnClippedToTheDrawArea) {
     // A strip without a bitmap (a missing image) draws nothing and does not fail.
     IBitmapStrip missing;
     EXPECT_TRUE(g.DrawBitmapFrame(missing, {0, 0, 10, 10}, 3, nullptr));
+}
+
+TEST(GraphicsDrawTest, AMissingImageGivesAStripThatDrawsNothing) {
+    EditorBench bench;
+    const IBitmapStrip strip = bench.graphics->LoadImageStrip(999, "resources/img/missing.png", 101);
+    EXPECT_EQ(strip.bitmap, nullptr);
+    EXPECT_EQ(strip.width, 0);
+    bench.graphics->SetBackgroundImage(998, "resources/img/missing.png");
+    bench.Add<IKnobMultiControlText>(IRectangle{28, 68, 92, 150}, kInGain, strip,
+                                     ITextStyle("Ubuntu", 16, IArgb{255, 255, 255, 255}));
+    bench.Attach();
+    EXPECT_FALSE(bench.graphics->RunTimerTick().Empty());
+    EXPECT_EQ(bench.graphics->GetDrawBitmap().Pixel(40, 80), 0xFF000000u) << "no knob image";
+    bool text = false;
+    for (int x = 28; x < 92; ++x) {
+        text = text || bench.graphics->GetDrawBitmap().Pixel(x, 142) != 0xFF000000u;
+    }
+    EXPECT_TRUE(text) << "the value text is still drawn";
 }
 
 TEST(GraphicsDrawTest, EmptyTextDrawsNothingAndSucceeds) {

@@ -7,6 +7,7 @@
 #include "editor/IURLControl.h"
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillIdentity.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(LayoutTest, TheTopLeftCornerOpensTheVendorsAddress) {
     bench.Click(2, 2);
     bench.Click(95, 25);
     bench.Click(96, 26); // just outside
-    EXPECT_EQ(bench.graphics->WebAddresses(), (std::vector<std::string>(2, kCindermillWebAddress)));
+    EXPECT_EQ(bench.graphics->WebAddresses(), (std::vector<std::string>(2, identity::kVendorWebAddress)));
 }
 
 TEST(LayoutTest, TheImagesAreSharedBetweenEditorsOfTheModule) {

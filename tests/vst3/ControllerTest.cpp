@@ -66,8 +66,10 @@ TEST_F(ControllerTest, ValueTextsComeFromTheCore) {
     EXPECT_EQ(ValueText(kSaturationId, 0.5), "12.50"); // shaped: 0.5 cubed of 100 %
     EXPECT_EQ(ValueText(kInGainId, 0.75), "12.00");
     EXPECT_EQ(ValueText(kModeId, 1.0), "3");
-    EXPECT_EQ(ValueText(kHostBypassId, 1.0, kResultFalse), "");
-    EXPECT_EQ(ValueText(kProgramChangeId, 0.5, kResultFalse), "");
+    // The binding's own parameters answer as lists: the host bypass by its rule, 0.5 not bypassing.
+    EXPECT_EQ(ValueText(kHostBypassId, 1.0), "on");
+    EXPECT_EQ(ValueText(kHostBypassId, 0.5), "off");
+    EXPECT_EQ(ValueText(kProgramChangeId, 0.5), "0.5000");
     EXPECT_EQ(ValueText(99, 0.5, kResultFalse), "");
     EXPECT_EQ(effect.controller->getParamStringByValue(kInGainId, 0.5, nullptr), kResultFalse);
 

@@ -2,6 +2,7 @@
 
 #include "tests/vst3/EffectHost.h"
 #include "vst3/sdk/Messages.h"
+#include "vst3/sdk/PlugView.h"
 #include "vst3/sdk/ProcessContext.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +81,7 @@ TEST(InstanceTest, AnswersFixedQueries) {
     EXPECT_EQ(effect.component->setIoMode(kSimple), kNotImplemented);
     EXPECT_EQ(effect.component->setActive(1), kResultOk);
     EXPECT_EQ(effect.component->setActive(0), kResultOk);
-    EXPECT_EQ(effect.controller->createView("editor"), nullptr);
+    EXPECT_TRUE(vst3::RefPtr<vst3::IPlugView>::adopt(effect.controller->createView("editor")));
     EXPECT_EQ(effect.controller->createView(nullptr), nullptr);
     auto controller2 = vst3::queryFace<IEditController2>(effect.controller.get());
     ASSERT_TRUE(controller2);

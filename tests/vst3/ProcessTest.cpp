@@ -46,14 +46,14 @@ TEST_F(ProcessTest, SetupAcceptsOnlyTheTwoSampleSizes) {
         ProcessSetup setup{kRealtime, c.size, 512, 44100.0};
         EXPECT_EQ(effect.processor->setupProcessing(setup), c.setup) << c.size;
     }
-    // A set bypass is cleared by the next set-up.
+    // A set bypass survives the next set-up: the host sends only changes.
     hostkit::ParameterChanges changes;
     changes.AddChange(kHostBypassId, 1.0);
     Flush(*effect.processor, &changes);
     EXPECT_EQ(effect.controller->getParamNormalized(kHostBypassId), 1.0);
     ProcessSetup setup{kRealtime, kSample32, 512, 44100.0};
     EXPECT_EQ(effect.processor->setupProcessing(setup), kResultOk);
-    EXPECT_EQ(effect.controller->getParamNormalized(kHostBypassId), 0.0);
+    EXPECT_EQ(effect.controller->getParamNormalized(kHostBypassId), 1.0);
 
     for (ProcessSetup bad :
          {ProcessSetup{kRealtime, kSample32, 0, 44100.0}, ProcessSetup{kRealtime, kSample32, 512, 0.0},

@@ -76,7 +76,7 @@ def set_font(ctx, size, bold=False):
     options = cairo.FontOptions()
     options.set_antialias(cairo.ANTIALIAS_GRAY)
     options.set_hint_style(cairo.HINT_STYLE_SLIGHT)
-    options.set_hint_metrics(cairo.HINT_METRICS_ON)
+    options.set_hint_metrics(cairo.HINT_METRICS_OFF)
     ctx.set_font_options(options)
 
 

@@ -1,0 +1,80 @@
+#pragma once
+// The choice menu as popup windows of our own: override-redirect windows on the editor's connection,
+// drawn by the raster kit, with check marks, greyed and title items, separators and sub-menus, driven by
+// the pointer and the keyboard while they hold the grabs. Showing is modal: Run returns when the menu has
+// closed.
+
+#include "editor/IEditorTypes.h"
+#include "editor/raster/Bitmap.h"
+
+#include <cstdint>
+#include <vector>
+
+struct _XDisplay;
+struct _XGC;
+
+namespace cindermill::raster {
+class Font;
+}
+
+namespace cindermill::x11 {
+
+class X11ChoiceMenu {
+public:
+    X11ChoiceMenu(_XDisplay* display, raster::Font* font, int fontHeight);
+    X11ChoiceMenu(const X11ChoiceMenu&) = delete;
+    X11ChoiceMenu& operator=(const X11ChoiceMenu&) = delete;
+    ~X11ChoiceMenu();
+
+    // Shows menu with its top-left corner at (screenX, screenY) (above anchorTop when it does not fit
+    // below) and waits until an item is chosen or the menu is dismissed (Escape, a press outside it, or
+    // the grabs failing). Returns the (sub-)menu that owns the chosen item, its chosenIndex set, or null.
+    // Events that arrive for other windows of the connection meanwhile stay queued for their owner.
+    IChoiceMenu* Run(IChoiceMenu& menu, int screenX, int screenY, int anchorTop);
+
+    // Ends a running menu as dismissed (for closing the editor from inside one of the menu's callbacks).
+    void Dismiss() { mDone = true; }
+
+private:
+    struct Entry {
+        int top = 0;
+        int bottom = 0;
+        bool selectable = false;
+    };
+    struct Level {
+        IChoiceMenu* menu = nullptr;
+        unsigned long window = 0;
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        int highlighted = -1;
+        std::vector<Entry> entries;
+        raster::Bitmap bitmap;
+    };
+
+    void OpenLevel(IChoiceMenu& menu, int x, int y, int anchorTop);
+    void CloseLevelsAbove(std::size_t count);
+    void Paint(Level& level);
+    void Highlight(std::size_t levelIndex, int item);
+    void OpenSubMenuOf(std::size_t levelIndex);
+    void MoveHighlight(int direction);
+    void Choose(std::size_t levelIndex, int item);
+    // The level and item under a screen position; false outside every level.
+    bool Find(int rootX, int rootY, std::size_t& levelIndex, int& item) const;
+    bool Grab();
+    void OnPointer(int rootX, int rootY, bool press, bool release);
+    void OnKey(unsigned long keysym);
+
+    _XDisplay* mDisplay;
+    raster::Font* mFont;
+    int mFontHeight;
+    int mItemHeight;
+    _XGC* mGc = nullptr;
+    std::vector<Level> mLevels;
+    std::vector<std::uint32_t> mBuffer;
+    bool mDone = false;
+    IChoiceMenu* mChosen = nullptr;
+};
+
+} // namespace cindermill::x11

@@ -1,0 +1,146 @@
+#pragma once
+// The editor's X11 child window: created inside the host's parent window with the XEmbed information
+// hosts expect, driven only through the host's run loop (the connection's descriptor and a periodic
+// timer), and turning X input into the editor's pointer and key calls. It owns its own connection to
+// the X server, so closing it leaves nothing behind on the server or in the host's loop.
+
+#include "editor/IEditorRunLoop.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Xlib's types, declared without its header so that files including this one stay free of its macros.
+struct _XDisplay;
+struct _XGC;
+union _XEvent;
+
+namespace cindermill::x11 {
+
+struct WindowKeys {
+    bool left = false;
+    bool right = false;
+    bool shift = false;
+    bool control = false;
+    bool alt = false;
+};
+
+// Keys a text field needs besides the characters they type.
+enum class EditKey { kNone, kReturn, kEscape, kBackSpace, kDelete, kLeft, kRight, kHome, kEnd, kUp, kDown };
+
+struct KeyInput {
+    int code = -1;                 // 0 space, 1-4 arrows, 5-14 digits, 15-40 letters; -1 for any other key
+    EditKey edit = EditKey::kNone; // editing keys
+    char text[8] = {};             // what the key types, UTF-8 (Latin-1 range), empty for none
+    bool shift = false;
+    bool control = false;
+};
+
+// What the window reports. Coordinates are window (editor) pixels.
+class IWindowClient {
+public:
+    virtual void OnWindowMouseDown(int x, int y, const WindowKeys& keys) = 0;
+    virtual void OnWindowMouseUp(int x, int y, const WindowKeys& keys) = 0;
+    // Pointer movement; keys tell whether a button is held.
+    virtual void OnWindowMouseMove(int x, int y, const WindowKeys& keys) = 0;
+    virtual void OnWindowDoubleClick(int x, int y, const WindowKeys& keys) = 0;
+    virtual void OnWindowWheel(int x, int y, const WindowKeys& keys, int steps) = 0;
+    // True when the editor took the key; otherwise the window passes it on to the host's top-level window.
+    virtual bool OnWindowKeyDown(int x, int y, const KeyInput& key) = 0;
+    virtual void OnWindowFocusLost() = 0;
+    // The area (right and bottom exclusive) must be painted again.
+    virtual void OnWindowExpose(int left, int top, int right, int bottom) = 0;
+    // The periodic timer.
+    virtual void OnWindowTick() = 0;
+
+protected:
+    ~IWindowClient() = default;
+};
+
+class X11EditorWindow : private IEditorRunLoop::ITimer, private IEditorRunLoop::IWatch {
+public:
+    // Two left presses count as a double-click when they are this close in time (ms) and space (pixels).
+    static constexpr unsigned long kDoubleClickTime = 400;
+    static constexpr int kDoubleClickDistance = 2;
+
+    // Connects to the X server, creates the window inside parent at (x, y) with the given size, and
+    // registers the connection and a timer of timerMilliseconds with the run loop. Null when any of it
+    // fails (nothing is left behind then).
+    static std::unique_ptr<X11EditorWindow> Open(unsigned long parent, int x, int y, int width, int height,
+                                                 int timerMilliseconds, IEditorRunLoop& loop,
+                                                 IWindowClient& client);
+    X11EditorWindow(const X11EditorWindow&) = delete;
+    X11EditorWindow& operator=(const X11EditorWindow&) = delete;
+    // Leaves the run loop, destroys the window and closes the connection. Safe to run from inside one of
+    // the window's own callbacks.
+    ~X11EditorWindow() override;
+
+    // The window's id, also after the host destroyed it with its parent.
+    [[nodiscard]] unsigned long WindowId() const { return mId; }
+    [[nodiscard]] unsigned long ParentId() const { return mParent; }
+    [[nodiscard]] _XDisplay* GetDisplay() const { return mDisplay; }
+    [[nodiscard]] int Width() const { return mWidth; }
+    [[nodiscard]] int Height() const { return mHeight; }
+
+    // Copies the area (right and bottom exclusive, clipped to the window) of a 0xAARRGGBB picture of the
+    // window's size, stride in pixels, to the window.
+    void Paint(const std::uint32_t* pixels, int stride, int left, int top, int right, int bottom);
+    // Changes the window's size, keeping its position.
+    void Resize(int width, int height);
+    // The window's position inside its parent.
+    void GetPosition(int& x, int& y);
+    // The window's origin on the screen.
+    void GetScreenOrigin(int& x, int& y);
+    // Takes the keyboard focus (through the embedder when there is one).
+    void TakeFocus();
+    // Handles whatever the connection has already received.
+    void ProcessPendingEvents();
+
+private:
+    X11EditorWindow(_XDisplay* display, IEditorRunLoop& loop, IWindowClient& client);
+
+    bool Create(unsigned long parent, int x, int y, int width, int height);
+    void OnRunLoopTimer() override;
+    void OnRunLoopReadable(int fd) override;
+    void Dispatch(const _XEvent& event);
+    void OnButtonPress(const _XEvent& event);
+    void OnButtonRelease(const _XEvent& event);
+    void OnKeyPress(const _XEvent& event);
+    void OnClientMessage(const _XEvent& event);
+    void ForwardKeyToTopLevel(const _XEvent& event);
+    unsigned long TopLevelWindow();
+    void Show();
+    void SetEmbedInfo(bool mapped);
+
+    _XDisplay* mDisplay;
+    IEditorRunLoop& mLoop;
+    IWindowClient& mClient;
+    // Cleared when the window goes, so callbacks running at that moment can see it.
+    std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
+    unsigned long mWindow = 0; // 0 once the window is gone
+    unsigned long mId = 0;
+    unsigned long mParent = 0;
+    unsigned long mEmbedder = 0;
+    unsigned long mTopLevel = 0;
+    _XGC* mGc = nullptr;
+    void* mVisual = nullptr; // the parent's Visual
+    int mDepth = 0;
+    int mWidth = 0;
+    int mHeight = 0;
+    bool mTimerStarted = false;
+    bool mWatching = false;
+    bool mMapped = false;
+    bool mShown = false;
+    unsigned long mXEmbedAtom = 0;
+    unsigned long mXEmbedInfoAtom = 0;
+    // Area of the expose events gathered until the last of a series.
+    int mExposeLeft = 0, mExposeTop = 0, mExposeRight = 0, mExposeBottom = 0;
+    // Double-click detection: the last left press that counts as a first click.
+    bool mHaveFirstClick = false;
+    unsigned long mFirstClickTime = 0;
+    int mFirstClickX = 0;
+    int mFirstClickY = 0;
+    std::vector<std::uint32_t> mPaintBuffer;
+};
+
+} // namespace cindermill::x11

@@ -1,0 +1,360 @@
+// The editor of the built bundle in a host of ours: the view is created through the controller, attached
+// to a parent window on the test's X server, run on the host's loop and driven with real X input.
+
+#include "tests/x11/EditorHost.h"
+
+#include <X11/keysym.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace cindermill::test {
+namespace {
+
+using namespace std::chrono_literals;
+using hostkit::HandlerCall;
+using vst3::kResultFalse;
+using vst3::kResultTrue;
+
+// Places of the editor's controls (editor pixels).
+constexpr int kSaturationX = 230, kSaturationY = 100;   // the knob's image
+constexpr int kOutGainTextX = 388, kOutGainTextY = 142; // the knob's value text
+constexpr int kModeX = 327, kModeY = 145;
+constexpr int kBypassX = 156, kBypassY = 145;
+constexpr int kInGainX = 60, kInGainY = 100;
+constexpr int kPresetButtonX = 12, kPresetButtonY = 191;
+constexpr int kWebLinkX = 40, kWebLinkY = 12;
+
+class EditorViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.IsUsable()) << "needs an X server with XTest (with-xvfb.sh)";
+    }
+
+    // A session whose editor is open and drawn, with the host's records cleared.
+    std::unique_ptr<EditorSession> Open(int parentX = 0) {
+        auto session = std::make_unique<EditorSession>(display, loop, true, parentX);
+        EXPECT_TRUE(session->view);
+        EXPECT_EQ(session->Attach(), kResultTrue);
+        EXPECT_TRUE(session->WaitUntilShown());
+        session->handler->ClearEvents();
+        return session;
+    }
+
+    // Lets the editor handle the input sent and run a few ticks.
+    void Settle() { loop.RunFor(150ms); }
+
+    bool WaitFor(const std::function<bool()>& done) { return loop.RunUntil(done, 3s); }
+
+    HostDisplay display;
+    PollLoop loop;
+};
+
+TEST_F(EditorViewTest, AViewIsOnlyForTheEditorName) {
+    EffectInstance effect;
+    ASSERT_TRUE(effect.CreateInitialized());
+    for (const char* name : {"Editor", "editor2", "edit", ""}) {
+        EXPECT_EQ(effect.controller->createView(name), nullptr) << name;
+    }
+    EXPECT_EQ(effect.controller->createView(nullptr), nullptr);
+    vst3::RefPtr<vst3::IPlugView> view =
+        vst3::RefPtr<vst3::IPlugView>::adopt(effect.controller->createView("editor"));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->isPlatformTypeSupported(vst3::kPlatformTypeX11EmbedWindowID), kResultTrue);
+    EXPECT_EQ(view->isPlatformTypeSupported(vst3::kPlatformTypeHWND), kResultFalse);
+    EXPECT_EQ(view->isPlatformTypeSupported(vst3::kPlatformTypeNSView), kResultFalse);
+    vst3::ViewRect rect{};
+    EXPECT_EQ(view->getSize(&rect), kResultTrue);
+    EXPECT_EQ(rect.right - rect.left, 460);
+    EXPECT_EQ(rect.bottom - rect.top, 204);
+    EXPECT_EQ(view->canResize(), kResultFalse);
+}
+
+TEST_F(EditorViewTest, WithoutARunLoopFromTheHostNothingOpens) {
+    EditorSession session(display, loop, /*offerRunLoop=*/false);
+    ASSERT_TRUE(session.view);
+    EXPECT_EQ(session.Attach(), kResultFalse);
+    loop.RunFor(100ms);
+    EXPECT_EQ(session.EditorWindow(), 0u);
+    EXPECT_EQ(session.runLoop->Registrations(), 0);
+}
+
+TEST_F(EditorViewTest, OpensAsAnEmbeddedChildOnTheHostLoopAndLeavesNothingWhenRemoved) {
+    EditorSession session(display, loop);
+    ASSERT_EQ(session.Attach(), kResultTrue);
+    const XWindow window = session.EditorWindow();
+    ASSERT_NE(window, 0u);
+    EXPECT_EQ(display.Property32(window, "_XEMBED_INFO").size(), 2u);
+    EXPECT_EQ(session.runLoop->Registrations(), 2); // the connection and the timer
+    EXPECT_EQ(session.runLoop->LastInterval(), 33u);
+    ASSERT_TRUE(session.WaitUntilShown());
+    int x = 0, y = 0, width = 0, height = 0;
+    display.Geometry(window, x, y, width, height);
+    EXPECT_EQ(width, 460);
+    EXPECT_EQ(height, 204);
+
+    session.Remove();
+    EXPECT_EQ(session.EditorWindow(), 0u);
+    EXPECT_EQ(session.runLoop->Registrations(), 0);
+
+    // Attached again, the same view opens a new window.
+    ASSERT_EQ(session.Attach(), kResultTrue);
+    EXPECT_TRUE(session.WaitUntilShown());
+    session.Remove();
+    EXPECT_EQ(session.runLoop->Registrations(), 0);
+}
+
+TEST_F(EditorViewTest, OpensAndClosesAHundredTimesAndTwoEditorsAtOnce) {
+    EditorSession session(display, loop);
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(session.Attach(), kResultTrue) << i;
+        loop.RunFor(i % 10 == 0 ? 50ms : 1ms);
+        session.Remove();
+        ASSERT_EQ(session.runLoop->Registrations(), 0) << i;
+    }
+    EXPECT_TRUE(display.Children(session.parent).empty());
+
+    auto first = Open();
+    auto second = Open(500);
+    EXPECT_NE(first->EditorWindow(), 0u);
+    EXPECT_NE(second->EditorWindow(), 0u);
+    display.Click(second->EditorWindow(), kModeX, kModeY);
+    EXPECT_TRUE(WaitFor([&] { return second->Plain(kModeId) == 1.0; }));
+    EXPECT_EQ(first->Plain(kModeId), 0.0);
+    first.reset();
+    display.Click(second->EditorWindow(), kModeX, kModeY);
+    EXPECT_TRUE(WaitFor([&] { return second->Plain(kModeId) == 2.0; }));
+}
+
+TEST_F(EditorViewTest, ADragOnSaturationIsOneGestureForTheHost) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    const double before = session->Normalized(kSaturationId);
+    display.MoveTo(window, kSaturationX, kSaturationY);
+    display.Button(1, true);
+    for (int step = 1; step <= 41; step += 8) {
+        display.MoveTo(window, kSaturationX, kSaturationY - step);
+        loop.RunFor(10ms);
+    }
+    display.MoveTo(window, kSaturationX, kSaturationY - 41);
+    display.Button(1, false);
+    Settle();
+    // 41 pixels up over a control 82 pixels high at gearing 4.
+    EXPECT_NEAR(session->Normalized(kSaturationId), before + 41.0 / 82.0 / 4.0, 1e-9);
+
+    // beginEdit, the performEdits of the drag, endEdit. (The knob's next draw may echo the value it shows
+    // once more afterwards.)
+    std::vector<hostkit::HandlerEvent> events = session->handler->Events();
+    const auto end = std::find_if(events.begin(), events.end(), [](const hostkit::HandlerEvent& e) {
+        return e.call == HandlerCall::kEndEdit;
+    });
+    ASSERT_NE(end, events.end());
+    events.erase(end + 1, events.end());
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().call, HandlerCall::kBeginEdit);
+    EXPECT_EQ(events.back().id, kSaturationId);
+    int performs = 0;
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i].call, HandlerCall::kPerformEdit);
+        EXPECT_EQ(events[i].id, kSaturationId);
+        ++performs;
+    }
+    EXPECT_GT(performs, 1);
+    EXPECT_NEAR(events[events.size() - 2].value, session->Normalized(kSaturationId), 1e-9);
+}
+
+TEST_F(EditorViewTest, WheelDefaultToggleAndDoubleClickOnAKnob) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    const double defaultValue = session->Normalized(kSaturationId); // nothing has moved it yet
+
+    display.MoveTo(window, kSaturationX, kSaturationY);
+    display.Button(4, true);
+    display.Button(4, false);
+    Settle();
+    const double raised = defaultValue + 0.02;
+    EXPECT_NEAR(session->Normalized(kSaturationId), raised, 1e-9) << "one wheel step up";
+
+    // Control-click jumps to the default and back to where the user was.
+    display.Key(XK_Control_L, true);
+    display.Click(window, kSaturationX, kSaturationY);
+    display.Key(XK_Control_L, false);
+    Settle();
+    EXPECT_NEAR(session->Normalized(kSaturationId), defaultValue, 1e-9);
+    loop.RunFor(500ms); // no double-click
+    display.Key(XK_Control_L, true);
+    display.Click(window, kSaturationX, kSaturationY);
+    display.Key(XK_Control_L, false);
+    Settle();
+    EXPECT_NEAR(session->Normalized(kSaturationId), raised, 1e-9);
+
+    // A double-click on the knob's body is the same toggle.
+    loop.RunFor(500ms);
+    display.Click(window, kSaturationX, kSaturationY);
+    display.Click(window, kSaturationX, kSaturationY);
+    Settle();
+    EXPECT_NEAR(session->Normalized(kSaturationId), defaultValue, 1e-9);
+}
+
+TEST_F(EditorViewTest, TypingIntoTheOutGainTextSetsTheValue) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    const Picture before = display.Capture(window);
+    display.Click(window, kOutGainTextX, kOutGainTextY);
+    Settle();
+    const Picture withField = display.Capture(window);
+    // The field's white background covers the text strip.
+    EXPECT_EQ(withField.At(kOutGainTextX - 25, kOutGainTextY + 6), 0xFFFFFFu);
+    EXPECT_NE(before.At(kOutGainTextX - 25, kOutGainTextY + 6), 0xFFFFFFu);
+
+    display.Type("-6x."); // letters never enter; a point does for a continuous parameter
+    display.Tap(XK_BackSpace);
+    display.Tap(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(session->Plain(kOutGainId) + 6.0) < 1e-9; }))
+        << session->Plain(kOutGainId);
+    // The typed value reaches the host inside a gesture of its own.
+    const std::vector<hostkit::HandlerEvent> events = session->handler->Events();
+    const double typed = session->Normalized(kOutGainId);
+    const auto perform = std::find_if(events.begin(), events.end(), [typed](const hostkit::HandlerEvent& e) {
+        return e.call == HandlerCall::kPerformEdit && e.value == typed;
+    });
+    ASSERT_NE(perform, events.begin());
+    ASSERT_NE(perform, events.end());
+    EXPECT_EQ((perform - 1)->call, HandlerCall::kBeginEdit);
+    ASSERT_NE(perform + 1, events.end());
+    EXPECT_EQ((perform + 1)->call, HandlerCall::kEndEdit);
+    Settle();
+    EXPECT_NE(display.Capture(window).At(kOutGainTextX - 25, kOutGainTextY + 6), 0xFFFFFFu)
+        << "the field is gone";
+}
+
+TEST_F(EditorViewTest, TheTextFieldIsCancelledByEscapeAndTheWheel) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    const double before = session->Plain(kOutGainId);
+    display.Click(window, kOutGainTextX, kOutGainTextY);
+    Settle();
+    display.Type("12");
+    display.Tap(XK_Escape);
+    Settle();
+    display.Click(window, kOutGainTextX, kOutGainTextY);
+    Settle();
+    display.Type("9");
+    display.MoveTo(window, kSaturationX, kSaturationY);
+    display.Button(5, true);
+    display.Button(5, false);
+    Settle();
+    EXPECT_EQ(session->Plain(kOutGainId), before);
+    // A press elsewhere applies what was typed, and the press goes no further.
+    const double saturation = session->Normalized(kSaturationId);
+    display.Click(window, kOutGainTextX, kOutGainTextY);
+    Settle();
+    display.Type("3");
+    display.Click(window, kSaturationX, kSaturationY);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(session->Plain(kOutGainId) - 3.0) < 1e-9; }));
+    EXPECT_EQ(session->Normalized(kSaturationId), saturation);
+}
+
+TEST_F(EditorViewTest, SwitchesStepAndWrap) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    for (const double expected : {1.0, 2.0, 3.0, 0.0}) {
+        loop.RunFor(450ms); // separate clicks
+        display.Click(window, kModeX, kModeY);
+        EXPECT_TRUE(WaitFor([&] { return session->Plain(kModeId) == expected; })) << expected;
+    }
+    for (const double expected : {1.0, 0.0}) {
+        loop.RunFor(450ms);
+        display.Click(window, kBypassX, kBypassY);
+        EXPECT_TRUE(WaitFor([&] { return session->Plain(kBypassId) == expected; })) << expected;
+    }
+}
+
+TEST_F(EditorViewTest, ARightPressOpensTheHostMenuForTheParameter) {
+    auto session = Open();
+    display.Click(session->EditorWindow(), kInGainX, kInGainY, 3);
+    Settle();
+    const std::vector<hostkit::HandlerEvent> events = session->handler->Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].call, HandlerCall::kCreateContextMenu);
+    EXPECT_EQ(events[0].id, kInGainId);
+}
+
+TEST_F(EditorViewTest, UnhandledKeysReachTheHostWindow) {
+    auto session = Open();
+    display.Click(session->EditorWindow(), kSaturationX, kSaturationY);
+    Settle();
+    const int before = display.ForwardedKeyPresses();
+    display.Tap(XK_q);
+    display.Tap(XK_F2);
+    Settle();
+    display.ProcessEvents();
+    EXPECT_EQ(display.ForwardedKeyPresses(), before + 2);
+}
+
+TEST_F(EditorViewTest, TheClipboardLoadAppliesAPresetLine) {
+    ClipboardOwner clipboard(
+        "  MakePresetFromNamedParams(\"preset\",5,  kInGain, -3.000000,  kOutGain, 2.500000,  "
+        "kSaturation, 40.000000,  kBypass, false,  kPresetSat, 2);");
+    ASSERT_TRUE(clipboard.Owns());
+    auto session = Open();
+    display.Click(session->EditorWindow(), kPresetButtonX, kPresetButtonY, 3);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(session->Plain(kInGainId) + 3.0) < 1e-9; }))
+        << session->Plain(kInGainId);
+    EXPECT_NEAR(session->Plain(kOutGainId), 2.5, 1e-9);
+    EXPECT_NEAR(session->Plain(kSaturationId), 40.0, 1e-6);
+    EXPECT_EQ(session->Plain(kModeId), 2.0);
+}
+
+TEST_F(EditorViewTest, TheWebLinkStartsTheBrowserWithTheVendorsAddress) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("cindermill-xdg-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path record = folder / "arguments";
+    {
+        std::ofstream stub(folder / "xdg-open");
+        stub << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << record.string() << ".tmp'\nmv '" << record.string()
+             << ".tmp' '" << record.string() << "'\n";
+    }
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string path = folder.string() + ":" + std::getenv("PATH");
+    setenv("PATH", path.c_str(), 1);
+
+    auto session = Open();
+    display.Click(session->EditorWindow(), kWebLinkX, kWebLinkY);
+    EXPECT_TRUE(WaitFor([&] { return std::filesystem::exists(record); }));
+    std::ifstream arguments(record);
+    std::string line;
+    std::getline(arguments, line);
+    EXPECT_EQ(line, "https://marrowline.example/cindermill");
+    EXPECT_FALSE(std::getline(arguments, line)) << "one argument: the address";
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(EditorViewTest, ClosingWhileTheTextFieldIsOpenLeavesNothing) {
+    auto session = Open();
+    display.Click(session->EditorWindow(), kOutGainTextX, kOutGainTextY);
+    Settle();
+    display.Type("5");
+    session->Remove();
+    EXPECT_EQ(session->runLoop->Registrations(), 0);
+    EXPECT_EQ(session->EditorWindow(), 0u);
+    // Opened again, nothing of the old field is applied or shown.
+    ASSERT_EQ(session->Attach(), kResultTrue);
+    EXPECT_TRUE(session->WaitUntilShown());
+    display.Tap(XK_Return);
+    Settle();
+    EXPECT_EQ(session->Plain(kOutGainId), 0.0);
+    // Releasing everything while a field is open.
+    display.Click(session->EditorWindow(), kOutGainTextX, kOutGainTextY);
+    Settle();
+    session.reset();
+    EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0);
+}
+
+} // namespace
+} // namespace cindermill::test

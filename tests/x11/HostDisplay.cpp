@@ -1,0 +1,301 @@
+#include "tests/x11/HostDisplay.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <png.h>
+#include <thread>
+
+namespace cindermill::test {
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+} // namespace
+
+bool WritePng(const std::string& path, const Picture& picture) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "wb"));
+    if (!file || picture.width <= 0 || picture.height <= 0) {
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (info == nullptr) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file.get());
+    png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height),
+                 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t pixel = picture.At(x, y);
+            row[static_cast<std::size_t>(x) * 3] = static_cast<png_byte>(pixel >> 16);
+            row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<png_byte>(pixel >> 8);
+            row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<png_byte>(pixel);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+bool ReadPng(const std::string& path, Picture& picture) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        return false;
+    }
+    image.format = PNG_FORMAT_BGRA; // little-endian 0xAARRGGBB words
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.pixels.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    const bool ok = png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr) != 0;
+    for (std::uint32_t& pixel : picture.pixels) {
+        pixel &= 0xFFFFFFu;
+    }
+    png_image_free(&image);
+    return ok;
+}
+
+HostDisplay::HostDisplay() {
+    mDisplay = XOpenDisplay(nullptr);
+    if (mDisplay == nullptr) {
+        return;
+    }
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    mHasXTest = XTestQueryExtension(mDisplay, &eventBase, &errorBase, &major, &minor) != 0;
+}
+
+int HostDisplay::Fd() const {
+    return ConnectionNumber(mDisplay);
+}
+
+HostDisplay::~HostDisplay() {
+    if (mDisplay != nullptr) {
+        XCloseDisplay(mDisplay);
+    }
+}
+
+Window HostDisplay::CreateTopLevel(int width, int height) {
+    const Window root = DefaultRootWindow(mDisplay);
+    const Window window = XCreateSimpleWindow(mDisplay, root, 0, 0, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0x202020);
+    XSelectInput(mDisplay, window, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+    XMapWindow(mDisplay, window);
+    XSync(mDisplay, False);
+    return window;
+}
+
+Window HostDisplay::CreateChild(Window parent, int x, int y, int width, int height) {
+    const Window window = XCreateSimpleWindow(mDisplay, parent, x, y, static_cast<unsigned>(width),
+                                              static_cast<unsigned>(height), 0, 0, 0x404040);
+    XMapWindow(mDisplay, window);
+    XSync(mDisplay, False);
+    return window;
+}
+
+void HostDisplay::Destroy(Window window) {
+    XDestroyWindow(mDisplay, window);
+    XSync(mDisplay, False);
+}
+
+std::vector<Window> HostDisplay::Children(Window window) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    std::vector<Window> result;
+    if (XQueryTree(mDisplay, window, &root, &parent, &children, &count) != 0) {
+        result.assign(children, children + count);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return result;
+}
+
+namespace {
+int gIgnoredErrors = 0;
+int IgnoreError(Display*, XErrorEvent*) {
+    ++gIgnoredErrors;
+    return 0;
+}
+} // namespace
+
+bool HostDisplay::Exists(Window window) {
+    XErrorHandler previous = XSetErrorHandler(IgnoreError);
+    const int before = gIgnoredErrors;
+    XWindowAttributes attributes{};
+    const Status status = XGetWindowAttributes(mDisplay, window, &attributes);
+    XSync(mDisplay, False);
+    XSetErrorHandler(previous);
+    return status != 0 && gIgnoredErrors == before;
+}
+
+bool HostDisplay::IsMapped(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.map_state == IsViewable;
+}
+
+void HostDisplay::Geometry(Window window, int& x, int& y, int& width, int& height) {
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(mDisplay, window, &attributes);
+    x = attributes.x;
+    y = attributes.y;
+    width = attributes.width;
+    height = attributes.height;
+}
+
+std::vector<long> HostDisplay::Property32(Window window, const char* name) {
+    const Atom atom = XInternAtom(mDisplay, name, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> result;
+    if (XGetWindowProperty(mDisplay, window, atom, 0, 16, False, AnyPropertyType, &type, &format, &count,
+                           &remaining, &data) == Success &&
+        format == 32 && data != nullptr) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        result.assign(values, values + count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return result;
+}
+
+std::vector<Window> HostDisplay::Popups() {
+    std::vector<Window> result;
+    for (const Window window : Children(DefaultRootWindow(mDisplay))) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.override_redirect &&
+            attributes.map_state == IsViewable) {
+            result.push_back(window);
+        }
+    }
+    return result;
+}
+
+void HostDisplay::MoveTo(Window window, int x, int y) {
+    int rootX = 0, rootY = 0;
+    Window child = 0;
+    XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), x, y, &rootX, &rootY, &child);
+    XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), rootX, rootY, CurrentTime);
+    XSync(mDisplay, False);
+}
+
+void HostDisplay::Button(unsigned int button, bool press) {
+    XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
+    XSync(mDisplay, False);
+}
+
+void HostDisplay::Click(Window window, int x, int y, unsigned int button) {
+    MoveTo(window, x, y);
+    Button(button, true);
+    Button(button, false);
+}
+
+void HostDisplay::Key(unsigned long keysym, bool press) {
+    const KeyCode code = XKeysymToKeycode(mDisplay, keysym);
+    XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+    XSync(mDisplay, False);
+}
+
+void HostDisplay::Tap(unsigned long keysym) {
+    Key(keysym, true);
+    Key(keysym, false);
+}
+
+void HostDisplay::TapWith(unsigned long modifierKeysym, unsigned long keysym) {
+    Key(modifierKeysym, true);
+    Tap(keysym);
+    Key(modifierKeysym, false);
+}
+
+void HostDisplay::Type(const std::string& text) {
+    for (const char c : text) {
+        char name[2] = {c, 0};
+        KeySym symbol = XStringToKeysym(name);
+        switch (c) {
+        case '-':
+            symbol = XK_minus;
+            break;
+        case '+':
+            symbol = XK_plus;
+            break;
+        case '.':
+            symbol = XK_period;
+            break;
+        case ' ':
+            symbol = XK_space;
+            break;
+        default:
+            break;
+        }
+        const KeyCode code = XKeysymToKeycode(mDisplay, symbol);
+        // Characters that sit on a key's shifted level need shift held.
+        const bool shifted = XkbKeycodeToKeysym(mDisplay, code, 0, 0) != symbol;
+        if (shifted) {
+            Key(XK_Shift_L, true);
+        }
+        Tap(symbol);
+        if (shifted) {
+            Key(XK_Shift_L, false);
+        }
+    }
+}
+
+Picture HostDisplay::Capture(Window window) {
+    Picture picture;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(mDisplay, window, &attributes) == 0) {
+        return picture;
+    }
+    XImage* image = XGetImage(mDisplay, window, 0, 0, static_cast<unsigned>(attributes.width),
+                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return picture;
+    }
+    picture.width = attributes.width;
+    picture.height = attributes.height;
+    picture.pixels.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                           static_cast<std::size_t>(x)] =
+                static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu;
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void HostDisplay::ProcessEvents() {
+    while (XPending(mDisplay) > 0) {
+        XEvent event;
+        XNextEvent(mDisplay, &event);
+        if (event.type == KeyPress && event.xkey.send_event) {
+            ++mForwardedKeyPresses;
+            mLastForwardedKeycode = event.xkey.keycode;
+        }
+    }
+}
+
+} // namespace cindermill::test

@@ -1,0 +1,62 @@
+#pragma once
+// The editor view a VST 3 host asks the edit controller for: it opens the effect's editor window inside
+// the host's parent window ("X11EmbedWindowID" on Linux, "HWND" on Windows) and closes it again. On
+// Linux the window runs on the host's run loop, which the view takes from the host's frame.
+
+#include "vst3/EditorRunLoop.h"
+#include "vst3/sdk/CPluginView.h"
+
+namespace cindermill {
+
+class IEffectVST3;
+class IGraphics;
+
+// The platform type this build's editor windows live in.
+#if defined(_WIN32)
+inline constexpr vst3::FIDString kEditorPlatformType = vst3::kPlatformTypeHWND;
+#else
+inline constexpr vst3::FIDString kEditorPlatformType = vst3::kPlatformTypeX11EmbedWindowID;
+#endif
+
+class IEffectVST3View final : public vst3::CPluginView {
+public:
+    // Holds a reference on the plug-in and enters its open-view list.
+    explicit IEffectVST3View(IEffectVST3& plugin);
+
+    vst3::tresult PLUGIN_API queryInterface(const vst3::TUID interfaceId, void** obj) noexcept override;
+
+    // Only with a graphics context, and only for this build's platform type.
+    vst3::tresult PLUGIN_API isPlatformTypeSupported(vst3::FIDString type) noexcept override;
+    // Opens the editor window in parent. kResultFalse without a graphics context, when the window cannot be
+    // made, and on Linux without a run loop from the host's frame (then nothing opens). Another platform
+    // type opens nothing and answers kResultTrue.
+    vst3::tresult PLUGIN_API attached(void* parent, vst3::FIDString type) noexcept override;
+    // Closes the window this view opened and ends its run-loop registrations.
+    vst3::tresult PLUGIN_API removed() noexcept override;
+    // (0, 0, editor width, editor height); kResultFalse without a graphics context, kInvalidArgument for
+    // no rectangle.
+    vst3::tresult PLUGIN_API getSize(vst3::ViewRect* size) noexcept override;
+    // Stores the rectangle; completes a resize the plug-in asked for.
+    vst3::tresult PLUGIN_API onSize(vst3::ViewRect* newSize) noexcept override;
+    // Keeps the frame and takes the run loop it offers; a null frame ends every registration with the
+    // host's loop (the window, if open, stays until removed).
+    vst3::tresult PLUGIN_API setFrame(vst3::IPlugFrame* frame) noexcept override;
+
+    // Asks the host's frame to resize the view (ResizeEditor of the plug-in).
+    void RequestResize(int width, int height);
+
+private:
+    ~IEffectVST3View() override;
+
+    [[nodiscard]] IGraphics* Graphics() const;
+    // Whether the graphics context's window is the one this view opened.
+    [[nodiscard]] bool OwnsOpenWindow() const;
+    void CloseOwnWindow();
+
+    IEffectVST3& mPlugin;
+    bool mExpectingNewSize = false;
+    void* mOpenedWindow = nullptr;
+    EditorRunLoop mRunLoop;
+};
+
+} // namespace cindermill
