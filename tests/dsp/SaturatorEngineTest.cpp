@@ -457,7 +457,8 @@ TEST(SaturatorEngine, RunsOnlyPathsTheProcessorSupports) {
     for (int i = 0; i < kSimdPathCount; ++i) {
         const auto path = static_cast<SimdPath>(i);
         const auto e = std::make_unique<SaturatorEngine>(path);
-        EXPECT_EQ(e->ActiveSimdPath(), SimdPathAvailable(path) ? path : SimdPath::kSse2) << SimdPathName(path);
+        EXPECT_EQ(e->ActiveSimdPath(), SimdPathAvailable(path) ? path : SimdPath::kSse2)
+            << SimdPathName(path);
         if (!SimdPathAvailable(path)) {
             EXPECT_EQ(&KernelsFor(path), &KernelsFor(SimdPath::kSse2)) << SimdPathName(path);
         }
