@@ -11,26 +11,26 @@ namespace {
 
 // How the route treats a change from one origin. This table is the only place where origins differ.
 struct IOriginRules {
-    bool normalized;    // the value is normalised (else plain)
-    bool onlyIfChanged; // a value equal to the stored one is dropped: no hook, no editor, no host
-    bool postToEditor;  // the editor's controls are posted the new value
-    bool runHook;       // OnParameterChanged runs (kState: its caller runs every hook after all values)
-    bool reportAsGiven; // the host hears the value as given (inside the editor's own gesture)
-    bool reportGesture; // the host hears a whole gesture with the applied value
+    bool normalized = false;    // the value is normalised (else plain)
+    bool onlyIfChanged = false; // a value equal to the stored one is dropped: no hook, no editor, no host
+    bool postToEditor = false;  // the editor's controls are posted the new value
+    bool runHook = false;       // OnParameterChanged runs (kState: the loader runs every hook at the end)
+    bool reportAsGiven = false; // the host hears the value as given (inside the editor's own gesture)
+    bool reportGesture = false; // the host hears a whole gesture with the applied value
 };
 
 constexpr IOriginRules RulesOf(IChangeOrigin origin) {
     switch (origin) {
     case IChangeOrigin::kHostAutomation: // hosts repeat values; the host knows them already
-        return {true, true, true, true, false, false};
+        return {.normalized = true, .onlyIfChanged = true, .postToEditor = true, .runHook = true};
     case IChangeOrigin::kHostEdit: // also the host's echo of our own reports: no echo to the controls
-        return {true, true, true, true, false, false};
+        return {.normalized = true, .onlyIfChanged = true, .postToEditor = true, .runHook = true};
     case IChangeOrigin::kEditor: // the control that moved already shows its value
-        return {true, false, false, true, true, false};
+        return {.normalized = true, .runHook = true, .reportAsGiven = true};
     case IChangeOrigin::kState: // restored by the host, or a preset the host chose
-        return {false, false, true, false, false, false};
-    case IChangeOrigin::kPresetText: // a user action, like a gesture on every changed parameter
-        return {false, true, true, true, false, true};
+        return {.postToEditor = true};
+    case IChangeOrigin::kPresetText: // a user action: a whole gesture on every changed parameter
+        return {.onlyIfChanged = true, .postToEditor = true, .runHook = true, .reportGesture = true};
     }
     return {};
 }

@@ -33,6 +33,10 @@ std::string IPresetSaveButtonControl::PresetFilePath() const {
     if (IGraphics* graphics = GetGraphics()) {
         graphics->GetModuleFolder(path);
     }
+    if (path.empty()) {
+        // Without the module's folder the name alone would land in whatever folder the host runs in.
+        return {};
+    }
     path += GetPlugin().GetEffectName();
     path += "_Preset.txt";
     return path;
@@ -46,7 +50,7 @@ void IPresetSaveButtonControl::Report(std::string_view text) {
 
 void IPresetSaveButtonControl::SavePreset() {
     const std::string path = PresetFilePath();
-    const bool ok = GetPlugin().WritePresetText(path.c_str(), mEnumNames, mPresetName);
+    const bool ok = !path.empty() && GetPlugin().WritePresetText(path.c_str(), mEnumNames, mPresetName);
     Report(ok ? "Preset Saved" : "Error Saving");
 }
 

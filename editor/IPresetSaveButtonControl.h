@@ -30,7 +30,8 @@ public:
     // Always dirty, so it is drawn at every timer tick while the window is open.
     [[nodiscard]] bool IsDirty() const override { return true; }
 
-    // The file the left click writes: the module folder, the effect name and "_Preset.txt".
+    // The file the left click writes: the module folder, the effect name and "_Preset.txt"; empty when the
+    // module's folder is unknown (the click then reports "Error Saving").
     [[nodiscard]] std::string PresetFilePath() const;
     [[nodiscard]] int DrawCounter() const { return mDrawCounter; }
 

@@ -45,8 +45,8 @@ public:
     vst3::uint32 PLUGIN_API release() noexcept override { return SingleComponentEffect::release(); }
 
     // IPluginBase ----------------------------------------------------------------------------------------
-    // Identifies the host; on the first call also creates the buses and the parameter objects; always
-    // recalls preset 0. kResultFalse when already initialised.
+    // Identifies the host, creates the buses and the parameter objects and recalls preset 0. A second
+    // initialize before terminate answers kResultFalse and changes nothing.
     vst3::tresult PLUGIN_API initialize(vst3::FUnknown* context) noexcept override;
     // Forgets the open views, removes buses and parameter objects, releases the host's interfaces.
     vst3::tresult PLUGIN_API terminate() noexcept override;

@@ -156,5 +156,20 @@ TEST(PromptTest, TypedTextIsReadByTheParameterKind) {
     EXPECT_TRUE(IGraphics::IsTextEntryCharAllowed(nullptr, 'x'));
 }
 
+TEST(PromptTest, MenuItemsAreNumberedByPositionIncludingSeparators) {
+    IChoiceMenu menu;
+    menu.prefix = kPrefixTwoDigits;
+    menu.AddItem("A");
+    menu.AddItem("", kItemSeparator);
+    menu.AddItem("C");
+    EXPECT_EQ(menu.ItemLabel(0), "01: A");
+    EXPECT_EQ(menu.ItemLabel(2), "03: C");
+    menu.prefix = kPrefixThreeDigits;
+    EXPECT_EQ(menu.ItemLabel(2), "003: C");
+    menu.prefix = kPrefixNone;
+    EXPECT_EQ(menu.ItemLabel(2), "C");
+    EXPECT_EQ(menu.ItemLabel(3), "");
+}
+
 } // namespace
 } // namespace cindermill::test

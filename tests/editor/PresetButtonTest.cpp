@@ -75,6 +75,12 @@ TEST(PresetButtonTest, ALeftClickWritesTheSettingsBesideTheModule) {
     bench.graphics->SetModuleFolder((bench.folder / "missing" / "").string());
     bench.Press(Left());
     EXPECT_EQ(bench.line->Text(), "Error Saving");
+    // An unknown module folder is an error too, not a file in the host's working folder.
+    bench.graphics->SetModuleFolder("");
+    bench.line->SetTextFromPlugin("");
+    bench.Press(Left());
+    EXPECT_EQ(bench.line->Text(), "Error Saving");
+    EXPECT_FALSE(std::filesystem::exists("Cindermill_Preset.txt"));
 }
 
 TEST(PresetButtonTest, ARightClickLoadsTheClipboardAsUserEdits) {

@@ -1,6 +1,9 @@
 // Fuzz target: a sequence of host calls of any shape on one effect instance — set-ups with odd rates
 // and block sizes, speaker arrangements, bus activation, process calls with any buffers, block lengths
-// and parameter changes, state streams, conversions and value texts. Every output sample stays finite.
+// and parameter changes, state streams, conversions and value texts. Every output sample stays finite,
+// and after every call what the host is shown agrees with what the effect saves: each parameter's
+// normalised value converts to the saved plain value, the stepped ones show the saved value's text, and
+// the host bypass reads as the saved bypass word.
 
 #include "effect/Cindermill.h"
 #include "tests/fuzz/FuzzInput.h"
@@ -8,8 +11,10 @@
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ParameterChanges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,6 +88,37 @@ void Process(IAudioProcessor& processor, FuzzInput& input, HostBuffers& buffers,
     }
 }
 
+void Check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+void CheckAgreement(cindermill::Cindermill& effect) {
+    auto* stream = new cindermill::hostkit::MemoryStream();
+    const bool saved = effect.getState(stream) == kResultOk;
+    const std::span<const uint8_t> state = stream->Bytes();
+    Check(saved && state.size() == 48);
+    for (ParamID id = 0; id < 5; ++id) {
+        double plain = 0.0;
+        std::memcpy(&plain, state.data() + 4 + 8 * id, sizeof(plain));
+        const ParamValue shown = effect.normalizedParamToPlain(id, effect.getParamNormalized(id));
+        Check(std::fabs(shown - plain) <= 1e-9 * std::max(1.0, std::fabs(plain)));
+        const cindermill::IParameter& param = *effect.GetParam(static_cast<int>(id));
+        if (param.Kind() != cindermill::kParamDouble) {
+            String128 text{};
+            char expected[cindermill::kParamTextSize] = {};
+            param.FormatValueText(plain, expected);
+            Check(effect.getParamStringByValue(id, effect.getParamNormalized(id), text) == kResultOk);
+            for (std::size_t i = 0; i <= std::strlen(expected); ++i) {
+                Check(text[i] == static_cast<unsigned char>(expected[i]));
+            }
+        }
+    }
+    Check(effect.getParamNormalized(kHostBypassId) == (state[44] != 0 ? 1.0 : 0.0));
+    stream->release();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -147,6 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             component.setActive(input.Take<uint8_t>() % 2);
             break;
         }
+        CheckAgreement(*effect);
     }
     component.terminate();
     component.release();

@@ -1,6 +1,7 @@
 // cindermill-snapshot run as a subprocess: the whole editor compared with committed images.
 
 #include "editor/raster/Png.h"
+#include "editor/raster/Text.h"
 #include "tests/tools/ToolRunner.h"
 
 #include <cstdlib>
@@ -44,6 +45,13 @@ int CountDifferences(const raster::Bitmap& a, const raster::Bitmap& b) {
 }
 
 TEST(SnapshotToolTest, TheEditorLooksAsCommitted) {
+    // The committed images show the embedded face; a system with the face the editor asks for draws
+    // its texts with that one instead.
+    raster::FontRequest request;
+    request.face = "Ubuntu";
+    if (const auto font = raster::MakeFont(request); font != nullptr && font->IsSystemFace()) {
+        GTEST_SKIP() << "this system has the \"Ubuntu\" face; the images show the embedded one";
+    }
     struct Case {
         const char* image;
         std::vector<std::string> settings;
