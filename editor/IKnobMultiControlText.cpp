@@ -107,10 +107,20 @@ void IKnobMultiControlText::FormatValueText(char (&text)[kValueTextSize]) const 
     }
 }
 
+bool IKnobMultiControlText::PluginHoldsValue() const {
+    const IParameter* param = GetPlugin().GetParam(ParamIndex());
+    return param == nullptr || param->AppliedValueOfNormalized(Value()) == param->Value();
+}
+
 bool IKnobMultiControlText::Draw(IGraphics& graphics) {
+    // A value that changed since the last draw is pushed to the plug-in only when the plug-in does not
+    // already hold it: a value that came from the plug-in side (host automation, a state, a preset) is
+    // not sent back, so the host never hears its own changes echoed as edits outside a gesture.
     if (std::fabs(mLastPushedValue - Value()) > kPushTolerance) {
         mLastPushedValue = Value();
-        MarkDirty(true);
+        if (!PluginHoldsValue()) {
+            MarkDirty(true);
+        }
     }
     const int frame = IGraphics::FrameForValue(Value(), mStrip.frameCount);
     graphics.DrawBitmapFrame(mStrip, mImageRect, frame, &Blend());

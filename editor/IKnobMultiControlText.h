@@ -36,6 +36,8 @@ public:
 
 private:
     void ToggleDefault();
+    // Whether pushing the knob's value would leave the plug-in's parameter as it is.
+    [[nodiscard]] bool PluginHoldsValue() const;
 
     IRectangle mTextRect;
     IRectangle mImageRect;

@@ -170,28 +170,35 @@ TEST(KnobTest, DrawingShowsTheFrameAndTheValueText) {
     EXPECT_NE(bench.graphics->GetDrawBitmap().Pixel(30, 70), 0xFF000000u) << "the image is still drawn";
 }
 
-TEST(KnobTest, AValueFromThePluginSideIsEchoedOnceByTheNextDraw) {
+TEST(KnobTest, AValueFromThePluginSideIsShownButNeverSentBack) {
     KnobBench bench;
     bench.effect.ChangeParameter(kInGain, 0.3, IChangeOrigin::kHostAutomation);
     bench.graphics->RunTimerTick();
-    ASSERT_EQ(bench.effect.reported.size(), 1u);
-    EXPECT_EQ(bench.effect.reported[0].paramIndex, kInGain);
-    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.3);
+    EXPECT_EQ(bench.knob->Value(), 0.3);
+    EXPECT_EQ(bench.FrameShown(), 31u);
     bench.graphics->RunTimerTick();
-    bench.graphics->RunTimerTick();
-    EXPECT_EQ(bench.effect.reported.size(), 1u);
+    EXPECT_TRUE(bench.effect.reported.empty()) << "the host must not hear its own change as an edit";
 }
 
-TEST(KnobTest, TheFirstDrawSendsANonZeroValue) {
+TEST(KnobTest, TheFirstDrawSendsNothingTheEffectAlreadyHolds) {
     EditorBench bench;
     TestStrip strip(64, 64, NumberedFrames());
     bench.Add<IKnobMultiControlText>(IRectangle{28, 68, 92, 150}, kOutGain, strip.strip, KnobStyle());
     bench.Add<IKnobMultiControlText>(IRectangle{198, 68, 262, 150}, kSaturation, strip.strip, KnobStyle());
     bench.Attach();
     bench.graphics->RunTimerTick();
-    ASSERT_EQ(bench.effect.reported.size(), 1u) << "Saturation is at 0 and stays unsent";
-    EXPECT_EQ(bench.effect.reported[0].paramIndex, kOutGain);
-    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.5);
+    EXPECT_TRUE(bench.effect.reported.empty());
+}
+
+TEST(KnobTest, AValueTheEffectDoesNotHoldIsPushedByTheNextDraw) {
+    KnobBench bench;
+    bench.knob->SetValueFromParameter(0.75);
+    bench.graphics->RunTimerTick();
+    ASSERT_EQ(bench.effect.reported.size(), 1u);
+    EXPECT_EQ(bench.effect.reported[0].paramIndex, kInGain);
+    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.75);
+    bench.graphics->RunTimerTick();
+    EXPECT_EQ(bench.effect.reported.size(), 1u) << "pushed once";
 }
 
 } // namespace

@@ -82,6 +82,43 @@ void WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int 
     png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), width * 4, nullptr);
 }
 
+// A PNG file's pixels (0x00RRGGBB); empty when it cannot be read.
+std::vector<uint32_t> ReadPng(const std::string& path, int& width, int& height) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return {};
+    }
+    image.format = PNG_FORMAT_BGRA;
+    width = static_cast<int>(image.width);
+    height = static_cast<int>(image.height);
+    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (!png_image_finish_read(&image, nullptr, pixels.data(), width * 4, nullptr)) {
+        return {};
+    }
+    for (uint32_t& pixel : pixels) {
+        pixel &= 0x00FFFFFFu;
+    }
+    return pixels;
+}
+
+// How many pixels differ from the editor picture the headless layer draws for the same settings.
+int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name) {
+    int width = 0;
+    int height = 0;
+    const std::vector<uint32_t> expected =
+        ReadPng(std::string(CINDERMILL_SNAPSHOTS) + "/" + name, width, height);
+    if (expected.empty() || width != 460 || height != 204) {
+        ADD_FAILURE() << "cannot read the snapshot " << name;
+        return -1;
+    }
+    int differing = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        differing += expected[i] != shown[i] ? 1 : 0;
+    }
+    return differing;
+}
+
 // A top-level window standing in for the host's editor frame.
 class ParentWindow {
 public:
@@ -164,6 +201,8 @@ TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
         }
     }
     EXPECT_EQ(differing, 0);
+    // And it is the picture of the Linux build's headless snapshot, pixel for pixel.
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-defaults.png"), 0);
     if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
         WritePng(std::string(folder) + "/windows-editor.png", shown, 460, 204);
     }
@@ -225,6 +264,49 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
 }
 
+// Types text into the field a press on the value text at (x, y) opens, then presses Return.
+void TypeValue(IGraphicsWin& graphics, HWND window, int x, int y, const std::string& text) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(x, y));
+    Pump(80);
+    HWND field = graphics.GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    for (const char c : text) {
+        PostMessageA(field, WM_CHAR, static_cast<WPARAM>(c), 1);
+    }
+    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
+    Pump(120);
+    EXPECT_EQ(graphics.GetTextEntryWindow(), nullptr);
+}
+
+void Click(HWND window, int x, int y) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
+    PostMessageA(window, WM_LBUTTONUP, 0, Point(x, y));
+    Pump(60);
+}
+
+TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    TypeValue(*mGraphics, window, 60, 142, "-6.5");
+    TypeValue(*mGraphics, window, 230, 142, "60");
+    TypeValue(*mGraphics, window, 388, 142, "3");
+    Click(window, 155, 145); // bypass: on
+    Click(window, 327, 145); // mode: B
+    Click(window, 327, 145); // mode: C
+    Pump(150);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -6.5);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 3.0);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kSaturation)->Value(), 60.0);
+    EXPECT_EQ(mEffect->GetParam(kBypass)->Value(), 1.0);
+    EXPECT_EQ(mEffect->GetParam(kPresetSat)->Value(), 2.0);
+    const std::vector<uint32_t> shown = ReadWindow(window, 460, 204);
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed.png"), 0);
+    if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
+        WritePng(std::string(folder) + "/windows-editor-changed.png", shown, 460, 204);
+    }
+}
+
 TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
     // One cycle first, so that caches filled on first use (images, fonts, system objects) are counted out.
     ASSERT_NE(Open(), nullptr);
@@ -255,6 +337,68 @@ TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
     EXPECT_FALSE(ClassRegistered(mGraphics->GetModuleInstance()));
     EXPECT_EQ(IGraphicsWin::WindowClassUseCount(), 0);
     EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiObjects);
+}
+
+// Keys a user presses while a popup menu is open, sent one per timer tick to the menu's window; the
+// texts of the open top menu are recorded.
+struct MenuScript {
+    std::vector<WPARAM> keys;
+    std::size_t next = 0;
+    std::vector<std::string> labels;
+};
+MenuScript* gMenuScript = nullptr;
+
+void CALLBACK PressNextMenuKey(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    HWND menuWindow = FindWindowA("#32768", nullptr);
+    if (gMenuScript == nullptr || menuWindow == nullptr) {
+        return;
+    }
+    if (gMenuScript->labels.empty()) {
+        auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+            char text[64] = {};
+            GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof(text), MF_BYPOSITION);
+            gMenuScript->labels.emplace_back(text);
+        }
+    }
+    if (gMenuScript->next < gMenuScript->keys.size()) {
+        PostMessageA(menuWindow, WM_KEYDOWN, gMenuScript->keys[gMenuScript->next++], 0);
+    } else {
+        KillTimer(nullptr, timer);
+    }
+}
+
+TEST_F(EditorWindowTest, ChoiceMenuNumbersItsItemsAndReportsTheSubMenuChosen) {
+    ASSERT_NE(Open(), nullptr);
+    IChoiceMenu menu;
+    menu.prefix = kPrefixTwoDigits;
+    menu.AddItem("Soft");
+    menu.AddItem("More").subMenu = std::make_unique<IChoiceMenu>();
+    menu.AddItem("Hard", kItemChecked);
+    IChoiceMenu* sub = menu.items[1].subMenu.get();
+    sub->AddItem("Warm");
+    sub->AddItem("Hot");
+
+    // Down twice to the sub-menu, right into it (its first item), Return.
+    MenuScript script;
+    script.keys = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN};
+    gMenuScript = &script;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
+    IChoiceMenu* chosen = mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150});
+    KillTimer(nullptr, timer);
+    gMenuScript = nullptr;
+    EXPECT_EQ(script.labels, (std::vector<std::string>{"01: Soft", "02: More", "03: Hard"}));
+    ASSERT_EQ(chosen, sub);
+    EXPECT_EQ(chosen->chosenIndex, 0);
+
+    // Escape dismisses the menu: nothing is chosen.
+    MenuScript dismiss;
+    dismiss.keys = {VK_ESCAPE};
+    gMenuScript = &dismiss;
+    const UINT_PTR second = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
+    EXPECT_EQ(mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150}), nullptr);
+    KillTimer(nullptr, second);
+    gMenuScript = nullptr;
 }
 
 TEST_F(EditorWindowTest, ModuleFolderEndsWithABackslash) {
