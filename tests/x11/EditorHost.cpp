@@ -5,11 +5,6 @@
 #include <chrono>
 #include <poll.h>
 
-// The clipboard owner uses Xlib on a thread of its own.
-namespace {
-const bool kXlibThreads = XInitThreads() != 0;
-}
-
 namespace cindermill::test {
 
 using namespace vst3;

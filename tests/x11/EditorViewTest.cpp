@@ -358,3 +358,48 @@ TEST_F(EditorViewTest, ClosingWhileTheTextFieldIsOpenLeavesNothing) {
 
 } // namespace
 } // namespace cindermill::test
+
+namespace cindermill::test {
+namespace {
+
+// Per channel, how far two pictures of the same state may differ (none is expected: both are drawn by
+// the same raster kit; the margin only keeps a rounding change in the kit from failing this test).
+constexpr int kChannelTolerance = 2;
+
+int LargestChannelDifference(const Picture& a, const Picture& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int difference = std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                            static_cast<int>((b.pixels[i] >> shift) & 0xFF));
+            largest = std::max(largest, difference);
+        }
+    }
+    return largest;
+}
+
+TEST_F(EditorViewTest, TheWindowShowsWhatTheHeadlessSnapshotDraws) {
+    auto session = Open();
+    // The host changes the settings; the editor follows on its next ticks.
+    auto& controller = *session->effect.controller;
+    controller.setParamNormalized(kSaturationId, controller.plainParamToNormalized(kSaturationId, 40.0));
+    controller.setParamNormalized(kModeId, controller.plainParamToNormalized(kModeId, 2.0));
+    controller.setParamNormalized(kOutGainId, controller.plainParamToNormalized(kOutGainId, -6.0));
+    controller.setParamNormalized(kBypassId, 1.0);
+    loop.RunFor(300ms);
+    const Picture window = display.Capture(session->EditorWindow());
+    ASSERT_TRUE(WritePng("editor-window.png", window)); // kept beside the test for a look
+
+    const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL +
+                                "' -o editor-snapshot.png --set Saturation=40 --set 'Saturation Mode=2' "
+                                "--set 'Out Gain=-6' --set Bypass=on --plugin '" CINDERMILL_BUNDLE_PATH "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture snapshot;
+    ASSERT_TRUE(ReadPng("editor-snapshot.png", snapshot));
+    ASSERT_EQ(window.width, snapshot.width);
+    ASSERT_EQ(window.height, snapshot.height);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kChannelTolerance);
+}
+
+} // namespace
+} // namespace cindermill::test

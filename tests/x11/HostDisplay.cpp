@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -14,6 +15,19 @@
 namespace cindermill::test {
 
 namespace {
+
+// Tests drive the server from more than one thread (a clipboard owner, input sent while a menu runs),
+// each on a connection of its own; Xlib's shared state needs its locks for that.
+const bool kXlibThreads = XInitThreads() != 0;
+
+// Windows of the editor come and go while the test looks at them: a request about one that has just
+// gone is counted, not fatal.
+std::atomic<int> gIgnoredErrors{0};
+int IgnoreError(Display*, XErrorEvent*) {
+    ++gIgnoredErrors;
+    return 0;
+}
+const XErrorHandler kPreviousHandler = XSetErrorHandler(IgnoreError);
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -130,24 +144,6 @@ std::vector<Window> HostDisplay::Children(Window window) {
     return result;
 }
 
-namespace {
-int gIgnoredErrors = 0;
-int IgnoreError(Display*, XErrorEvent*) {
-    ++gIgnoredErrors;
-    return 0;
-}
-} // namespace
-
-bool HostDisplay::Exists(Window window) {
-    XErrorHandler previous = XSetErrorHandler(IgnoreError);
-    const int before = gIgnoredErrors;
-    XWindowAttributes attributes{};
-    const Status status = XGetWindowAttributes(mDisplay, window, &attributes);
-    XSync(mDisplay, False);
-    XSetErrorHandler(previous);
-    return status != 0 && gIgnoredErrors == before;
-}
-
 bool HostDisplay::IsMapped(Window window) {
     XWindowAttributes attributes{};
     return XGetWindowAttributes(mDisplay, window, &attributes) != 0 && attributes.map_state == IsViewable;
@@ -191,6 +187,16 @@ std::vector<Window> HostDisplay::Popups() {
         }
     }
     return result;
+}
+
+bool HostDisplay::KeyboardIsGrabbedElsewhere() {
+    const int result = XGrabKeyboard(mDisplay, DefaultRootWindow(mDisplay), False, GrabModeAsync,
+                                     GrabModeAsync, CurrentTime);
+    if (result == GrabSuccess) {
+        XUngrabKeyboard(mDisplay, CurrentTime);
+    }
+    XSync(mDisplay, False);
+    return result == AlreadyGrabbed;
 }
 
 void HostDisplay::MoveTo(Window window, int x, int y) {

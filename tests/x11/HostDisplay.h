@@ -48,11 +48,12 @@ public:
     // The children of a window, bottom first.
     std::vector<XWindow> Children(XWindow window);
     [[nodiscard]] bool IsMapped(XWindow window);
-    [[nodiscard]] bool Exists(XWindow window);
     void Geometry(XWindow window, int& x, int& y, int& width, int& height);
     [[nodiscard]] std::vector<long> Property32(XWindow window, const char* name);
     // Windows directly under the root that are mapped and have override-redirect set (popups).
     std::vector<XWindow> Popups();
+    // Whether another client holds the keyboard grab (found by trying to take it).
+    bool KeyboardIsGrabbedElsewhere();
 
     // Real input: the pointer moved to (x, y) of a window, buttons, keys.
     void MoveTo(XWindow window, int x, int y);

@@ -1,0 +1,206 @@
+// The X11 graphics context on a test effect: its choice menu, driven with real input from a second
+// connection while the menu runs, and the editing rules of its text field.
+
+#include "editor/x11/IGraphicsX11.h"
+#include "editor/x11/TextEntryField.h"
+#include "tests/editor/EditorBench.h"
+#include "tests/x11/EditorLoop.h"
+#include "tests/x11/HostDisplay.h"
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace cindermill::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChoiceMenuTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host.IsUsable()) << "needs an X server with XTest (with-xvfb.sh)";
+        graphics.AddControl(std::make_unique<ProbeControl>(effect, IRectangle{0, 0, 460, 204}));
+        graphics.CreateDrawBitmaps();
+        graphics.SetEditorRunLoop(&editorLoop);
+        topLevel = host.CreateTopLevel(480, 400);
+        parent = host.CreateChild(topLevel, 0, 0, 460, 204);
+        ASSERT_NE(graphics.OpenEditorWindow(reinterpret_cast<void*>(parent)), nullptr);
+        ASSERT_TRUE(loop.RunUntil(
+            [&] { return !host.Children(parent).empty() && host.IsMapped(host.Children(parent)[0]); }, 2s));
+
+        // Alpha (checked), a separator, Beta (greyed), Gamma with a sub-menu One, Two, a title.
+        menu.AddItem("Alpha", kItemChecked);
+        menu.AddItem("", kItemSeparator);
+        menu.AddItem("Beta", kItemDisabled);
+        IChoiceMenuItem& gamma = menu.AddItem("Gamma");
+        gamma.subMenu = std::make_unique<IChoiceMenu>();
+        gamma.subMenu->AddItem("One");
+        gamma.subMenu->AddItem("Two");
+        menu.AddItem("Title", kItemTitle);
+    }
+
+    void TearDown() override { graphics.CloseEditorWindow(); } // while the loop it uses still exists
+
+    // Shows the menu below (10, 20, 90, 40) while another thread, on a connection of its own, waits for
+    // the popup and then does what drive says with it.
+    IChoiceMenu* ShowDriven(const std::function<void(HostDisplay&, XWindow popup)>& drive) {
+        std::thread driver([&drive] {
+            HostDisplay input;
+            const auto deadline = std::chrono::steady_clock::now() + 3s;
+            // The menu is ready for input once it holds the grabs.
+            while ((input.Popups().empty() || !input.KeyboardIsGrabbedElsewhere()) &&
+                   std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::sleep_for(5ms);
+            }
+            if (!input.Popups().empty()) {
+                drive(input, input.Popups().front());
+            }
+            // Whatever happened, the menu does not stay open.
+            for (int i = 0; i < 3 && !input.Popups().empty(); ++i) {
+                std::this_thread::sleep_for(100ms);
+                input.Tap(XK_Escape);
+            }
+        });
+        IChoiceMenu* chosen = graphics.ShowChoiceMenu(menu, IRectangle{10, 20, 90, 40});
+        driver.join();
+        return chosen;
+    }
+
+    EditorTestEffect effect;
+    IGraphicsX11 graphics{effect, 460, 204, 30};
+    HostDisplay host;
+    PollLoop loop;
+    EditorLoop editorLoop{loop};
+    XWindow topLevel = 0;
+    XWindow parent = 0;
+    IChoiceMenu menu;
+};
+
+TEST_F(ChoiceMenuTest, KeysChooseAmongTheItemsThatCanBeChosen) {
+    struct Case {
+        const char* name;
+        std::vector<unsigned long> keys;
+        int subMenuLevel; // 0 the top menu, 1 Gamma's, -1 none
+        int chosen;
+    };
+    const std::vector<Case> cases = {
+        {"first item", {XK_Down, XK_Return}, 0, 0},
+        {"separator, greyed item and title are skipped", {XK_Down, XK_Down, XK_Down, XK_Return}, 0, 0},
+        {"into the sub-menu", {XK_Down, XK_Down, XK_Right, XK_Down, XK_Return}, 1, 1},
+        {"out of the sub-menu again", {XK_Down, XK_Down, XK_Right, XK_Left, XK_Up, XK_Return}, 0, 0},
+        {"escape", {XK_Down, XK_Escape}, -1, -1},
+    };
+    for (const Case& c : cases) {
+        menu.chosenIndex = -1;
+        menu.items[3].subMenu->chosenIndex = -1;
+        IChoiceMenu* chosen = ShowDriven([&c](HostDisplay& input, XWindow) {
+            for (const unsigned long key : c.keys) {
+                input.Tap(key);
+                std::this_thread::sleep_for(20ms);
+            }
+        });
+        IChoiceMenu* expected = c.subMenuLevel == 0   ? &menu
+                                : c.subMenuLevel == 1 ? menu.items[3].subMenu.get()
+                                                      : nullptr;
+        EXPECT_EQ(chosen, expected) << c.name;
+        if (expected != nullptr) {
+            EXPECT_EQ(expected->chosenIndex, c.chosen) << c.name;
+        }
+        EXPECT_TRUE(host.Popups().empty()) << c.name << ": the popups are gone";
+    }
+}
+
+TEST_F(ChoiceMenuTest, ThePointerChoosesAnItemOrDismissesTheMenu) {
+    int popupX = 0, popupY = 0, width = 0, height = 0;
+    // Item rows are 22 pixels from 4 pixels down: Alpha, separator (9), Beta, Gamma, Title.
+    IChoiceMenu* chosen = ShowDriven([&](HostDisplay& input, XWindow popup) {
+        input.Geometry(popup, popupX, popupY, width, height);
+        const Picture picture = input.Capture(popup);
+        WritePng("choice-menu.png", picture);
+        input.Click(popup, 40, 4 + 22 + 9 + 22 + 11); // Gamma opens its sub-menu
+        const auto deadline = std::chrono::steady_clock::now() + 2s;
+        while (input.Popups().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(5ms);
+        }
+        const std::vector<XWindow> popups = input.Popups();
+        if (popups.size() == 2) {
+            input.Click(popups.back(), 40, 4 + 22 + 11); // Two
+        }
+    });
+    EXPECT_EQ(chosen, menu.items[3].subMenu.get());
+    EXPECT_EQ(menu.items[3].subMenu->chosenIndex, 1);
+    // Placed at the rectangle's bottom-left corner, in screen coordinates.
+    EXPECT_EQ(popupX, 10);
+    EXPECT_EQ(popupY, 40);
+
+    menu.chosenIndex = -1;
+    EXPECT_EQ(ShowDriven([](HostDisplay& input, XWindow popup) { input.Click(popup, 40, 4 + 22 + 9 + 11); }),
+              nullptr)
+        << "a greyed item cannot be chosen (the driver's Escape ends the menu)";
+    EXPECT_EQ(ShowDriven([](HostDisplay& input, XWindow popup) {
+                  input.Click(popup, 40, 4 + 22 + 9 + 11); // greyed: nothing
+                  input.Click(popup, 300, 150);            // outside the menu
+              }),
+              nullptr);
+    EXPECT_TRUE(host.Popups().empty());
+}
+
+TEST(TextEntryFieldTest, FollowsTheFieldsEditingRules) {
+    const auto digits = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+'; };
+    struct Case {
+        const char* name;
+        std::function<void(x11::TextEntryField&)> edit;
+        const char* text;
+        std::size_t caret;
+    };
+    const std::vector<Case> cases = {
+        {"typing replaces the selected initial text", [](auto& f) { f.Type("-6"); }, "-6", 2},
+        {"filtered characters do not enter", [](auto& f) { f.Type("1a.b2"); }, "12", 2},
+        {"nine characters at most", [](auto& f) { f.Type("12345678901"); }, "123456789", 9},
+        {"backspace removes the selection, then a character",
+         [](auto& f) {
+             f.Backspace();
+             f.Type("45");
+             f.Backspace();
+         },
+         "4", 1},
+        {"the caret moves and inserts",
+         [](auto& f) {
+             f.MoveEnd(false);
+             f.MoveLeft(false);
+             f.Type("7");
+         },
+         "0.570", 4},
+        {"a filtered character keeps the selection", [](auto& f) { f.Type("x"); }, "0.50", 4},
+        {"shift extends a selection that typing replaces",
+         [](auto& f) {
+             f.MoveHome(false);
+             f.MoveRight(true);
+             f.MoveRight(true);
+             f.Type("9");
+         },
+         "950", 1},
+        {"delete at the caret",
+         [](auto& f) {
+             f.PlaceCaret(1);
+             f.Delete();
+         },
+         "050", 1},
+    };
+    for (const Case& c : cases) {
+        x11::TextEntryField field("0.50", 9, digits);
+        EXPECT_TRUE(field.HasSelection()) << c.name;
+        c.edit(field);
+        EXPECT_EQ(field.Text(), c.text) << c.name;
+        EXPECT_EQ(field.Caret(), c.caret) << c.name;
+    }
+    x11::TextEntryField anything("", 9, nullptr);
+    anything.Type("a b.");
+    EXPECT_EQ(anything.Text(), "a b.");
+}
+
+} // namespace
+} // namespace cindermill::test
