@@ -347,6 +347,27 @@ INSTANTIATE_TEST_SUITE_P(Cases, DefaultSampleSizeTest,
                              return std::string(param.param.name);
                          });
 
+// --allow-truncated renders the frames a file holds, says so, and the output ends with them.
+TEST(RenderToolCommandLineTest, AllowedTruncatedFilesRenderWhatTheyHold) {
+    ScratchFolder folder;
+    for (const char* name : {"cut.wav", "cut.flac"}) {
+        const std::string in = folder.File(name);
+        ASSERT_EQ(Render({"--generate", "noise", "--length", "1", "--encoding", "pcm16", "-o", in}).exitCode,
+                  0);
+        fs::resize_file(in, fs::file_size(in) / 2);
+        const std::string out = folder.File(std::string("out-") + name);
+        const ToolRun run = Render({in, "-o", out, "--allow-truncated"});
+        ASSERT_EQ(run.exitCode, 0) << Describe(run);
+        EXPECT_NE(run.err.find("is truncated"), std::string::npos) << Describe(run);
+        Sound rendered;
+        ASSERT_TRUE(ReadSound(out, rendered));
+        EXPECT_GT(rendered.Frames(), 10000);
+        EXPECT_LT(rendered.Frames(), 48000);
+        EXPECT_NE(run.out.find("frames   " + std::to_string(rendered.Frames()) + " "), std::string::npos)
+            << run.out;
+    }
+}
+
 TEST(RenderToolCommandLineTest, SpellingsOfOneValueGiveOneSetting) {
     ScratchFolder folder;
     const std::string in = folder.File("in.wav");

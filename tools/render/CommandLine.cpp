@@ -398,10 +398,10 @@ Input and output
                            file beside it and renamed over it when everything succeeded, keeping the
                            permissions of the file it replaces; a symbolic link writes the file it
                            points to. A device or a FIFO is written in place, and "-" is standard
-                           output (the summary then goes to stderr); where the target cannot seek
-                           back (a FIFO, a pipe) only WAV can be written, its header first.
-                           No file the tool reads (input, state, module) can be written,
-                           and no two outputs can name the same file, however they are spelled.
+                           output unless it is a terminal (the summary then goes to stderr). Where
+                           the target cannot seek back (a FIFO, a pipe) only WAV can be written,
+                           its header first. No file the tool reads (input, state, module) can be
+                           written, and no two outputs can name the same file, however spelled.
       --format NAME        output container: wav, flac or aiff (default: from the output's
                            extension, which must be .wav, .flac, .aif or .aiff if there is one,
                            else the input's container)

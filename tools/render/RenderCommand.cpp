@@ -17,6 +17,7 @@
 #include <memory>
 #include <sndfile.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace cindermill::render {
 
@@ -249,6 +250,13 @@ int RunRender(const RenderOptions& options) {
         return Failure(error);
     }
 
+    // Audio is binary; a terminal would show it as noise and might take it for commands.
+    for (const std::string* target : {&options.output, &options.saveInput, &options.saveState}) {
+        if (*target == "-" && isatty(STDOUT_FILENO) == 1) {
+            return Failure(
+                "standard output is a terminal; redirect it to a file or a program to write there");
+        }
+    }
     // Every target is opened before any work, so that a missing folder or a target that cannot be
     // written fails at once; nothing is committed until everything succeeded.
     AudioFileWriter output;
