@@ -1,20 +1,42 @@
 #!/usr/bin/env bash
-# Installs the Debian packages needed to build, test and demonstrate Cindermill, and makes Debian's
-# source packages available (the Windows build cross-compiles libpng and FreeType from them).
+# Installs the Debian packages needed to build and demonstrate Cindermill; with --tests also what only
+# the test command needs: Ardour for the host tests, a virtual X server, the Windows cross build and
+# Wine, clang with its fuzzing runtime for the fuzz build, and a locale whose decimal separator is a
+# comma; it also makes Debian's source packages available (the Windows build cross-compiles libpng and
+# FreeType from them).
 # Quick when everything is already present: the package index is only updated when something is missing.
 set -euo pipefail
+
+tests=0
+for argument in "$@"; do
+    case $argument in
+    --tests) tests=1 ;;
+    *)
+        echo "install-dependencies: unknown option $argument (only --tests)" >&2
+        exit 2
+        ;;
+    esac
+done
 
 packages=(
     build-essential cmake ninja-build pkg-config git clang-format
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
-    ardour
-    # The Linux editor: Xlib, and for its tests XTest and a virtual X server (Xvfb).
-    libx11-dev libxtst-dev xvfb
-    # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,
-    # and Wine on a virtual display to run what it builds.
-    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine wine64 xvfb
+    # The Linux editor: Xlib, and for its tests XTest.
+    libx11-dev libxtst-dev
 )
+if [ $tests -eq 1 ]; then
+    packages+=(
+        ardour
+        # A virtual X server for the editor tests.
+        xvfb
+        # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,
+        # and Wine on a virtual display to run what it builds.
+        g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine wine64
+        # The fuzz build, and the locale test's locale.
+        clang llvm libclang-rt-14-dev locales
+    )
+fi
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -28,7 +50,7 @@ done
 
 # Source entries for the Debian archives that are already configured, written beside them.
 need_update=0
-if ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
+if [ $tests -eq 1 ] && ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
     if [ -f /etc/apt/sources.list.d/debian.sources ]; then
         sed -n '/^Types:/s/.*/Types: deb-src/p; /^Types:/!p' /etc/apt/sources.list.d/debian.sources |
             $sudo tee /etc/apt/sources.list.d/cindermill-deb-src.sources >/dev/null
@@ -39,11 +61,17 @@ if ! apt-cache showsrc libpng1.6 2>/dev/null | grep -q '^Package:'; then
     need_update=1
 fi
 
-[ ${#missing[@]} -eq 0 ] && [ $need_update -eq 0 ] && exit 0
-
-$sudo apt-get -o DPkg::Lock::Timeout=600 update
+if [ ${#missing[@]} -gt 0 ] || [ $need_update -eq 1 ]; then
+    $sudo apt-get -o DPkg::Lock::Timeout=600 update
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "installing: ${missing[*]}"
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -o DPkg::Lock::Timeout=600 --no-install-recommends \
         "${missing[@]}"
+fi
+
+# A German locale (decimal comma), compiled from the locales package's sources when it is missing.
+if [ $tests -eq 1 ] && ! locale -a 2>/dev/null | grep -qix 'de_DE.utf8'; then
+    echo "generating the locale de_DE.UTF-8"
+    $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
 fi

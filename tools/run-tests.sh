@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc)
 
-bash "$root/tools/install-dependencies.sh"
+bash "$root/tools/install-dependencies.sh" --tests
 
 echo "== format check"
 bash "$root/tools/format.sh" --check
@@ -45,5 +45,41 @@ cmake --build "$windows" -j "$jobs"
 echo "== windows tests (Wine)"
 bash "$root/tools/windows/wine-session.sh" --timeout 900 \
     ctest --test-dir "$windows" --output-on-failure -j "$jobs"
+
+# The fuzz build (clang, libFuzzer, ASan + UBSan) builds everything, and each fuzz target runs for a
+# bounded time from its seeds; a crash or a sanitizer report fails the run.
+fuzz_seconds=${CINDERMILL_FUZZ_SECONDS:-60}
+fuzz="$root/build/fuzz"
+echo "== fuzz build"
+CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCINDERMILL_WERROR=ON \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDERMILL_FUZZ=ON -DCINDERMILL_SANITIZE=ON
+cmake --build "$fuzz" -j "$jobs"
+echo "== fuzz runs (${fuzz_seconds} s per target)"
+pids=()
+for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
+    # A scratch corpus starting from the seeds, so that new inputs stay out of the source tree.
+    work="$fuzz/corpus/$target"
+    rm -rf "$work"
+    mkdir -p "$work"
+    cp "$root/tests/fuzz/corpus"/* "$work"/
+    "$fuzz/tests/fuzz/$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+        -artifact_prefix="$fuzz/$target-" -print_final_stats=1 "$work" \
+        >"$fuzz/$target.log" 2>&1 &
+    pids+=("$!")
+done
+status=0
+for i in "${!pids[@]}"; do
+    if ! wait "${pids[$i]}"; then
+        status=1
+    fi
+done
+for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
+    if [ $status -ne 0 ]; then
+        cat "$fuzz/$target.log"
+    else
+        echo "$target: $(grep -m1 '^stat::number_of_executed_units' "$fuzz/$target.log" || echo done)"
+    fi
+done
+[ $status -eq 0 ]
 
 echo "== all tests passed"

@@ -65,10 +65,14 @@ inline __attribute__((always_inline)) Lanes LoadPairRepeated(const double* p) {
 #if defined(__AVX512DQ__)
     // The intrinsic starts from an undefined register, which the compiler takes for a read of an
     // uninitialised value.
+#if defined(__clang__)
+    return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
     return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
 #pragma GCC diagnostic pop
+#endif
 #elif defined(__AVX__)
     return reinterpret_cast<Lanes>(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)));
 #else
@@ -212,6 +216,11 @@ template <>
 struct BitsOf<V4> {
     using Type = std::uint64_t __attribute__((vector_size(32)));
 };
+using V8 = double __attribute__((vector_size(64)));
+template <>
+struct BitsOf<V8> {
+    using Type = std::uint64_t __attribute__((vector_size(64)));
+};
 
 template <class V>
 inline __attribute__((always_inline)) V Splat(double x) {
@@ -224,8 +233,13 @@ inline __attribute__((always_inline)) V Abs(V x) {
     return reinterpret_cast<V>(reinterpret_cast<Bits>(x) & kMagnitudeBits);
 }
 
-template <double C1, double C3, double C5>
+// Constants holds kC1, kC3 and kC5 of the form.
+template <class Constants>
 struct RationalTanh {
+    static constexpr double C1 = Constants::kC1;
+    static constexpr double C3 = Constants::kC3;
+    static constexpr double C5 = Constants::kC5;
+
     template <class V>
     inline __attribute__((always_inline)) V operator()(V a, V b) const {
         const V x = a * b;
@@ -237,8 +251,18 @@ struct RationalTanh {
     }
 };
 
-using FirstRationalTanh = RationalTanh<0.821226666969744, 2.45550750702956, 2.44506634652299>;
-using SecondRationalTanh = RationalTanh<0.821006666969744, 2.45570450702956, 2.44494634652299>;
+struct FirstRationalForm {
+    static constexpr double kC1 = 0.821226666969744;
+    static constexpr double kC3 = 2.45550750702956;
+    static constexpr double kC5 = 2.44506634652299;
+};
+struct SecondRationalForm {
+    static constexpr double kC1 = 0.821006666969744;
+    static constexpr double kC3 = 2.45570450702956;
+    static constexpr double kC5 = 2.44494634652299;
+};
+using FirstRationalTanh = RationalTanh<FirstRationalForm>;
+using SecondRationalTanh = RationalTanh<SecondRationalForm>;
 
 struct CubicSoftClip {
     template <class V>
@@ -267,82 +291,163 @@ struct SquareRootTanh {
 };
 
 // ---- Band split, shaping and sum
+//
+// In two passes where the registers hold four lanes or more. The first runs the recurrences, step
+// by step: the band splitters, the envelopes and the previous magnitudes; it leaves each band
+// sample and its blend amount. The second has no recurrence, so it takes as many steps per
+// register as fit: the curve, the blend, the weighted sum and the limit.
 
-// Band shapers on the lanes [first, first + lanes of V), held in registers for a chunk.
+// The band samples and blend amounts the first pass leaves for two frames (the one in the first
+// pass and the one in the second), the low bands and the high bands apart: {left, right} of step
+// 0, then of step 1, and so on, as the output.
+struct PassBuffers {
+    alignas(64) double lowBands[2][kFrameLanes];
+    alignas(64) double highBands[2][kFrameLanes];
+    alignas(64) double lowBlends[2][kFrameLanes];
+    alignas(64) double highBlends[2][kFrameLanes];
+};
+
+// The envelope recurrence of the lanes [first, first + lanes of V), held in registers.
 template <class V>
-struct ShaperRegisters {
-    V attack, release, floor, factor, weight, drive, previous, envelope;
+struct EnvelopeRegisters {
+    V attack, release, floor, weight, drive, previous, envelope;
 
     inline __attribute__((always_inline))
-    ShaperRegisters(const ShaperLanes& s, const ShapingSettings& settings, int first)
+    EnvelopeRegisters(const ShaperLanes& s, const ShapingSettings& settings, int first)
         : attack(Load<V>(s.mAttack + first)), release(Load<V>(s.mRelease + first)),
-          floor(Load<V>(s.mFloor + first)), factor(Load<V>(s.mCurveFactor + first)),
-          weight(Load<V>(settings.mWeight + first)), drive(Load<V>(settings.mDrive + first)),
-          previous(Load<V>(s.mPreviousMagnitude + first)), envelope(Load<V>(s.mEnvelope + first)) {}
+          floor(Load<V>(s.mFloor + first)), weight(Load<V>(settings.mWeight + first)),
+          drive(Load<V>(settings.mDrive + first)), previous(Load<V>(s.mPreviousMagnitude + first)),
+          envelope(Load<V>(s.mEnvelope + first)) {}
 
     inline __attribute__((always_inline)) void Save(ShaperLanes& s, int first) const {
         Store(s.mPreviousMagnitude + first, previous);
         Store(s.mEnvelope + first, envelope);
     }
 
-    // One band sample per lane: the envelope step, then the blend with the curve; tiny and
-    // non-finite samples give 0 and clear their lane's previous magnitude.
-    template <class Curve>
-    inline __attribute__((always_inline)) V Shape(V x, Curve curve) {
+    // The envelope step for one band sample per lane; returns the blend amount. Tiny and
+    // non-finite samples clear their lane's previous magnitude. Without kAttackMaySnap the
+    // caller has made sure that an attack step cannot fall below the floor, so only a release
+    // step is tested against it, which takes the test off the attack's chain of operations.
+    template <bool kAttackMaySnap>
+    inline __attribute__((always_inline)) V Step(V x) {
         const V magnitude = Abs(x);
         const auto falling = (previous > magnitude) | (floor > magnitude);
         const V released = envelope * release;
         const V attacked = (envelope - 1.0) * attack + 1.0;
-        envelope = falling ? released : attacked;
-        envelope = envelope < floor ? Splat<V>(0.0) : envelope;
-        const V blend = (weight * envelope + 0.1) * drive;
-        // 2^-54 <= |x| <= largest finite: the sample takes part; otherwise it gives 0.
+        if constexpr (kAttackMaySnap) {
+            envelope = falling ? released : attacked;
+            envelope = envelope < floor ? Splat<V>(0.0) : envelope;
+        } else {
+            envelope = falling ? (released < floor ? Splat<V>(0.0) : released) : attacked;
+        }
+        // 2^-54 <= |x| <= largest finite: the sample takes part.
         const auto valid = (magnitude >= 0x1p-54) & (magnitude <= kLargestFinite);
-        const V y = curve(x, factor);
-        const V shaped = (1.0 - blend) * x + y * blend;
         previous = valid ? magnitude : Splat<V>(0.0);
-        return valid ? shaped : Splat<V>(0.0);
+        return (weight * envelope + 0.1) * drive;
     }
 };
 
-// The band sum limited to [-4, 4]; a NaN (an overflowing curve) counts as 0.
-inline __attribute__((always_inline)) V2 LimitBandSum(V2 sum) {
-    sum = sum == sum ? sum : Splat<V2>(0.0);
-    return sum < -4.0 ? Splat<V2>(-4.0) : (sum > 4.0 ? Splat<V2>(4.0) : sum);
+// A lane pair's parameter {p[first], p[first + 1]} repeated across V.
+template <class V>
+inline __attribute__((always_inline)) V RepeatPair(const double* p, int first) {
+    V v;
+    for (int i = 0; i < static_cast<int>(sizeof(V) / sizeof(double)); ++i) {
+        v[i] = p[first + i % 2];
+    }
+    return v;
 }
 
-template <class Curve>
-void Shape(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSettings& settings,
-           const OversampledFrame* in, OversampledFrame* out, int frames) {
+// The blend of band samples x with their curve values; tiny and non-finite samples give 0.
+template <class V, class Curve>
+inline __attribute__((always_inline)) V Blend(V x, V blend, V factor, Curve curve) {
+    const V magnitude = Abs(x);
+    const auto valid = (magnitude >= 0x1p-54) & (magnitude <= kLargestFinite);
+    const V y = curve(x, factor);
+    const V shaped = (1.0 - blend) * x + y * blend;
+    return valid ? shaped : Splat<V>(0.0);
+}
+
+// The band sum limited to [-4, 4]; a NaN (an overflowing curve) counts as 0.
+template <class V>
+inline __attribute__((always_inline)) V LimitBandSum(V sum) {
+    sum = sum == sum ? sum : Splat<V>(0.0);
+    return sum < -4.0 ? Splat<V>(-4.0) : (sum > 4.0 ? Splat<V>(4.0) : sum);
+}
+
+template <class Curve, bool kAttackMaySnap>
+void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSettings& settings,
+                 const OversampledFrame* in, OversampledFrame* out, int frames) {
+#if defined(__AVX512F__)
+    using Wide = V8;
+#elif defined(__AVX__)
+    using Wide = V4;
+#else
+    using Wide = V2;
+#endif
     const Curve curve{};
     const V2 splitInput = Load<V2>(splitter.mInput);
     const V2 splitFeedback = Load<V2>(splitter.mFeedback);
     V2 low = Load<V2>(splitter.mState);
-    const V2 lowGain = Splat<V2>(settings.mLowGain);
-    const V2 highGain = Splat<V2>(settings.mHighGain);
 #if defined(__AVX__)
     // All four lanes in one register.
-    ShaperRegisters<V4> bands(shapers, settings, 0);
+    EnvelopeRegisters<V4> bands(shapers, settings, 0);
 #else
     // The low lanes and the high lanes in one register each.
-    ShaperRegisters<V2> lows(shapers, settings, 0);
-    ShaperRegisters<V2> highs(shapers, settings, 2);
+    EnvelopeRegisters<V2> lows(shapers, settings, 0);
+    EnvelopeRegisters<V2> highs(shapers, settings, 2);
 #endif
+    const Wide lowFactor = RepeatPair<Wide>(shapers.mCurveFactor, 0);
+    const Wide highFactor = RepeatPair<Wide>(shapers.mCurveFactor, 2);
+    const Wide lowGain = Splat<Wide>(settings.mLowGain);
+    const Wide highGain = Splat<Wide>(settings.mHighGain);
+#if defined(__AVX__)
+    constexpr int kWideLanes = static_cast<int>(sizeof(Wide) / sizeof(double));
+    // The second pass of a frame runs while the first pass works on the next one, so that its
+    // independent work fills the gaps the recurrences leave.
+    PassBuffers b;
+    const auto second = [&](int f) {
+        const int slot = f & 1;
+#pragma GCC unroll 4
+        for (int i = 0; i < kFrameLanes; i += kWideLanes) {
+            const Wide shapedLow =
+                Blend(Load<Wide>(b.lowBands[slot] + i), Load<Wide>(b.lowBlends[slot] + i), lowFactor, curve);
+            const Wide shapedHigh = Blend(Load<Wide>(b.highBands[slot] + i),
+                                          Load<Wide>(b.highBlends[slot] + i), highFactor, curve);
+            Store(out[f].mSamples + i, LimitBandSum(shapedHigh * highGain + shapedLow * lowGain));
+        }
+    };
+    for (int f = 0; f < frames; ++f) {
+        const int slot = f & 1;
+        for (int step = 0; step < kStepsPerFrame; ++step) {
+            const V2 sample = Load<V2>(in[f].mSamples + 2 * step);
+            low = splitInput * sample + splitFeedback * low;
+            const V2 high = sample - low;
+            const V4 blend = bands.template Step<kAttackMaySnap>(Join(low, high));
+            Store(b.lowBlends[slot] + 2 * step, LowHalf(blend));
+            Store(b.highBlends[slot] + 2 * step, HighHalf(blend));
+            Store(b.lowBands[slot] + 2 * step, low);
+            Store(b.highBands[slot] + 2 * step, high);
+        }
+        if (f > 0) {
+            second(f - 1);
+        }
+    }
+    if (frames > 0) {
+        second(frames - 1);
+    }
+#else
+    // Registers of two lanes gain nothing from a second pass: one pass, step by step.
     for (int f = 0; f < frames; ++f) {
         for (int step = 0; step < kStepsPerFrame; ++step) {
             const V2 sample = Load<V2>(in[f].mSamples + 2 * step);
             low = splitInput * sample + splitFeedback * low;
-#if defined(__AVX__)
-            const V4 shaped = bands.Shape(Join(low, sample - low), curve);
-            const V2 shapedLow = LowHalf(shaped);
-            const V2 shapedHigh = HighHalf(shaped);
-#else
-            const V2 shapedLow = lows.Shape(low, curve);
-            const V2 shapedHigh = highs.Shape(sample - low, curve);
-#endif
+            const V2 high = sample - low;
+            const V2 shapedLow = Blend(low, lows.template Step<kAttackMaySnap>(low), lowFactor, curve);
+            const V2 shapedHigh = Blend(high, highs.template Step<kAttackMaySnap>(high), highFactor, curve);
             Store(out[f].mSamples + 2 * step, LimitBandSum(shapedHigh * highGain + shapedLow * lowGain));
         }
     }
+#endif
     Store(splitter.mState, low);
 #if defined(__AVX__)
     bands.Save(shapers, 0);
@@ -350,6 +455,32 @@ void Shape(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSettings&
     lows.Save(shapers, 0);
     highs.Save(shapers, 2);
 #endif
+}
+
+// Whether an attack step can end below the floor: not while every envelope lies in [0, 1] and
+// every attack coefficient leaves a step from 0 well above the floor, 1 - A > 2 floor (which
+// covers the roundings of (e - 1) A + 1). So it is with every coefficient the engine makes at
+// real sample rates.
+inline bool AttackMaySnap(const ShaperLanes& s) {
+    for (int i = 0; i < ShaperLanes::kLanes; ++i) {
+        const bool inRange = s.mEnvelope[i] >= 0.0 && s.mEnvelope[i] <= 1.0 && s.mAttack[i] >= 0.0 &&
+                             1.0 - s.mAttack[i] > 2.0 * s.mFloor[i] && s.mRelease[i] >= 0.0 &&
+                             s.mRelease[i] <= 1.0 && s.mFloor[i] >= 0.0;
+        if (!inRange) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class Curve>
+void Shape(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSettings& settings,
+           const OversampledFrame* in, OversampledFrame* out, int frames) {
+    if (AttackMaySnap(shapers)) {
+        ShapeFrames<Curve, true>(splitter, shapers, settings, in, out, frames);
+    } else {
+        ShapeFrames<Curve, false>(splitter, shapers, settings, in, out, frames);
+    }
 }
 
 } // namespace

@@ -63,83 +63,89 @@ TEST(ShapeSample, EnvelopeBelowTheFloorSnapsToZero) {
 
 // The shaping stage of every path (vector kernels for the curves the modes use, the scalar
 // stage for the others) gives bit for bit what two splitters and four scalar shapers give, for
-// every curve, on random data that includes tiny, non-finite, huge and falling samples.
+// every curve, on random data that includes tiny, non-finite, huge and falling samples; with an
+// attack coefficient as the modes make them, and with one so close to 1 that an attack step
+// from 0 stays below the floor.
 TEST(BandShaperBank, EveryPathMatchesScalarShapersForEveryCurve) {
     const double weight[4] = {10.0, 10.0, 8.0, 8.0};
-    for (int pathIndex = 0; pathIndex < kSimdPathCount; ++pathIndex) {
-        const auto path = static_cast<SimdPath>(pathIndex);
-        if (!SimdPathAvailable(path)) {
-            continue;
-        }
-        for (int curve = 0; curve < kCurveCount; ++curve) {
-            std::mt19937_64 rng(3);
-            std::uniform_real_distribution<double> sample(-3.0, 3.0);
-            std::uniform_int_distribution<int> special(0, 60);
-            BandShaperBank bank;
-            bank.Prepare(0.93, 0.985);
-            bank.SelectCurve(curve);
-            SplitterLanes splitter;
-            splitter.mInput[0] = splitter.mInput[1] = 0.3;
-            splitter.mFeedback[0] = splitter.mFeedback[1] = 0.7;
-            ShapingSettings settings;
-            settings.mDrive[0] = settings.mDrive[1] = 0.7;
-            settings.mDrive[2] = settings.mDrive[3] = 3.1;
-            settings.mLowGain = 1.1;
-            settings.mHighGain = 0.6;
+    for (const double attack : {0.93, 0.99999}) {
+        for (int pathIndex = 0; pathIndex < kSimdPathCount; ++pathIndex) {
+            const auto path = static_cast<SimdPath>(pathIndex);
+            if (!SimdPathAvailable(path)) {
+                continue;
+            }
+            for (int curve = 0; curve < kCurveCount; ++curve) {
+                std::mt19937_64 rng(3);
+                std::uniform_real_distribution<double> sample(-3.0, 3.0);
+                std::uniform_int_distribution<int> special(0, 60);
+                BandShaperBank bank;
+                bank.Prepare(attack, 0.985);
+                bank.SelectCurve(curve);
+                SplitterLanes splitter;
+                splitter.mInput[0] = splitter.mInput[1] = 0.3;
+                splitter.mFeedback[0] = splitter.mFeedback[1] = 0.7;
+                ShapingSettings settings;
+                settings.mDrive[0] = settings.mDrive[1] = 0.7;
+                settings.mDrive[2] = settings.mDrive[3] = 3.1;
+                settings.mLowGain = 1.1;
+                settings.mHighGain = 0.6;
 
-            BandShaper scalar[4];
-            for (BandShaper& s : scalar) {
-                s = bank.Lane(0);
-            }
-            double state[2] = {0.0, 0.0};
-            double feedback = 0.7;
-            for (int block = 0; block < 30; ++block) {
-                // Non-finite band samples only where the splitters keep no memory, so that one
-                // does not turn every later sample into a NaN.
-                const bool nonFinite = block % 2 == 1;
-                feedback = nonFinite ? 0.0 : 0.7;
-                splitter.mFeedback[0] = splitter.mFeedback[1] = feedback;
-                if (!nonFinite) {
-                    splitter.mState[0] = splitter.mState[1] = state[0] = state[1] = 0.0;
+                BandShaper scalar[4];
+                for (BandShaper& s : scalar) {
+                    s = bank.Lane(0);
                 }
-                const int frames = 1 + block * 7 % 64;
-                std::vector<OversampledFrame> in(static_cast<std::size_t>(frames)), out(in.size());
-                for (auto& frame : in) {
-                    for (double& v : frame.mSamples) {
-                        const int s = special(rng);
-                        v = s == 0 && nonFinite   ? std::numeric_limits<double>::quiet_NaN()
-                            : s == 1 && nonFinite ? -std::numeric_limits<double>::infinity()
-                            : s == 2              ? 3e-17
-                            : s == 3              ? 1e200
-                                                  : sample(rng);
+                double state[2] = {0.0, 0.0};
+                double feedback = 0.7;
+                for (int block = 0; block < 30; ++block) {
+                    // Non-finite band samples only where the splitters keep no memory, so that one
+                    // does not turn every later sample into a NaN.
+                    const bool nonFinite = block % 2 == 1;
+                    feedback = nonFinite ? 0.0 : 0.7;
+                    splitter.mFeedback[0] = splitter.mFeedback[1] = feedback;
+                    if (!nonFinite) {
+                        splitter.mState[0] = splitter.mState[1] = state[0] = state[1] = 0.0;
                     }
-                }
-                bank.Process(splitter, settings, in.data(), out.data(), frames, KernelsFor(path));
-                for (int f = 0; f < frames; ++f) {
-                    for (int step = 0; step < kStepsPerFrame; ++step) {
-                        double shaped[4];
-                        for (int c = 0; c < 2; ++c) {
-                            const double x = in[f].mSamples[2 * step + c];
-                            const double low = 0.3 * x + feedback * state[c];
-                            state[c] = low;
-                            shaped[c] = ShapeSample(scalar[c], low, weight[c], settings.mDrive[c]);
-                            shaped[2 + c] =
-                                ShapeSample(scalar[2 + c], x - low, weight[2 + c], settings.mDrive[2 + c]);
-                        }
-                        for (int c = 0; c < 2; ++c) {
-                            double sum = shaped[2 + c] * 0.6 + shaped[c] * 1.1;
-                            sum = std::isnan(sum) ? 0.0 : std::max(-4.0, std::min(4.0, sum));
-                            ASSERT_EQ(out[f].mSamples[2 * step + c], sum)
-                                << SimdPathName(path) << " curve " << curve << " block " << block;
+                    const int frames = 1 + block * 7 % 64;
+                    std::vector<OversampledFrame> in(static_cast<std::size_t>(frames)), out(in.size());
+                    for (auto& frame : in) {
+                        for (double& v : frame.mSamples) {
+                            const int s = special(rng);
+                            v = s == 0 && nonFinite   ? std::numeric_limits<double>::quiet_NaN()
+                                : s == 1 && nonFinite ? -std::numeric_limits<double>::infinity()
+                                : s == 2              ? 3e-17
+                                : s == 3              ? 1e200
+                                                      : sample(rng);
                         }
                     }
+                    bank.Process(splitter, settings, in.data(), out.data(), frames, KernelsFor(path));
+                    for (int f = 0; f < frames; ++f) {
+                        for (int step = 0; step < kStepsPerFrame; ++step) {
+                            double shaped[4];
+                            for (int c = 0; c < 2; ++c) {
+                                const double x = in[f].mSamples[2 * step + c];
+                                const double low = 0.3 * x + feedback * state[c];
+                                state[c] = low;
+                                shaped[c] = ShapeSample(scalar[c], low, weight[c], settings.mDrive[c]);
+                                shaped[2 + c] = ShapeSample(scalar[2 + c], x - low, weight[2 + c],
+                                                            settings.mDrive[2 + c]);
+                            }
+                            for (int c = 0; c < 2; ++c) {
+                                double sum = shaped[2 + c] * 0.6 + shaped[c] * 1.1;
+                                sum = std::isnan(sum) ? 0.0 : std::max(-4.0, std::min(4.0, sum));
+                                ASSERT_EQ(out[f].mSamples[2 * step + c], sum)
+                                    << SimdPathName(path) << " attack " << attack << " curve " << curve
+                                    << " block " << block;
+                            }
+                        }
+                    }
                 }
+                for (int i = 0; i < 4; ++i) {
+                    EXPECT_EQ(bank.Lane(i).mEnvelope, scalar[i].mEnvelope)
+                        << SimdPathName(path) << " " << curve;
+                    EXPECT_EQ(bank.Lane(i).mPreviousMagnitude, scalar[i].mPreviousMagnitude);
+                }
+                EXPECT_EQ(bank.Lane(2).mCurve, kCurves[curve]);
             }
-            for (int i = 0; i < 4; ++i) {
-                EXPECT_EQ(bank.Lane(i).mEnvelope, scalar[i].mEnvelope) << SimdPathName(path) << " " << curve;
-                EXPECT_EQ(bank.Lane(i).mPreviousMagnitude, scalar[i].mPreviousMagnitude);
-            }
-            EXPECT_EQ(bank.Lane(2).mCurve, kCurves[curve]);
         }
     }
 }

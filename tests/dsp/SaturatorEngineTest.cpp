@@ -448,6 +448,23 @@ TEST(SaturatorEngine, RestoresTheCallersFloatingPointMode) {
 }
 #endif
 
+// The path chosen at load is one this processor runs, SSE2 always is, and asking for a path the
+// processor cannot run gives SSE2 instead of a crash.
+TEST(SaturatorEngine, RunsOnlyPathsTheProcessorSupports) {
+    EXPECT_TRUE(SimdPathAvailable(SimdPath::kSse2));
+    EXPECT_TRUE(SimdPathAvailable(BestSimdPath()));
+    EXPECT_EQ(std::make_unique<SaturatorEngine>()->ActiveSimdPath(), BestSimdPath());
+    for (int i = 0; i < kSimdPathCount; ++i) {
+        const auto path = static_cast<SimdPath>(i);
+        const auto e = std::make_unique<SaturatorEngine>(path);
+        EXPECT_EQ(e->ActiveSimdPath(), SimdPathAvailable(path) ? path : SimdPath::kSse2)
+            << SimdPathName(path);
+        if (!SimdPathAvailable(path)) {
+            EXPECT_EQ(&KernelsFor(path), &KernelsFor(SimdPath::kSse2)) << SimdPathName(path);
+        }
+    }
+}
+
 TEST(SaturatorEngine, IgnoresEmptyAndMissingBuffers) {
     auto e = MakeEngine();
     double left[4] = {1, 1, 1, 1}, right[4] = {1, 1, 1, 1};

@@ -127,7 +127,7 @@ InkBounds FindInk(const Bitmap& bitmap) {
     return ink;
 }
 
-TEST(TextTest, AFaceTheSystemLacksFallsBackToTheEmbeddedOne) {
+TEST(RasterTextTest, AFaceTheSystemLacksFallsBackToTheEmbeddedOne) {
     FontRequest request;
     request.face = "No Such Family Anywhere";
     request.pixelHeight = 16;
@@ -137,7 +137,7 @@ TEST(TextTest, AFaceTheSystemLacksFallsBackToTheEmbeddedOne) {
     EXPECT_EQ(font->FamilyName(), "Open Sans");
 }
 
-TEST(TextTest, TextIsPlacedByAlignmentWithinItsCellAndNotClipped) {
+TEST(RasterTextTest, TextIsPlacedByAlignmentWithinItsCellAndNotClipped) {
     FontRequest request;
     request.face = "No Such Family Anywhere";
     request.pixelHeight = 16;
@@ -174,7 +174,7 @@ TEST(TextTest, TextIsPlacedByAlignmentWithinItsCellAndNotClipped) {
     EXPECT_EQ(FindInk(clear).right, -1);
 }
 
-TEST(TextTest, MonochromeRenderingUsesFullCoverageOnly) {
+TEST(RasterTextTest, MonochromeRenderingUsesFullCoverageOnly) {
     FontRequest request;
     request.face = "No Such Family Anywhere";
     request.pixelHeight = 16;

@@ -56,5 +56,13 @@ TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
     }
 }
 
+TEST(BenchToolTest, UnwritableJsonFailsBeforeMeasuring) {
+    const ToolRun run =
+        RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--json", "/nowhere/x.json"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("ns/sample"), std::string::npos) << "nothing was measured";
+}
+
 } // namespace
 } // namespace cindermill::tooltest

@@ -20,13 +20,16 @@ struct Json {
     double number = 0.0;
     std::string text;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // An object's members: names and values at the same index (a vector of pairs would need Json
+    // complete here).
+    std::vector<std::string> names;
+    std::vector<Json> values;
 
     /// The member called name, or null.
     [[nodiscard]] const Json* Find(std::string_view name) const {
-        for (const auto& [key, value] : members) {
-            if (key == name) {
-                return &value;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name) {
+                return &values[i];
             }
         }
         return nullptr;
@@ -131,7 +134,8 @@ private:
                 if (!String(key) || !Take(':') || !Value(member)) {
                     return false;
                 }
-                value.members.emplace_back(std::move(key), std::move(member));
+                value.names.push_back(std::move(key));
+                value.values.push_back(std::move(member));
                 if (Take('}')) {
                     ok = true;
                 } else if (!Take(',')) {

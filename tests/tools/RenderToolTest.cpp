@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <map>
+#include <ostream>
 #include <sndfile.h>
 
 namespace cindermill::tooltest {
@@ -80,6 +83,10 @@ struct AlignmentCase {
     int mode;
 };
 
+void PrintTo(const AlignmentCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ImpulseAlignmentTest : public testing::TestWithParam<AlignmentCase> {};
 
 // An impulse comes out at the frame it went in, and the output is exactly as long as the input.
@@ -143,6 +150,10 @@ struct FormatCase {
     int container;
     int sampleEncoding;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class OutputFormatTest : public testing::TestWithParam<FormatCase> {};
 
@@ -215,8 +226,12 @@ struct BadInputCase {
     const char* name;
     std::vector<std::string> arguments; // "@" stands for the scratch folder
     int exitCode;
-    const char* message;
+    std::string message;
 };
+
+void PrintTo(const BadInputCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadInputTest : public testing::TestWithParam<BadInputCase> {};
 
@@ -225,7 +240,10 @@ class BadInputTest : public testing::TestWithParam<BadInputCase> {};
 TEST_P(BadInputTest, FailsCleanlyAndLeavesNoOutput) {
     const BadInputCase& c = GetParam();
     ScratchFolder folder;
-    ASSERT_EQ(Render({"--generate", "noise", "--length", "0.1", "-o", folder.File("good.wav")}).exitCode, 0);
+    ASSERT_EQ(Render({"--generate", "noise", "--length", "0.1", "-o", folder.File("good.wav"), "--save-input",
+                      folder.File("other.wav"), "--save-state", folder.File("good.state")})
+                  .exitCode,
+              0);
     std::ofstream(folder.File("text.wav")) << "not a sound file\n";
     std::ofstream(folder.File("fake.vst3")) << "not a library\n";
     std::ofstream(folder.File("short.state")) << "abc";
@@ -235,8 +253,20 @@ TEST_P(BadInputTest, FailsCleanlyAndLeavesNoOutput) {
     three.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     three.samples.assign(3 * 4800, 0.1);
     ASSERT_TRUE(WriteSound(folder.File("three.wav"), three));
-    const std::vector<char> goodBefore = FileBytes(folder.File("good.wav"));
-    const std::vector<std::string> before = folder.Entries();
+    // The same file by other names, and files that hold less than their headers claim.
+    std::filesystem::create_symlink("good.wav", folder.File("link.wav"));
+    std::filesystem::create_hard_link(folder.File("good.wav"), folder.File("hard.wav"));
+    for (const char* name : {"long.wav", "long.aiff", "long.flac"}) {
+        ASSERT_EQ(
+            Render({"--generate", "sine", "--length", "1", "--encoding", "pcm16", "-o", folder.File(name)})
+                .exitCode,
+            0);
+        std::filesystem::resize_file(folder.File(name), std::filesystem::file_size(folder.File(name)) / 2);
+    }
+    std::map<std::string, std::vector<char>> before;
+    for (const std::string& name : folder.Entries()) {
+        before[name] = FileBytes(folder.File(name));
+    }
 
     std::vector<std::string> arguments;
     for (std::string argument : c.arguments) {
@@ -248,8 +278,12 @@ TEST_P(BadInputTest, FailsCleanlyAndLeavesNoOutput) {
     const ToolRun run = Render(arguments);
     EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
     EXPECT_NE(run.err.find(c.message), std::string::npos) << Describe(run);
-    EXPECT_EQ(folder.Entries(), before);
-    EXPECT_EQ(FileBytes(folder.File("good.wav")), goodBefore);
+    // Nothing new (not even a temporary file) and nothing changed.
+    std::map<std::string, std::vector<char>> after;
+    for (const std::string& name : folder.Entries()) {
+        after[name] = FileBytes(folder.File(name));
+    }
+    EXPECT_TRUE(after == before) << Describe(run);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -289,7 +323,79 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{
             "SetWithoutValue", {"@good.wav", "-o", "@out.wav", "--set", "Saturation"}, 2, "NAME=VALUE"},
         BadInputCase{
-            "FileAndGenerator", {"@good.wav", "-o", "@out.wav", "--generate", "sine"}, 2, "not both"}),
+            "FileAndGenerator", {"@good.wav", "-o", "@out.wav", "--generate", "sine"}, 2, "not both"},
+        // Written files never replace a file that is read, nor each other, by any spelling or link.
+        BadInputCase{"SaveStateOverInput",
+                     {"@good.wav", "-o", "@out.wav", "--save-state", "@good.wav"},
+                     1,
+                     "would overwrite the input file"},
+        BadInputCase{"OutputOverLoadedState",
+                     {"@good.wav", "-o", "@good.state", "--load-state", "@good.state"},
+                     1,
+                     "would overwrite the state file"},
+        BadInputCase{
+            "SaveStateOverLoadedStateByLink",
+            {"@good.wav", "-o", "@out.wav", "--load-state", "@good.state", "--save-state", "@./good.state"},
+            1,
+            "would overwrite the state file"},
+        BadInputCase{"SaveStateOverOutput",
+                     {"@good.wav", "-o", "@out.wav", "--save-state", "@out.wav"},
+                     1,
+                     "--output and --save-state name the same file"},
+        BadInputCase{"OutputAndSaveInputSpelledDifferently",
+                     {"@good.wav", "--output", "@same.wav", "--save-input", "@./same.wav"},
+                     1,
+                     "--output and --save-input name the same file"},
+        BadInputCase{
+            "OutputIsAHardLinkOfTheInputsLink", {"@link.wav", "-o", "@hard.wav"}, 1, "overwrite the input"},
+        BadInputCase{"OutputIsAFolder", {"@good.wav", "-o", "@."}, 1, "output is a folder"},
+        // A failure after the output could have been written replaces nothing.
+        BadInputCase{"SaveStateFolderMissing",
+                     {"@good.wav", "-o", "@other.wav", "--save-state", "@nowhere/x.state"},
+                     1,
+                     "does not exist"},
+        BadInputCase{
+            "UnknownOutputExtension", {"@good.wav", "-o", "@out.mp3"}, 1, "unknown output extension"},
+        BadInputCase{"SaveInputOfAnotherFormat",
+                     {"@good.wav", "-o", "@out.wav", "--save-input", "@in.flac"},
+                     1,
+                     "in the output's format"},
+        BadInputCase{"StateFromAnEndlessDevice",
+                     {"@good.wav", "-o", "@out.wav", "--load-state", "/dev/zero"},
+                     1,
+                     "holds more than"},
+        // Files that hold fewer frames than their headers claim.
+        BadInputCase{"TruncatedWav", {"@long.wav", "-o", "@out.wav"}, 1, "but its header claims 48000"},
+        BadInputCase{"TruncatedAiff", {"@long.aiff", "-o", "@out.aiff"}, 1, "but its header claims 48000"},
+        BadInputCase{
+            "TruncatedFlac", {"@long.flac", "-o", "@out.flac"}, 1, "of the 48000 frames its header claims"},
+        // Values: a number with at most the parameter's own unit, a value text or a mode letter.
+        BadInputCase{
+            "OtherUnitX", {"@good.wav", "-o", "@out.wav", "--set", "Out Gain=100x"}, 1, "-24 to 24 dB"},
+        BadInputCase{"UnitSpelledOut",
+                     {"@good.wav", "-o", "@out.wav", "--set", "In Gain=30 decibels"},
+                     1,
+                     "-24 to 24 dB"},
+        BadInputCase{
+            "UnitDbfs", {"@good.wav", "-o", "@out.wav", "--set", "In Gain=-99dBFS"}, 1, "-24 to 24 dB"},
+        BadInputCase{
+            "DoublePercent", {"@good.wav", "-o", "@out.wav", "--set", "Saturation=500%%"}, 1, "0 to 100 %"},
+        BadInputCase{
+            "Hexadecimal", {"@good.wav", "-o", "@out.wav", "--set", "Saturation=0x40"}, 1, "0 to 100 %"},
+        BadInputCase{
+            "DecimalComma", {"@good.wav", "-o", "@out.wav", "--set", "Saturation=40,5"}, 1, "0 to 100 %"},
+        BadInputCase{"AnotherParametersUnit",
+                     {"@good.wav", "-o", "@out.wav", "--set", "Saturation=40dB"},
+                     1,
+                     "0 to 100 %"},
+        BadInputCase{"InRangeUnitOutOfRangeValue",
+                     {"@good.wav", "-o", "@out.wav", "--set", "In Gain=30 dB"},
+                     1,
+                     "out of range (-24 to 24 dB)"},
+        BadInputCase{"ModeLetterBeyondD",
+                     {"@good.wav", "-o", "@out.wav", "--set", "Saturation Mode=E"},
+                     1,
+                     "out of range (0 to 3, or A to D)"}),
     [](const testing::TestParamInfo<BadInputCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tests/tools/ToolRunner.h"
 
 #include <algorithm>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -21,10 +22,12 @@ std::string ReadText(const std::filesystem::path& path) {
 
 } // namespace
 
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments) {
-    ScratchFolder capture;
-    const std::string outPath = capture.File("stdout");
-    const std::string errPath = capture.File("stderr");
+ToolProcess::ToolProcess(const std::string& program, const std::vector<std::string>& arguments,
+                         const ToolSetup& setup)
+    : mProgram(program) {
+    mOutPath = setup.output.empty() ? mCapture.File("stdout") : setup.output;
+    mOwnOutput = setup.output.empty();
+    mErrPath = mCapture.File("stderr");
 
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -36,32 +39,63 @@ ToolRun RunTool(const std::string& program, const std::vector<std::string>& argu
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    if (!setup.folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, setup.folder.c_str());
+    }
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO,
+                                     setup.input.empty() ? "/dev/null" : setup.input.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, mOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, mErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     pid_t child = 0;
-    const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
+        mChild = child;
+    }
     posix_spawn_file_actions_destroy(&actions);
+}
 
+ToolProcess::~ToolProcess() {
+    if (mChild > 0) {
+        kill(mChild, SIGKILL);
+        int status = 0;
+        waitpid(mChild, &status, 0);
+    }
+}
+
+void ToolProcess::Signal(int signal) const {
+    if (mChild > 0) {
+        kill(mChild, signal);
+    }
+}
+
+ToolRun ToolProcess::Wait() {
     ToolRun run;
-    if (spawned != 0) {
-        run.err = "cannot start " + program;
+    if (mChild <= 0) {
+        run.err = "cannot start " + mProgram;
         return run;
     }
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
+    while (waitpid(mChild, &status, 0) < 0) {
     }
+    mChild = -1;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadText(outPath);
-    run.err = ReadText(errPath);
+    if (mOwnOutput) {
+        run.out = ReadText(mOutPath);
+    }
+    run.err = ReadText(mErrPath);
     // A sanitizer report ends the program with an ordinary failure status, which tests of bad input
     // expect; make it stand out.
     if (run.err.find("Sanitizer") != std::string::npos) {
         run.exitCode = kSanitizerReport;
     }
     return run;
+}
+
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const ToolSetup& setup) {
+    ToolProcess process(program, arguments, setup);
+    return process.Wait();
 }
 
 ScratchFolder::ScratchFolder() {

@@ -17,10 +17,6 @@ struct ToolRun {
 /// exitCode of a run whose stderr holds a sanitizer report.
 inline constexpr int kSanitizerReport = -2;
 
-/// Runs program with arguments, waits for it and returns what it printed. exitCode is -1 when the
-/// program could not be started or was ended by a signal, kSanitizerReport after a sanitizer report.
-ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments);
-
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end.
 class ScratchFolder {
 public:
@@ -36,6 +32,44 @@ public:
 
 private:
     std::filesystem::path mPath;
+};
+
+/// Where a tool runs: its working folder (empty: the test's) and what its standard input and output
+/// are (empty: /dev/null for input, a capture file for output).
+struct ToolSetup {
+    std::string folder;
+    std::string input;
+    std::string output;
+};
+
+/// Runs program with arguments, waits for it and returns what it printed. exitCode is -1 when the
+/// program could not be started or was ended by a signal, kSanitizerReport after a sanitizer report.
+ToolRun RunTool(const std::string& program, const std::vector<std::string>& arguments,
+                const ToolSetup& setup = {});
+
+/// A tool started in the background, to be signalled while it runs.
+class ToolProcess {
+public:
+    ToolProcess(const std::string& program, const std::vector<std::string>& arguments,
+                const ToolSetup& setup = {});
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+    /// Kills the process if it still runs.
+    ~ToolProcess();
+
+    [[nodiscard]] bool Started() const { return mChild > 0; }
+    /// Sends signal to the process.
+    void Signal(int signal) const;
+    /// Waits for the end and returns what it printed.
+    ToolRun Wait();
+
+private:
+    ScratchFolder mCapture;
+    int mChild = -1;
+    std::string mProgram;
+    std::string mOutPath;
+    std::string mErrPath;
+    bool mOwnOutput = true;
 };
 
 } // namespace cindermill::tooltest

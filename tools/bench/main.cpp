@@ -4,6 +4,7 @@
 #include "tools/bench/BenchReport.h"
 #include "tools/bench/BenchRunner.h"
 #include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/InterruptCleanup.h"
 #include "tools/hostkit/PendingFile.h"
 
 #include <chrono>
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
             std::fputs(bench::BenchHelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
             return 0;
         }
+        // The JSON file is opened first, so that a target that cannot be written fails before the run.
+        hostkit::PendingFile jsonFile;
+        if (!options.json.empty() && options.json != "-" && !jsonFile.Create(options.json, error)) {
+            return Failure(error);
+        }
+        hostkit::InstallInterruptCleanup("cindermill-bench");
         const std::string module = options.plugin.empty() ? hostkit::DefaultModulePath() : options.plugin;
         hostkit::PluginSession session;
         if (!session.Load(module, "cindermill-bench", error)) {
@@ -70,7 +77,7 @@ int main(int argc, char** argv) {
         if (!options.json.empty()) {
             const std::string json = bench::BenchJson(context, results);
             const auto* bytes = reinterpret_cast<const unsigned char*>(json.data());
-            if (!hostkit::WriteFileAtomically(options.json, std::span(bytes, json.size()), error)) {
+            if (!jsonFile.WriteAll(std::span(bytes, json.size()), error) || !jsonFile.Commit(error)) {
                 return Failure(error);
             }
             std::printf("JSON written to %s\n", options.json.c_str());

@@ -19,11 +19,13 @@ std::string ModuleLoader::ResolveLibraryPath(std::string_view path, std::string&
         error = "module not found: " + std::string(path);
         return {};
     }
+    // dlopen searches the library path for a name without a slash, never the working folder.
     if (!fs::is_directory(modulePath, code)) {
-        return modulePath.string();
+        return fs::absolute(modulePath, code).string();
     }
     // A trailing separator would leave an empty stem.
-    const fs::path folder = modulePath.has_filename() ? modulePath : modulePath.parent_path();
+    const fs::path folder =
+        fs::absolute(modulePath.has_filename() ? modulePath : modulePath.parent_path(), code);
     const fs::path library = system_library::BundleBinary(folder);
     if (!fs::is_regular_file(library, code)) {
         error = "bundle has no library for this machine: " + library.string();

@@ -40,7 +40,7 @@ public:
     [[nodiscard]] const std::string& Error() const { return mError; }
 
     // The library file of a module path: for a folder, the binary inside the bundle; a file path
-    // unchanged. Empty (with a reason in error) when the path does not exist.
+    // made absolute. Empty (with a reason in error) when the path does not exist.
     [[nodiscard]] static std::string ResolveLibraryPath(std::string_view path, std::string& error);
 
 private:

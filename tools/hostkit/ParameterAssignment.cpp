@@ -72,10 +72,27 @@ std::string WithUnits(std::string text, const ParameterDescription& parameter) {
     return text;
 }
 
-std::string RangeText(const ParameterDescription& parameter) {
+// Parameters whose values are numbered choices without a unit (such as modes 0 to 3) also take
+// letters: A for the lowest value, B for the next. Not for switches with value texts ("off", "on"),
+// the host bypass or the program change.
+bool HasLetterNames(const PluginSession& session, const ParameterDescription& parameter) {
+    const double count = parameter.maximum - parameter.minimum;
+    if (!parameter.units.empty() || parameter.IsHostBypass() || parameter.IsProgramChange() ||
+        parameter.minimum != std::floor(parameter.minimum) || count != std::floor(count) || count < 1.0 ||
+        count > 25.0) {
+        return false;
+    }
+    return ParseNumber(session.ValueText(parameter.id, 0.0)).has_value();
+}
+
+std::string RangeText(const PluginSession& session, const ParameterDescription& parameter) {
     std::string text = FormatPlain(parameter.minimum) + " to " + FormatPlain(parameter.maximum);
     if (!parameter.units.empty()) {
         text += " " + parameter.units;
+    }
+    if (HasLetterNames(session, parameter)) {
+        const auto last = static_cast<char>('A' + static_cast<int>(parameter.maximum - parameter.minimum));
+        text += std::string(", or A to ") + last;
     }
     return text;
 }
@@ -138,20 +155,28 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
     }
     change.id = parameter->id;
     change.title = parameter->title;
-    std::string_view value = Trim(assignment.value);
+    const std::string_view value = Trim(assignment.value);
+    const double low = std::min(parameter->minimum, parameter->maximum);
+    const double high = std::max(parameter->minimum, parameter->maximum);
 
-    // A plain number, possibly followed by the parameter's unit.
-    std::string_view number = value;
-    if (!parameter->units.empty() && EndsWithIgnoringCase(number, parameter->units)) {
-        number = Trim(number.substr(0, number.size() - parameter->units.size()));
+    // A plain number, possibly followed by the parameter's own unit (any case, a blank between them
+    // allowed); any other unit is refused.
+    std::optional<double> plain = ParseNumber(value);
+    if (!plain && !parameter->units.empty() && EndsWithIgnoringCase(value, parameter->units)) {
+        plain = ParseNumber(Trim(value.substr(0, value.size() - parameter->units.size())));
     }
-    if (const auto plain = ParseNumber(number)) {
-        const double low = std::min(parameter->minimum, parameter->maximum);
-        const double high = std::max(parameter->minimum, parameter->maximum);
+    // A letter for a numbered choice: "A" for its first value, "B" for the next...
+    if (!plain && value.size() == 1 && HasLetterNames(session, *parameter)) {
+        const int letter = std::toupper(static_cast<unsigned char>(value.front())) - 'A';
+        if (letter >= 0 && letter < 26) {
+            plain = low + letter;
+        }
+    }
+    if (plain) {
         const double tolerance = (high - low) * 1e-9;
         if (*plain < low - tolerance || *plain > high + tolerance) {
-            error = parameter->title + "=" + assignment.value + " is out of range (" + RangeText(*parameter) +
-                    ")";
+            error = parameter->title + "=" + assignment.value + " is out of range (" +
+                    RangeText(session, *parameter) + ")";
             return false;
         }
         change.normalized =
@@ -169,12 +194,6 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
             return true;
         }
     }
-    // The controller's own reading of the text.
-    if (const auto normalized = session.NormalizedFromText(parameter->id, std::string(value))) {
-        change.normalized = std::clamp(*normalized, 0.0, 1.0);
-        change.valueText = WithUnits(session.ValueText(parameter->id, change.normalized), *parameter);
-        return true;
-    }
     error = "\"" + assignment.value + "\" is not a value of " + parameter->title + " (";
     if (!texts.empty() && texts.front() != FormatPlain(parameter->minimum)) {
         error += "one of";
@@ -183,7 +202,7 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
         }
         error += ", or ";
     }
-    error += "a number from " + RangeText(*parameter) + ")";
+    error += "a number from " + RangeText(session, *parameter) + ")";
     return false;
 }
 

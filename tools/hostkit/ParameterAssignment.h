@@ -30,9 +30,11 @@ struct ResolvedChange {
 /// the host bypass or the program change, which stay reachable by identifier.
 const ParameterDescription* FindParameter(const PluginSession& session, std::string_view name);
 
-/// Resolves an assignment. The value is a plain number in the parameter's own units (a trailing unit
-/// such as "dB" or "%" is allowed) or one of its value texts ("on", "off"). A number outside the
-/// parameter's range is refused, not clamped. False with a reason otherwise.
+/// Resolves an assignment. The value is a plain number, optionally followed by the parameter's own unit
+/// (any case, with or without a blank: "-3", "-3dB", "-3 db"), one of its value texts ("on", "off"),
+/// or, for a parameter of numbered choices without a unit (a mode 0 to 3), a letter (A to D). Anything
+/// else (another unit, a decimal comma, a hexadecimal number) and any number outside the parameter's
+/// range is refused with a reason that names the range; nothing is clamped.
 bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& assignment,
                        ResolvedChange& change, std::string& error);
 

@@ -1,13 +1,15 @@
 #include "tools/hostkit/PendingFile.h"
 
+#include "tools/hostkit/FileIdentity.h"
+#include "tools/hostkit/InterruptCleanup.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace cindermill::hostkit {
 
@@ -24,6 +26,10 @@ mode_t NewFileMode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+bool IsSeekable(int descriptor) {
+    return lseek(descriptor, 0, SEEK_CUR) >= 0;
+}
+
 } // namespace
 
 PendingFile::~PendingFile() {
@@ -33,33 +39,86 @@ PendingFile::~PendingFile() {
 bool PendingFile::Create(const std::string& target, std::string& error) {
     Discard();
     namespace fs = std::filesystem;
-    std::error_code code;
-    const fs::path targetPath(target);
-    if (target.empty() || !targetPath.has_filename()) {
+    mTarget = target;
+    mFinished = false;
+    if (target == "-") {
+        mKind = TargetKind::kStandardOutput;
+        mFinal = target;
+        mDescriptor = STDOUT_FILENO;
+        mSeekable = IsSeekable(mDescriptor);
+        mOpen = true;
+        return true;
+    }
+    if (target.empty() || !fs::path(target).has_filename()) {
         error = "not a file name: \"" + target + "\"";
         return false;
     }
-    if (fs::is_directory(targetPath, code)) {
-        error = "output is a folder: " + target;
-        return false;
+    mFinal = FollowLinks(target);
+    struct stat status {};
+    if (stat(mFinal.c_str(), &status) == 0) {
+        if (S_ISDIR(status.st_mode)) {
+            error = "output is a folder: " + target;
+            return false;
+        }
+        if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode)) {
+            // Written in place; opening a FIFO waits for its reader.
+            const int descriptor = open(mFinal.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (descriptor < 0) {
+                error = "cannot open " + target + " for writing: " + SystemError();
+                return false;
+            }
+            mKind = TargetKind::kDirect;
+            mDescriptor = descriptor;
+            mSeekable = IsSeekable(descriptor);
+            mOpen = true;
+            return true;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            error = "output is neither a file, a device nor a FIFO: " + target;
+            return false;
+        }
     }
-    const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+    const fs::path finalPath(mFinal);
+    const fs::path folder = finalPath.has_parent_path() ? finalPath.parent_path() : fs::path(".");
+    std::error_code code;
     if (!fs::is_directory(folder, code)) {
         error = "output folder does not exist: " + folder.string();
         return false;
     }
-    std::string pattern = (folder / ("." + targetPath.filename().string() + ".partial-XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = mkstemp(name.data());
-    if (descriptor < 0) {
-        error = "cannot create a file in " + folder.string() + ": " + SystemError();
+    const bool exists = S_ISREG(status.st_mode);
+    return CreateTemporary(folder.string(), exists ? (status.st_mode & 07777) : NewFileMode(), exists,
+                           status.st_uid, status.st_gid, error);
+}
+
+bool PendingFile::CreateTemporary(const std::string& folder, unsigned mode, bool keepOwner, unsigned owner,
+                                  unsigned group, std::string& error) {
+    const std::string name = std::filesystem::path(mFinal).filename().string();
+    std::string pattern = (std::filesystem::path(folder) / ("." + name + ".partial-XXXXXX")).string();
+    {
+        // The file is registered for removal before any signal can end the program.
+        InterruptHold hold;
+        const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+        if (descriptor < 0) {
+            error = "cannot create a file in " + folder + ": " + SystemError();
+            return false;
+        }
+        mSlot = RegisterTemporaryFile(pattern.c_str());
+        mDescriptor = descriptor;
+    }
+    mTemporary = pattern;
+    mKind = TargetKind::kFile;
+    mSeekable = true;
+    mOpen = true;
+    // mkstemp creates the file readable by its owner only; the finished file gets the permissions (and,
+    // where allowed, the owner) of the file it replaces.
+    if (keepOwner && fchown(mDescriptor, owner, group) != 0) {
+        // Only a privileged process may give a file away; the file stays the writer's.
+    }
+    if (fchmod(mDescriptor, static_cast<mode_t>(mode)) != 0) {
+        error = "cannot set the permissions of " + mTemporary + ": " + SystemError();
+        Discard();
         return false;
     }
-    mTarget = target;
-    mTemporary = name.data();
-    mDescriptor = descriptor;
-    mOpen = true;
     return true;
 }
 
@@ -79,38 +138,91 @@ bool PendingFile::WriteAll(std::span<const unsigned char> bytes, std::string& er
     return true;
 }
 
-bool PendingFile::Commit(std::string& error) {
-    if (!mOpen) {
-        error = "nothing to commit for " + mTarget;
-        return false;
+void PendingFile::Close() noexcept {
+    if (mDescriptor >= 0 && mKind != TargetKind::kStandardOutput) {
+        close(mDescriptor);
     }
-    const bool closed = close(mDescriptor) == 0;
     mDescriptor = -1;
-    if (!closed) {
-        error = "cannot finish writing " + mTarget + ": " + SystemError();
-        Discard();
+}
+
+bool PendingFile::Finish(std::string& error) {
+    if (!mOpen) {
+        error = "nothing to finish for " + mTarget;
         return false;
     }
-    // mkstemp creates the file readable by its owner only.
-    chmod(mTemporary.c_str(), NewFileMode());
-    if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
-        error = "cannot rename the finished file to " + mTarget + ": " + SystemError();
-        Discard();
+    if (mFinished) {
+        return true;
+    }
+    if (mKind == TargetKind::kFile) {
+        if (fsync(mDescriptor) != 0 && errno != EINVAL) {
+            error = "cannot finish writing " + mTarget + ": " + SystemError();
+            Discard();
+            return false;
+        }
+        const bool closed = close(mDescriptor) == 0;
+        mDescriptor = -1;
+        if (!closed) {
+            error = "cannot finish writing " + mTarget + ": " + SystemError();
+            Discard();
+            return false;
+        }
+    }
+    mFinished = true;
+    return true;
+}
+
+bool PendingFile::Commit(std::string& error) {
+    if (!Finish(error)) {
         return false;
+    }
+    if (mKind == TargetKind::kFile) {
+        InterruptHold hold;
+        if (std::rename(mTemporary.c_str(), mFinal.c_str()) != 0) {
+            error = "cannot rename the finished file to " + mFinal + ": " + SystemError();
+            Discard();
+            return false;
+        }
+        UnregisterTemporaryFile(mSlot);
+        mSlot = -1;
+    } else {
+        Close();
     }
     mOpen = false;
     return true;
 }
 
 void PendingFile::Discard() noexcept {
-    if (mDescriptor >= 0) {
-        close(mDescriptor);
-    }
-    mDescriptor = -1;
-    if (mOpen) {
+    Close();
+    if (mOpen && mKind == TargetKind::kFile) {
+        InterruptHold hold;
         unlink(mTemporary.c_str());
-        mOpen = false;
+        UnregisterTemporaryFile(mSlot);
+        mSlot = -1;
     }
+    mOpen = false;
+    mFinished = false;
+}
+
+bool CommitTogether(std::span<PendingFile* const> files, std::string& error) {
+    const auto discardAll = [&files] {
+        for (PendingFile* file : files) {
+            file->Discard();
+        }
+    };
+    for (PendingFile* file : files) {
+        if (!file->Finish(error)) {
+            discardAll();
+            return false;
+        }
+    }
+    InterruptHold hold;
+    for (PendingFile* file : files) {
+        if (!file->Commit(error)) {
+            discardAll();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes, std::string& error) {

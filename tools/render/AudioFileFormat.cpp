@@ -55,6 +55,10 @@ bool CanWrite(int format, int channels, double sampleRate) {
 
 } // namespace
 
+bool HasExtension(std::string_view path) {
+    return path != "-" && std::filesystem::path(path).extension().string().size() > 1;
+}
+
 std::optional<int> ContainerFromName(std::string_view name) {
     return Lookup(kContainers, name);
 }
@@ -101,6 +105,17 @@ std::string ContainerName(int container) {
     return "unknown container";
 }
 
+std::string ContainerExtension(int container) {
+    switch (container) {
+    case SF_FORMAT_FLAC:
+        return "flac";
+    case SF_FORMAT_AIFF:
+        return "aiff";
+    default:
+        return "wav";
+    }
+}
+
 std::string EncodingName(int encoding) {
     switch (encoding) {
     case SF_FORMAT_PCM_S8:
@@ -116,9 +131,19 @@ std::string EncodingName(int encoding) {
         return "32-bit float";
     case SF_FORMAT_DOUBLE:
         return "64-bit float";
+    case SF_FORMAT_ULAW:
+        return "u-law";
+    case SF_FORMAT_ALAW:
+        return "A-law";
     default:
-        return "other encoding";
+        break;
     }
+    SF_FORMAT_INFO info{};
+    info.format = encoding;
+    if (sf_command(nullptr, SFC_GET_FORMAT_INFO, &info, sizeof(info)) == 0 && info.name != nullptr) {
+        return info.name;
+    }
+    return "unknown encoding";
 }
 
 std::string Describe(const AudioFileFormat& format) {
@@ -133,6 +158,10 @@ bool ChooseOutputFormat(const std::optional<AudioFileFormat>& input, const Outpu
         container = *request.container;
     } else if (const auto fromPath = ContainerFromPath(outputPath)) {
         container = *fromPath;
+    } else if (HasExtension(outputPath)) {
+        error = "unknown output extension \"" + std::filesystem::path(outputPath).extension().string() +
+                "\": .wav, .flac, .aif or .aiff, or --format wav|flac|aiff";
+        return false;
     } else if (input) {
         container = input->container;
     }

@@ -23,6 +23,8 @@ struct AudioFileFormat {
 [[nodiscard]] std::optional<int> EncodingFromName(std::string_view name);
 /// The container a file name's extension stands for (.wav, .flac, .aif, .aiff).
 [[nodiscard]] std::optional<int> ContainerFromPath(std::string_view path);
+/// Whether the file name has an extension ("-" has none).
+[[nodiscard]] bool HasExtension(std::string_view path);
 
 /// Whether the tool accepts a file of this container as input.
 [[nodiscard]] bool IsSupportedContainer(int container);
@@ -30,7 +32,9 @@ struct AudioFileFormat {
 [[nodiscard]] bool IsFloatEncoding(int encoding);
 /// "WAV", "FLAC", "AIFF" ...
 [[nodiscard]] std::string ContainerName(int container);
-/// "16-bit PCM", "32-bit float" ...
+/// "wav", "flac" or "aiff": the extension of a container's files.
+[[nodiscard]] std::string ContainerExtension(int container);
+/// "16-bit PCM", "32-bit float", "u-law" ...
 [[nodiscard]] std::string EncodingName(int encoding);
 [[nodiscard]] std::string Describe(const AudioFileFormat& format);
 
@@ -40,11 +44,11 @@ struct OutputFormatRequest {
     std::optional<int> encoding;
 };
 
-/// The output format: the requested container, else the one of the output file's extension, else
-/// the input's (WAV for a generated input); the requested encoding, else the input's when the
-/// container can hold it, else 24-bit PCM (FLAC) or 32-bit float. input is empty for a generated
-/// input. False with a reason when the combination cannot be written; note receives a remark when an
-/// encoding had to be changed.
+/// The output format: the requested container, else the one of the output file's extension (an
+/// unknown extension is an error), else the input's (WAV for a generated input); the requested encoding, else
+/// the input's when the container can hold it, else 24-bit PCM (FLAC) or 32-bit float. input is empty for a
+/// generated input. False with a reason when the combination cannot be written; note receives a remark when
+/// an encoding had to be changed.
 bool ChooseOutputFormat(const std::optional<AudioFileFormat>& input, const OutputFormatRequest& request,
                         std::string_view outputPath, int channels, double sampleRate, AudioFileFormat& chosen,
                         std::string& error, std::string& note);

@@ -1,5 +1,7 @@
 #include "tools/render/AudioFileWriter.h"
 
+#include "tools/render/StreamedWavHeader.h"
+
 #include <sndfile.h>
 
 namespace cindermill::render {
@@ -16,8 +18,9 @@ void AudioFileWriter::CloseAudio() noexcept {
 }
 
 bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& format, int channels,
-                           double sampleRate, std::string& error) {
+                           double sampleRate, int64_t frames, std::string& error) {
     Discard();
+    mFinished = false;
     SF_INFO info{};
     info.format = format.Combined();
     info.channels = channels;
@@ -28,6 +31,29 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
     }
     if (!mFile.Create(path, error)) {
         return false;
+    }
+    if (!mFile.Seekable()) {
+        // libsndfile finishes headers (WAV, AIFF) and stream information (FLAC) last, which a stream
+        // cannot take back; a WAV header can be written first for the frames that will follow.
+        if (format.container != SF_FORMAT_WAV && format.container != SF_FORMAT_WAVEX) {
+            error = "cannot stream " + ContainerName(format.container) + " to " + path +
+                    ", which cannot seek back; write WAV there";
+            mFile.Discard();
+            return false;
+        }
+        const std::vector<unsigned char> header =
+            StreamedWavHeader(format.encoding, channels, static_cast<int>(sampleRate), frames);
+        if (header.empty()) {
+            error = "cannot stream " + EncodingName(format.encoding) + " WAV to " + path;
+            mFile.Discard();
+            return false;
+        }
+        if (!mFile.WriteAll(header, error)) {
+            mFile.Discard();
+            return false;
+        }
+        // The samples follow as headerless little-endian data, encoded by libsndfile.
+        info.format = SF_FORMAT_RAW | format.encoding | SF_ENDIAN_LITTLE;
     }
     // The descriptor stays with the pending file, which closes it after libsndfile has finished.
     mAudio = sf_open_fd(mFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
@@ -57,7 +83,10 @@ bool AudioFileWriter::Write(const double* interleaved, int64_t frames, std::stri
     return true;
 }
 
-bool AudioFileWriter::Commit(std::string& error) {
+bool AudioFileWriter::Finish(std::string& error) {
+    if (mFinished) {
+        return true;
+    }
     if (mAudio == nullptr) {
         error = "output file is not open";
         return false;
@@ -70,12 +99,18 @@ bool AudioFileWriter::Commit(std::string& error) {
         mFile.Discard();
         return false;
     }
-    return mFile.Commit(error);
+    mFinished = true;
+    return true;
+}
+
+bool AudioFileWriter::Commit(std::string& error) {
+    return Finish(error) && mFile.Commit(error);
 }
 
 void AudioFileWriter::Discard() noexcept {
     CloseAudio();
     mFile.Discard();
+    mFinished = false;
 }
 
 } // namespace cindermill::render

@@ -47,7 +47,7 @@ public:
     bool Run() {
         while (mIndex < mArguments.size()) {
             std::string_view argument = mArguments[mIndex++];
-            if (argument.size() < 2 || argument[0] != '-') {
+            if (mOptionsEnded || argument.size() < 2 || argument[0] != '-') {
                 if (!mOptions.input.empty()) {
                     return Fail("more than one input file given: \"" + mOptions.input + "\" and \"" +
                                 std::string(argument) + "\"");
@@ -56,7 +56,9 @@ public:
                 continue;
             }
             if (argument == "--") {
-                return Fail("unexpected \"--\"");
+                // Everything after it is an input file name, even when it starts with '-'.
+                mOptionsEnded = true;
+                continue;
             }
             // --name=value is the same as --name value.
             mInlineValue.reset();
@@ -190,6 +192,10 @@ private:
         }
         if (name == "--host-bypass") {
             o.hostBypass = true;
+            return true;
+        }
+        if (name == "--allow-truncated") {
+            o.allowTruncated = true;
             return true;
         }
         if (name == "-s" || name == "--set") {
@@ -354,6 +360,7 @@ private:
     std::size_t mIndex = 0;
     std::string mName;
     std::optional<std::string> mInlineValue;
+    bool mOptionsEnded = false;
     GeneratorSettings mGenerator;
 };
 
@@ -371,46 +378,62 @@ std::string HelpText(const std::string& defaultModule) {
 
 Renders an audio file (or a generated test signal) through a VST 3 effect module, the way a host
 would: the module is loaded through its exported entry functions, the effect is created from its
-factory, set up for the file's sample rate and channel count, and fed block by block. The module's
+factory, set up for the file's sample rate and channel count, and fed block by block. Before the
+first input frame the effect runs on silence through its start-up fade (as long as its longest fade
+plus its latency), so that the first sound of the input comes out at full level. The module's
 latency is flushed, so the output is exactly as long as the input and aligned with it.
 
 Module
-  -p, --plugin PATH        the .vst3 bundle (or its library) to load; default:
-                           )" +
+  -p, --plugin PATH        the .vst3 bundle, or its library file, to load (any relative path);
+                           default: )" +
            defaultModule + R"(
   -l, --list               print the factory, the effect class, buses, latency, presets and every
                            parameter (identifier, title, range, default, current value); settings
                            given on the same line are applied first
 
 Input and output
-  INPUT, -i, --input FILE  WAV, FLAC or AIFF file, mono or stereo, any sample rate
-  -o, --output FILE        where the result goes; written to a temporary file beside it and renamed
-                           when complete, so a failed run never leaves a partial file. The input
-                           file itself cannot be the output.
+  INPUT, -i, --input FILE  WAV, FLAC or AIFF file, mono or stereo, any sample rate ("--" before a
+                           name that starts with "-")
+  -o, --output FILE        where the result goes. A file (or a new name) is written to a temporary
+                           file beside it and renamed over it when everything succeeded, keeping the
+                           permissions of the file it replaces; a symbolic link writes the file it
+                           points to. A device or a FIFO is written in place, and "-" is standard
+                           output unless it is a terminal (the summary then goes to stderr). Where
+                           the target cannot seek back (a FIFO, a pipe) only WAV can be written,
+                           its header first. No file the tool reads (input, state, module) can be
+                           written, and no two outputs can name the same file, however spelled.
       --format NAME        output container: wav, flac or aiff (default: from the output's
-                           extension, else the input's container)
+                           extension, which must be .wav, .flac, .aif or .aiff if there is one,
+                           else the input's container)
       --encoding NAME      output samples: pcm16, pcm24, pcm32, float or double (default: the
                            input's, when the container can hold it; otherwise pcm24 for FLAC and
                            float for WAV and AIFF). Integer encodings clip at full scale.
       --save-input FILE    also write the input signal (read or generated), in the output's format
+      --allow-truncated    render a file that holds fewer frames than its header claims (its
+                           frames, with a warning) instead of failing
 
 Processing
   -b, --block-size N       frames per process call, 1 to 65536 (default 512)
-      --precision 32|64    sample size handed to the effect (default 32)
+      --precision 32|64    sample size handed to the effect (default: 64 for 32-bit PCM and 64-bit
+                           float inputs, so that the host bypass is lossless; otherwise 32)
       --host-bypass        switch on the host bypass: the effect passes audio through its latency
   -s, --set NAME=VALUE     set a parameter before processing (repeatable, applied in order).
                            NAME is the parameter's title (any case) or identifier (decimal or 0x..).
                            Where two parameters share a title, the effect's own parameter is meant;
                            the host bypass and the program change are reached by identifier.
-                           VALUE is a plain value in the parameter's units, optionally followed by
-                           the unit ("In Gain=-3", "In Gain=-3dB", "Saturation=40%"), or one of its
-                           value texts ("Bypass=on"). A number outside the parameter's range is
-                           refused with an error (never clamped).
+                           VALUE is a number, optionally followed by the parameter's own unit in
+                           any case, with or without a blank ("In Gain=-3", "In Gain=-3 dB",
+                           "Saturation=40%"), one of its value texts ("Bypass=on"), or for a
+                           choice of numbered values such as "Saturation Mode" also a letter (A to
+                           D for 0 to 3). Anything else (another unit, "40,5", "0x40") and any
+                           number outside the parameter's range is refused with an error naming
+                           the range; nothing is clamped. "Saturation=0" is not a bypass: each
+                           mode keeps its tone; "Bypass=on" or --host-bypass gives the dry signal.
       --preset N           recall preset slot N through the program-change parameter (--list shows
                            the slots); applied before any --set
       --load-state FILE    restore a state saved with --save-state; applied before --preset and --set
       --save-state FILE    save the effect's state after processing (or, with no input, after the
-                           settings are applied)
+                           settings are applied); written and committed with the other outputs
 
 Generated input (instead of INPUT)
   -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample) or
@@ -432,15 +455,18 @@ Reporting
       --version            the tool's version
 
 At the end a summary shows the peak and RMS levels of input and output (dBFS), the time taken
-and the realtime factor.
+and the realtime factor (over every frame processed: start-up, input and latency flush).
 
-Exit status: 0 success; 1 a failure while running (unreadable input, unsupported channel count,
-a module that does not load, an unknown parameter or value, an out-of-range value, a failed
-write); 2 bad command-line syntax. On any failure no output file is left behind.
+Exit status: 0 success; 1 a failure while running (unreadable or truncated input, unsupported
+channel count, a module that does not load, an unknown parameter or value, an out-of-range value,
+an output that would overwrite a file the tool reads or another output, a failed write) or an
+interruption by SIGINT, SIGTERM or SIGHUP; 2 bad command-line syntax. On any failure no file is
+replaced and no temporary file is left behind; a device, FIFO or standard output keeps what it
+was sent.
 
 Examples
   cindermill-render --list
-  cindermill-render drums.wav -o drums-sat.wav --set Saturation=40 --set "Saturation Mode=2"
+  cindermill-render drums.wav -o drums-sat.wav --set Saturation=40 --set "Saturation Mode=C"
   cindermill-render mix.flac -o mix.wav --encoding pcm24 --set "In Gain=-3" --precision 64
   cindermill-render --generate sweep --length 4 --rate 96000 -o sweep.wav --set Saturation=60
   cindermill-render --set Saturation=25 --save-state warm.state

@@ -5,16 +5,15 @@
 #include "tools/render/AudioFileReader.h"
 #include "tools/render/AudioFileWriter.h"
 #include "tools/render/ModuleListing.h"
+#include "tools/render/RenderFiles.h"
 #include "tools/render/Renderer.h"
 #include "tools/render/Summary.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <system_error>
+#include <sndfile.h>
+#include <unistd.h>
 
 namespace cindermill::render {
 
@@ -30,34 +29,6 @@ int Failure(const std::string& message) {
 
 void Warn(const std::string& message) {
     std::fprintf(stderr, "cindermill-render: warning: %s\n", message.c_str());
-}
-
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code code;
-    return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, code);
-}
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::error_code code;
-    if (!std::filesystem::is_regular_file(path, code)) {
-        error = "state file not found: " + path;
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the state file " + path;
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "cannot read the state file " + path;
-        return false;
-    }
-    if (bytes.empty()) {
-        error = "the state file is empty: " + path;
-        return false;
-    }
-    return true;
 }
 
 // The settings of the command line, resolved against the loaded effect, in the order they apply.
@@ -120,42 +91,59 @@ bool ResolveSettings(const RenderOptions& options, const hostkit::PluginSession&
     return true;
 }
 
-bool SaveStateFile(hostkit::PluginSession& session, const std::string& path, std::string& error) {
-    std::vector<uint8_t> state;
-    return session.SaveState(state, error) && hostkit::WriteFileAtomically(path, state, error);
+// 64-bit samples for inputs whose samples 32-bit floats cannot hold exactly (32-bit PCM, 64-bit
+// float), so that the host bypass is lossless; 32-bit samples otherwise.
+hostkit::SampleSize DefaultSampleSize(const std::optional<AudioFileFormat>& input) {
+    if (input && (input->encoding == SF_FORMAT_PCM_32 || input->encoding == SF_FORMAT_DOUBLE)) {
+        return hostkit::SampleSize::k64;
+    }
+    return hostkit::SampleSize::k32;
 }
 
 } // namespace
 
-int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted) {
+int RunRender(const RenderOptions& options) {
     std::string error;
     const std::string modulePath = options.plugin.empty() ? hostkit::DefaultModulePath() : options.plugin;
 
     // The source first: a bad input is reported before the module is loaded.
     std::unique_ptr<hostkit::AudioSource> source;
     std::optional<AudioFileFormat> inputFormat;
+    const AudioFileReader* fileReader = nullptr;
+    bool truncationKnown = false;
     if (!options.input.empty()) {
         auto reader = std::make_unique<AudioFileReader>();
-        if (!reader->Open(options.input, error)) {
+        fileReader = reader.get();
+        if (!reader->Open(options.input, options.allowTruncated, error)) {
             return Failure(error);
+        }
+        truncationKnown = reader->Truncated();
+        if (reader->Truncated()) {
+            const std::string what = options.input + " is truncated: it holds " +
+                                     std::to_string(reader->Frames()) + " frames, but its header claims " +
+                                     std::to_string(reader->ClaimedFrames());
+            if (!options.allowTruncated) {
+                return Failure(what + " (--allow-truncated renders the frames it holds)");
+            }
+            Warn(what + "; rendering the " + std::to_string(reader->Frames()) + " frames");
         }
         inputFormat = reader->Format();
         source = std::move(reader);
     } else if (options.generate) {
         source = std::make_unique<hostkit::SignalGenerator>(*options.generate);
     }
+    if (source && source->Channels() != 1 && source->Channels() != 2) {
+        return Failure("unsupported channel count: " + source->Describe() + " has " +
+                       std::to_string(source->Channels()) + " channels; mono and stereo are processed");
+    }
+
+    // No file is written over a file the command reads, nor over another file it writes.
+    if (!CheckWrittenPaths(options, modulePath, error)) {
+        return Failure(error);
+    }
+
     AudioFileFormat outputFormat;
     if (source) {
-        if (source->Channels() != 1 && source->Channels() != 2) {
-            return Failure("unsupported channel count: " + source->Describe() + " has " +
-                           std::to_string(source->Channels()) + " channels; mono and stereo are processed");
-        }
-        if (SameFile(options.output, options.input) || SameFile(options.saveInput, options.input)) {
-            return Failure("the output would overwrite the input file " + options.input);
-        }
-        if (options.output == options.saveInput || SameFile(options.output, options.saveInput)) {
-            return Failure("--output and --save-input name the same file");
-        }
         std::string note;
         if (!ChooseOutputFormat(inputFormat, options.outputFormat, options.output, source->Channels(),
                                 source->SampleRate(), outputFormat, error, note)) {
@@ -164,18 +152,54 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
         if (!note.empty()) {
             Warn(note);
         }
+        // The input copy is written in the output's format; its name must not say otherwise.
+        if (!options.saveInput.empty() && HasExtension(options.saveInput) &&
+            ContainerFromPath(options.saveInput) !=
+                ContainerFromName(ContainerExtension(outputFormat.container))) {
+            return Failure("--save-input " + options.saveInput + " is written in the output's format (" +
+                           ContainerName(outputFormat.container) + "); give it a ." +
+                           ContainerExtension(outputFormat.container) + " name");
+        }
     }
     std::vector<uint8_t> loadedState;
-    if (!options.loadState.empty() && !ReadWholeFile(options.loadState, loadedState, error)) {
+    if (!options.loadState.empty() && !ReadStateFile(options.loadState, loadedState, error)) {
         return Failure(error);
     }
+
+    // Audio is binary; a terminal would show it as noise and might take it for commands.
+    for (const std::string* target : {&options.output, &options.saveInput, &options.saveState}) {
+        if (*target == "-" && isatty(STDOUT_FILENO) == 1) {
+            return Failure(
+                "standard output is a terminal; redirect it to a file or a program to write there");
+        }
+    }
+    // Every target is opened before any work, so that a missing folder or a target that cannot be
+    // written fails at once; nothing is committed until everything succeeded.
+    AudioFileWriter output;
+    AudioFileWriter inputCopy;
+    hostkit::PendingFile stateFile;
+    if (source) {
+        if (!output.Open(options.output, outputFormat, source->Channels(), source->SampleRate(),
+                         source->Frames(), error)) {
+            return Failure(error);
+        }
+        if (!options.saveInput.empty() && !inputCopy.Open(options.saveInput, outputFormat, source->Channels(),
+                                                          source->SampleRate(), source->Frames(), error)) {
+            return Failure(error);
+        }
+    }
+    if (!options.saveState.empty() && !stateFile.Create(options.saveState, error)) {
+        return Failure(error);
+    }
+    // The listing and the summary go where the audio does not.
+    const bool audioOnStdout = options.output == "-" || options.saveInput == "-" || options.saveState == "-";
+    FILE* report = audioOnStdout ? stderr : stdout;
 
     hostkit::PluginSession session;
     if (!session.Load(modulePath, kHostName, error)) {
         return Failure(error);
     }
-    // As a host restores a project: the state before the processing set-up, so that the effect's
-    // reset after the set-up is the last word on its start-up (a state of its own restarts its fade-in).
+    // As a host restores a project: the state before the processing set-up.
     if (!loadedState.empty() && !session.LoadState(loadedState, error)) {
         return Failure("cannot load the state " + options.loadState + ": " + error);
     }
@@ -183,7 +207,7 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
     config.sampleRate = source ? source->SampleRate() : kListingSampleRate;
     config.channels = source ? source->Channels() : 2;
     config.maxBlockSize = options.blockSize;
-    config.sampleSize = options.sampleSize;
+    config.sampleSize = options.sampleSize.value_or(DefaultSampleSize(inputFormat));
     config.processMode = vst3::kOffline;
     if (!session.Configure(config, error)) {
         return Failure(error);
@@ -205,72 +229,79 @@ int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted
     }
 
     if (options.list) {
-        std::fputs(ModuleListing(session, modulePath).c_str(), stdout);
-    }
-    if (!source) {
-        if (!options.saveState.empty() && !SaveStateFile(session, options.saveState, error)) {
-            return Failure(error);
-        }
-        if (!options.quiet && !options.saveState.empty()) {
-            std::printf("state    saved to %s\n", options.saveState.c_str());
-        }
-        return kExitSuccess;
-    }
-
-    AudioFileWriter output;
-    AudioFileWriter inputCopy;
-    if (!output.Open(options.output, outputFormat, source->Channels(), source->SampleRate(), error)) {
-        return Failure(error);
-    }
-    if (!options.saveInput.empty() &&
-        !inputCopy.Open(options.saveInput, outputFormat, source->Channels(), source->SampleRate(), error)) {
-        return Failure(error);
+        std::fputs(ModuleListing(session, modulePath).c_str(), report);
     }
     RenderResult result;
-    {
-        ProgressBar progress(source->Frames() + session.LatencySamples(), options.progress && !options.quiet);
+    if (source) {
+        ProgressBar progress(StartupFrames(source->SampleRate(), session.LatencySamples()) +
+                                 source->Frames() + session.LatencySamples(),
+                             options.progress && !options.quiet);
         RenderTargets targets;
         targets.output = &output;
         targets.inputCopy = options.saveInput.empty() ? nullptr : &inputCopy;
         targets.progress = &progress;
-        targets.interrupted = interrupted;
         if (!Render(*source, session, targets, result, error)) {
             progress.Finish();
             return Failure(error);
         }
     }
-    std::vector<uint8_t> state;
-    if (!options.saveState.empty() && !session.SaveState(state, error)) {
-        return Failure(error);
+    if (!options.saveState.empty()) {
+        std::vector<uint8_t> state;
+        if (!session.SaveState(state, error) || !stateFile.WriteAll(state, error)) {
+            return Failure(error);
+        }
     }
-    if (!options.saveInput.empty() && !inputCopy.Commit(error)) {
-        return Failure(error);
+    // A truncated file read as it comes (FLAC) shows it only at its end.
+    if (fileReader != nullptr && fileReader->Truncated() && !truncationKnown) {
+        Warn(options.input + " is truncated: it ended after " + std::to_string(fileReader->Frames()) +
+             " of the " + std::to_string(fileReader->ClaimedFrames()) +
+             " frames its header claims; the output ends there too");
     }
-    if (!output.Commit(error)) {
-        return Failure(error);
+    // Everything succeeded: the files are finished, then committed together.
+    std::vector<hostkit::PendingFile*> files;
+    if (source) {
+        if (!output.Finish(error) || (!options.saveInput.empty() && !inputCopy.Finish(error))) {
+            return Failure(error);
+        }
+        files.push_back(&output.File());
+        if (!options.saveInput.empty()) {
+            files.push_back(&inputCopy.File());
+        }
     }
-    if (!options.saveState.empty() && !hostkit::WriteFileAtomically(options.saveState, state, error)) {
+    if (!options.saveState.empty()) {
+        files.push_back(&stateFile);
+    }
+    if (!hostkit::CommitTogether(files, error)) {
         return Failure(error);
     }
 
+    if (!source) {
+        if (!options.quiet && !options.saveState.empty()) {
+            std::fprintf(report, "state    saved to %s\n", options.saveState.c_str());
+        }
+        return kExitSuccess;
+    }
     if (!IsFloatEncoding(outputFormat.encoding) && result.output.Peak() > 1.0) {
         Warn("the output peaks at +" + DecibelText(result.output.Peak()) + " dBFS and was clipped in the " +
              EncodingName(outputFormat.encoding) + " file");
     }
     if (!options.quiet) {
-        std::printf("module   %s\n", session.LibraryPath().c_str());
-        std::printf("input    %s\n", source->Describe().c_str());
+        std::fprintf(report, "module   %s\n", session.LibraryPath().c_str());
+        std::fprintf(report, "input    %s\n", source->Describe().c_str());
+        std::fprintf(report, "process  %s samples, blocks of %d frames\n",
+                     config.sampleSize == hostkit::SampleSize::k64 ? "64-bit" : "32-bit",
+                     config.maxBlockSize);
         for (const std::string& line : settings.report) {
-            std::printf("%s\n", line.c_str());
+            std::fprintf(report, "%s\n", line.c_str());
         }
-        std::printf("output   %s (%s)\n", options.output.c_str(), Describe(outputFormat).c_str());
+        std::fprintf(report, "output   %s (%s)\n", options.output.c_str(), Describe(outputFormat).c_str());
         if (!options.saveInput.empty()) {
-            std::printf("input    copy saved to %s\n", options.saveInput.c_str());
+            std::fprintf(report, "input    copy saved to %s\n", options.saveInput.c_str());
         }
         if (!options.saveState.empty()) {
-            std::printf("state    saved to %s\n", options.saveState.c_str());
+            std::fprintf(report, "state    saved to %s\n", options.saveState.c_str());
         }
-        std::fputs(SummaryText(result, source->SampleRate(), source->Channels()).c_str(), stdout);
+        std::fputs(SummaryText(result, source->SampleRate(), source->Channels()).c_str(), report);
     }
     return kExitSuccess;
 }

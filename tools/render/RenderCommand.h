@@ -4,8 +4,6 @@
 
 #include "tools/render/RenderOptions.h"
 
-#include <atomic>
-
 namespace cindermill::render {
 
 inline constexpr int kExitSuccess = 0;
@@ -13,7 +11,7 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 /// Runs the command and returns the exit status. Messages go to stderr, the listing and the summary
-/// to stdout. interrupted (may be null) stops a render early.
-int RunRender(const RenderOptions& options, const std::atomic<bool>* interrupted);
+/// to stdout (to stderr when stdout carries the audio).
+int RunRender(const RenderOptions& options);
 
 } // namespace cindermill::render

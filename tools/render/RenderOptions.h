@@ -28,8 +28,12 @@ struct RenderOptions {
     OutputFormatRequest outputFormat;
 
     int blockSize = 512;
-    hostkit::SampleSize sampleSize = hostkit::SampleSize::k32;
+    /// Sample size handed to the effect; unset: 64-bit for 32-bit PCM and 64-bit float inputs (so that
+    /// the host bypass is lossless), 32-bit otherwise.
+    std::optional<hostkit::SampleSize> sampleSize;
     bool hostBypass = false;
+    /// Render a truncated input (one that holds fewer frames than its header claims) instead of failing.
+    bool allowTruncated = false;
 
     std::vector<hostkit::ParameterAssignment> assignments;
     std::optional<int> preset;

@@ -1,23 +1,12 @@
 // cindermill-render: renders audio through a VST 3 effect module from the command line.
 
 #include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/InterruptCleanup.h"
 #include "tools/render/CommandLine.h"
 #include "tools/render/RenderCommand.h"
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <exception>
-
-namespace {
-
-std::atomic<bool> gInterrupted{false};
-
-extern "C" void OnInterrupt(int /*signal*/) {
-    gInterrupted.store(true);
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     using namespace cindermill::render;
@@ -38,10 +27,9 @@ int main(int argc, char** argv) {
             std::printf("cindermill-render %s\n", CINDERMILL_VERSION);
             return kExitSuccess;
         }
-        // An interrupted render stops at the next block and removes its unfinished files.
-        std::signal(SIGINT, OnInterrupt);
-        std::signal(SIGTERM, OnInterrupt);
-        return RunRender(options, &gInterrupted);
+        // SIGINT, SIGTERM and SIGHUP end the run wherever it is, removing its unfinished files.
+        hostkit::InstallInterruptCleanup("cindermill-render");
+        return RunRender(options);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "cindermill-render: error: %s\n", failure.what());
         return kExitFailure;
