@@ -299,6 +299,20 @@ TEST_F(X11WindowTest, PaintsOnlyTheAreaAsked) {
     EXPECT_EQ(picture.At(449, 203), 0xFF0000u);
 }
 
+TEST_F(X11WindowTest, AHiddenPointerComesBackWhereItWas) {
+    OpenWindow();
+    const XWindow id = window->WindowId();
+    host.MoveTo(id, 50, 60);
+    window->HidePointer();
+    host.MoveTo(id, 300, 100);
+    window->ShowPointer();
+    window->ProcessPendingEvents();
+    int x = 0, y = 0;
+    host.PointerPosition(id, x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+}
+
 TEST_F(X11WindowTest, SurvivesTheHostDestroyingItsParentFirst) {
     OpenWindow();
     host.Destroy(parent);
