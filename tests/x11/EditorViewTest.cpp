@@ -1,6 +1,7 @@
 // The editor of the built bundle in a host of ours: the view is created through the controller, attached
 // to a parent window on the test's X server, run on the host's loop and driven with real X input.
 
+#include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/EditorHost.h"
 
 #include <X11/keysym.h>
