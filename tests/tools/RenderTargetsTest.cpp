@@ -223,13 +223,13 @@ TEST_P(InterruptTest, EndsCleanlyAndLeavesTheTargetAsItWas) {
     ASSERT_TRUE(process.Started());
     if (c.whileReading) {
         writer.join();
-        // Wait until the tool has opened its temporary file: it is then reading the FIFO.
-        for (int i = 0; i < 200 && folder.Entries().size() == before.size(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_EQ(folder.Entries().size(), before.size() + 1);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // The tool waits in the kernel: for a writer to open the FIFO, or for more data. (A kernel that
+    // does not tell where a process waits lets this time out; the signal must end the tool anyway.)
+    const bool waiting = process.WaitUntilWaitingIn(c.whileReading ? "pipe_read" : "wait_for_partner", 10.0);
+    RecordProperty("seen waiting", waiting ? "yes" : "no");
+    if (c.whileReading) {
+        EXPECT_EQ(folder.Entries().size(), before.size() + 1) << "the temporary output exists";
     }
     process.Signal(c.signal);
     const ToolRun run = process.Wait();
