@@ -7,11 +7,11 @@
 #include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
 #include "effect/Cindermill.h"
+#include "tests/win/WindowTestSupport.h"
 
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
-#include <png.h>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -19,130 +19,7 @@
 namespace cindermill {
 namespace {
 
-// Runs the message loop for the given time, so that timer ticks and posted messages are handled.
-void Pump(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message{};
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        Sleep(2);
-    }
-}
-
-LPARAM Point(int x, int y) {
-    return MAKELPARAM(x, y);
-}
-
-bool ClassRegistered(HINSTANCE instance) {
-    WNDCLASSA info{};
-    return GetClassInfoA(instance, IGraphicsWin::kWindowClassName, &info) != FALSE;
-}
-
-// The window's pixels as the screen shows them (0x00RRGGBB, top to bottom).
-std::vector<uint32_t> ReadWindow(HWND window, int width, int height) {
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    HDC windowDc = GetDC(window);
-    HDC memory = CreateCompatibleDC(windowDc);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, section);
-    BitBlt(memory, 0, 0, width, height, windowDc, 0, 0, SRCCOPY);
-    GdiFlush();
-    const auto* source = static_cast<const uint32_t*>(bits);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = source[i] & 0x00FFFFFFu;
-    }
-    SelectObject(memory, old);
-    DeleteObject(section);
-    DeleteDC(memory);
-    ReleaseDC(window, windowDc);
-    return pixels;
-}
-
-void WritePng(const std::string& path, const std::vector<uint32_t>& pixels, int width, int height) {
-    std::vector<uint32_t> opaque(pixels);
-    for (uint32_t& pixel : opaque) {
-        pixel |= 0xFF000000u;
-    }
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, path.c_str(), 0, opaque.data(), width * 4, nullptr);
-}
-
-// A PNG file's pixels (0x00RRGGBB); empty when it cannot be read.
-std::vector<uint32_t> ReadPng(const std::string& path, int& width, int& height) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return {};
-    }
-    image.format = PNG_FORMAT_BGRA;
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    std::vector<uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), width * 4, nullptr)) {
-        return {};
-    }
-    for (uint32_t& pixel : pixels) {
-        pixel &= 0x00FFFFFFu;
-    }
-    return pixels;
-}
-
-// How many pixels differ from the editor picture the headless layer draws for the same settings.
-int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name) {
-    int width = 0;
-    int height = 0;
-    const std::vector<uint32_t> expected =
-        ReadPng(std::string(CINDERMILL_SNAPSHOTS) + "/" + name, width, height);
-    if (expected.empty() || width != 460 || height != 204) {
-        ADD_FAILURE() << "cannot read the snapshot " << name;
-        return -1;
-    }
-    int differing = 0;
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        differing += expected[i] != shown[i] ? 1 : 0;
-    }
-    return differing;
-}
-
-// A top-level window standing in for the host's editor frame.
-class ParentWindow {
-public:
-    ParentWindow() {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = &DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = "CindermillTestParent";
-        RegisterClassA(&windowClass);
-        mWindow = CreateWindowExA(0, "CindermillTestParent", "Cindermill test host",
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 560, 320, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
-    }
-    ~ParentWindow() {
-        DestroyWindow(mWindow);
-        UnregisterClassA("CindermillTestParent", GetModuleHandleA(nullptr));
-    }
-    ParentWindow(const ParentWindow&) = delete;
-    ParentWindow& operator=(const ParentWindow&) = delete;
-    [[nodiscard]] HWND Handle() const { return mWindow; }
-
-private:
-    HWND mWindow = nullptr;
-};
+using namespace test;
 
 // The effect, built as a host's factory builds it, with its Windows editor.
 class EditorWindowTest : public ::testing::Test {
@@ -203,9 +80,7 @@ TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
     EXPECT_EQ(differing, 0);
     // And it is the picture of the Linux build's headless snapshot, pixel for pixel.
     EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-defaults.png"), 0);
-    if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
-        WritePng(std::string(folder) + "/windows-editor.png", shown, 460, 204);
-    }
+    SavePicture(shown, "windows-editor.png");
 
     // Opening again keeps the window's place in the parent and its size.
     SetWindowPos(window, nullptr, 12, 7, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -226,12 +101,7 @@ TEST_F(EditorWindowTest, DraggingAKnobUpRaisesItsParameter) {
     ASSERT_NE(window, nullptr);
     const double before = mEffect->GetParam(kSaturation)->Value();
     // The Saturation knob's image, above its value text.
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(230, 90));
-    for (int step = 1; step <= 10; ++step) {
-        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, Point(230, 90 - 4 * step));
-    }
-    PostMessageA(window, WM_LBUTTONUP, 0, Point(230, 50));
-    Pump(150);
+    DragUp(window, 230, 90, 40);
     EXPECT_GT(mEffect->GetParam(kSaturation)->Value(), before);
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -240,8 +110,8 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
     // A press on the In Gain knob's value text opens the field over it.
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(60, 142));
-    PostMessageA(window, WM_LBUTTONUP, 0, Point(60, 142));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 142));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(60, 142));
     Pump(100);
     HWND field = mGraphics->GetTextEntryWindow();
     ASSERT_NE(field, nullptr);
@@ -264,33 +134,12 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
 }
 
-// Types text into the field a press on the value text at (x, y) opens, then presses Return.
-void TypeValue(IGraphicsWin& graphics, HWND window, int x, int y, const std::string& text) {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-    PostMessageA(window, WM_LBUTTONUP, 0, Point(x, y));
-    Pump(80);
-    HWND field = graphics.GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    for (const char c : text) {
-        PostMessageA(field, WM_CHAR, static_cast<WPARAM>(c), 1);
-    }
-    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
-    Pump(120);
-    EXPECT_EQ(graphics.GetTextEntryWindow(), nullptr);
-}
-
-void Click(HWND window, int x, int y) {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, Point(x, y));
-    PostMessageA(window, WM_LBUTTONUP, 0, Point(x, y));
-    Pump(60);
-}
-
 TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    TypeValue(*mGraphics, window, 60, 142, "-6.5");
-    TypeValue(*mGraphics, window, 230, 142, "60");
-    TypeValue(*mGraphics, window, 388, 142, "3");
+    EXPECT_TRUE(TypeValue(window, 60, 142, "-6.5"));
+    EXPECT_TRUE(TypeValue(window, 230, 142, "60"));
+    EXPECT_TRUE(TypeValue(window, 388, 142, "3"));
     Click(window, 155, 145); // bypass: on
     Click(window, 327, 145); // mode: B
     Click(window, 327, 145); // mode: C
@@ -302,9 +151,7 @@ TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings
     EXPECT_EQ(mEffect->GetParam(kPresetSat)->Value(), 2.0);
     const std::vector<uint32_t> shown = ReadWindow(window, 460, 204);
     EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed.png"), 0);
-    if (const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR")) {
-        WritePng(std::string(folder) + "/windows-editor-changed.png", shown, 460, 204);
-    }
+    SavePicture(shown, "windows-editor-changed.png");
 }
 
 TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
@@ -321,7 +168,7 @@ TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
         if (cycle % 10 == 0) {
             // An open text field goes with the window, and its font with it.
             PostMessageA(static_cast<HWND>(mGraphics->GetEditorWindow()), WM_LBUTTONDOWN, MK_LBUTTON,
-                         Point(60, 142));
+                         MAKELPARAM(60, 142));
             Pump(40);
             ASSERT_NE(mGraphics->GetTextEntryFont(), nullptr);
             held.push_back(mGraphics->GetTextEntryFont());

@@ -1,0 +1,191 @@
+// A Windows host of ours with the built bundle: the module loaded through its entry functions, the effect
+// created from its factory, its editor view attached to our parent window as "HWND" and driven with
+// window messages; the host hears the gestures, shows its parameter menu on a right click, and the window
+// shows the headless layer's pictures. Nothing of the effect is linked in: only the DLL's interfaces.
+
+#include "tests/win/WindowTestSupport.h"
+#include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/EffectInstance.h"
+#include "tools/hostkit/ModuleLoader.h"
+#include "vst3/sdk/PlugView.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace cindermill::test {
+namespace {
+
+using namespace vst3;
+using hostkit::HandlerCall;
+
+const Uid kClassId{0xF2AEE70D, 0x00DE4F4E, 0x4B72656C, 0x31563369};
+
+// A host frame that grants every resize.
+class Frame : public ComObject<IPlugFrame> {
+public:
+    tresult PLUGIN_API resizeView(IPlugView* view, ViewRect* newSize) noexcept override {
+        ++resizes;
+        return view != nullptr && newSize != nullptr ? view->onSize(newSize) : kInvalidArgument;
+    }
+    int resizes = 0;
+};
+
+class BundleEditorTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sLoader = new hostkit::ModuleLoader();
+        ASSERT_TRUE(sLoader->Load(CINDERMILL_BUNDLE_PATH)) << sLoader->Error();
+    }
+    static void TearDownTestSuite() {
+        delete sLoader;
+        sLoader = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(sLoader, nullptr);
+        ASSERT_EQ(mEffect.Create(*sLoader->Factory(), kClassId), kResultOk);
+        ASSERT_EQ(mEffect.Initialize("Cindermill Windows Test Host"), kResultOk);
+        mHandler =
+            RefPtr<hostkit::RecordingComponentHandler>::adopt(new hostkit::RecordingComponentHandler());
+        ASSERT_EQ(mEffect.controller->setComponentHandler(mHandler.get()), kResultOk);
+        mView = RefPtr<IPlugView>::adopt(mEffect.controller->createView(ViewType::kEditor));
+        ASSERT_TRUE(mView);
+        mFrame = RefPtr<Frame>::adopt(new Frame());
+        ASSERT_EQ(mView->setFrame(mFrame.get()), kResultOk);
+    }
+    void TearDown() override {
+        if (mView) {
+            mView->removed();
+            mView->setFrame(nullptr);
+        }
+        mView.reset();
+        mEffect.Release();
+    }
+
+    // Attaches the view and returns the editor window inside the parent.
+    HWND Attach() {
+        EXPECT_EQ(mView->attached(mParent.Handle(), kPlatformTypeHWND), kResultTrue);
+        Pump(150);
+        return FindWindowExA(mParent.Handle(), nullptr, "IEffectWndClass", "IEffect");
+    }
+
+    [[nodiscard]] HINSTANCE Module() const { return static_cast<HINSTANCE>(sLoader->LibraryHandle()); }
+
+    static hostkit::ModuleLoader* sLoader;
+    ParentWindow mParent;
+    hostkit::EffectInstance mEffect;
+    RefPtr<hostkit::RecordingComponentHandler> mHandler;
+    RefPtr<IPlugView> mView;
+    RefPtr<Frame> mFrame;
+};
+
+hostkit::ModuleLoader* BundleEditorTest::sLoader = nullptr;
+
+TEST_F(BundleEditorTest, TheViewOpensTheEditorInTheHostsWindowAsHwnd) {
+    EXPECT_EQ(mView->isPlatformTypeSupported(kPlatformTypeHWND), kResultTrue);
+    EXPECT_EQ(mView->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultFalse);
+    ViewRect size{};
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.right - size.left, kEditorWidth);
+    EXPECT_EQ(size.bottom - size.top, kEditorHeight);
+    EXPECT_EQ(mView->canResize(), kResultFalse);
+
+    EXPECT_FALSE(ClassRegistered(Module()));
+    HWND editor = Attach();
+    ASSERT_NE(editor, nullptr);
+    // The module registered the class with its own instance: the images are its resources.
+    EXPECT_TRUE(ClassRegistered(Module()));
+    const std::vector<uint32_t> shown = ReadWindow(editor);
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-defaults.png"), 0);
+    SavePicture(shown, "bundle-editor.png");
+
+    EXPECT_EQ(mView->removed(), kResultOk);
+    Pump(50);
+    EXPECT_EQ(FindWindowExA(mParent.Handle(), nullptr, "IEffectWndClass", nullptr), nullptr);
+    EXPECT_FALSE(ClassRegistered(Module()));
+}
+
+TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
+    HWND editor = Attach();
+    ASSERT_NE(editor, nullptr);
+    mHandler->ClearEvents();
+
+    // Drag the Saturation knob up: one gesture, values rising.
+    DragUp(editor, 230, 90, 40);
+    // beginEdit, the drag's performEdits, endEdit (the knob's next draw may echo its value once more).
+    std::vector<hostkit::HandlerEvent> events = mHandler->Events();
+    const auto end = std::find_if(events.begin(), events.end(), [](const hostkit::HandlerEvent& event) {
+        return event.call == HandlerCall::kEndEdit;
+    });
+    ASSERT_NE(end, events.end());
+    events.erase(end + 1, events.end());
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_EQ(events.front().call, HandlerCall::kBeginEdit);
+    for (std::size_t i = 1; i + 1 < events.size(); ++i) {
+        EXPECT_EQ(events[i].call, HandlerCall::kPerformEdit);
+        EXPECT_EQ(events[i].id, 2u);
+    }
+    EXPECT_GT(events[events.size() - 2].value, events[1].value);
+    EXPECT_GT(mEffect.controller->getParamNormalized(2), 0.0);
+
+    // Typed values and switch clicks, as the headless picture of these settings has them.
+    EXPECT_TRUE(TypeValue(editor, 60, 142, "-6.5"));
+    EXPECT_TRUE(TypeValue(editor, 230, 142, "60"));
+    EXPECT_TRUE(TypeValue(editor, 388, 142, "3"));
+    Click(editor, 155, 145);
+    Click(editor, 327, 145);
+    Click(editor, 327, 145);
+    Pump(150);
+    ParamValue plain =
+        mEffect.controller->normalizedParamToPlain(0, mEffect.controller->getParamNormalized(0));
+    EXPECT_NEAR(plain, -6.5, 1e-9);
+    EXPECT_EQ(mEffect.controller->getParamNormalized(3), 1.0);
+    EXPECT_NEAR(mEffect.controller->getParamNormalized(4), 2.0 / 3.0, 1e-12);
+    events = mHandler->Events();
+    const auto edits = std::count_if(events.begin(), events.end(), [](const hostkit::HandlerEvent& event) {
+        return event.call == HandlerCall::kPerformEdit && event.id == 4;
+    });
+    EXPECT_EQ(edits, 2);
+    const std::vector<uint32_t> shown = ReadWindow(editor);
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed.png"), 0);
+    SavePicture(shown, "bundle-editor-changed.png");
+
+    // A right click on a knob asks the host for its parameter menu instead of moving the knob.
+    mHandler->ClearEvents();
+    Click(editor, 230, 100, true);
+    events = mHandler->Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.front().call, HandlerCall::kCreateContextMenu);
+    EXPECT_EQ(events.front().id, 2u);
+    EXPECT_EQ(mHandler->Count(HandlerCall::kPerformEdit), 0);
+}
+
+TEST_F(BundleEditorTest, FiftyAttachAndRemoveCyclesLeaveNoWindowClassAndTwoEditorsShareIt) {
+    for (int cycle = 0; cycle < 50; ++cycle) {
+        ASSERT_EQ(mView->attached(mParent.Handle(), kPlatformTypeHWND), kResultTrue) << cycle;
+        Pump(cycle % 10 == 0 ? 80 : 10);
+        ASSERT_TRUE(ClassRegistered(Module())) << cycle;
+        ASSERT_EQ(mView->removed(), kResultOk) << cycle;
+        ASSERT_FALSE(ClassRegistered(Module())) << cycle;
+    }
+    // Two effects' editors open at once share the class; closing one keeps it registered.
+    hostkit::EffectInstance other;
+    ASSERT_EQ(other.Create(*sLoader->Factory(), kClassId), kResultOk);
+    ASSERT_EQ(other.Initialize(), kResultOk);
+    auto otherView = RefPtr<IPlugView>::adopt(other.controller->createView(ViewType::kEditor));
+    ASSERT_TRUE(otherView);
+    ParentWindow otherParent;
+    ASSERT_EQ(mView->attached(mParent.Handle(), kPlatformTypeHWND), kResultTrue);
+    ASSERT_EQ(otherView->attached(otherParent.Handle(), kPlatformTypeHWND), kResultTrue);
+    Pump(50);
+    EXPECT_EQ(mView->removed(), kResultOk);
+    EXPECT_TRUE(ClassRegistered(Module()));
+    EXPECT_NE(FindWindowExA(otherParent.Handle(), nullptr, "IEffectWndClass", "IEffect"), nullptr);
+    EXPECT_EQ(otherView->removed(), kResultOk);
+    EXPECT_FALSE(ClassRegistered(Module()));
+    otherView.reset();
+    other.Release();
+}
+
+} // namespace
+} // namespace cindermill::test

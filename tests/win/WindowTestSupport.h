@@ -1,0 +1,50 @@
+#pragma once
+// What the Windows editor tests do as a host and as a user: a parent window, the message loop, input
+// posted as the system delivers it, and the window's pixels read back and compared with the headless
+// layer's pictures.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <windows.h>
+
+namespace cindermill::test {
+
+inline constexpr int kEditorWidth = 460;
+inline constexpr int kEditorHeight = 204;
+
+// Runs the message loop for the given time, so that timer ticks and posted messages are handled.
+void Pump(int milliseconds);
+// Whether the editor's window class is registered for instance.
+bool ClassRegistered(HINSTANCE instance);
+
+// A press and release of the left button at (x, y) of window, then the loop for a moment.
+void Click(HWND window, int x, int y, bool right = false);
+// A left-button drag from (x, y) up by the given number of pixels, in steps.
+void DragUp(HWND window, int x, int y, int pixels);
+// A press on the value text at (x, y) opens a field; text is typed into it and Return pressed. False
+// when no field opened.
+bool TypeValue(HWND window, int x, int y, const std::string& text);
+
+// The window's pixels as the screen shows them (0x00RRGGBB, rows top to bottom).
+std::vector<uint32_t> ReadWindow(HWND window, int width = kEditorWidth, int height = kEditorHeight);
+// How many pixels differ from the named snapshot of the headless layer (-1, with a failure, when it
+// cannot be read).
+int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name);
+// Writes the pixels as name into the folder given by CINDERMILL_SNAPSHOT_DIR, if set.
+void SavePicture(const std::vector<uint32_t>& pixels, const char* name);
+
+// A top-level window standing in for the host's editor frame.
+class ParentWindow {
+public:
+    ParentWindow();
+    ~ParentWindow();
+    ParentWindow(const ParentWindow&) = delete;
+    ParentWindow& operator=(const ParentWindow&) = delete;
+    [[nodiscard]] HWND Handle() const { return mWindow; }
+
+private:
+    HWND mWindow = nullptr;
+};
+
+} // namespace cindermill::test
