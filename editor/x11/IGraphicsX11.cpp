@@ -63,6 +63,8 @@ IGraphicsX11::IGraphicsX11(IEffectBase& plugin, int width, int height, int frame
     : IGraphics(plugin, width, height, frameRate) {}
 
 IGraphicsX11::~IGraphicsX11() {
+    // The plug-in is going too (it owns this context): no gesture is reported to it any more.
+    mPressDelivered = false;
     CloseEditorWindow();
 }
 
