@@ -190,9 +190,24 @@ TEST(KnobTest, TheFirstDrawSendsNothingTheEffectAlreadyHolds) {
     EXPECT_TRUE(bench.effect.reported.empty());
 }
 
-TEST(KnobTest, AValueTheEffectDoesNotHoldIsPushedByTheNextDraw) {
+TEST(KnobTest, AValueHandedOverIsNotSentBackAfterTheParameterMovedOn) {
+    // Automation hands 0.3 to the knob, then moves the parameter on before the knob is drawn (the audio
+    // thread between a tick's hand-over and its draw).
     KnobBench bench;
-    bench.knob->SetValueFromParameter(0.75);
+    bench.effect.ChangeParameter(kInGain, 0.3, IChangeOrigin::kHostAutomation);
+    bench.effect.UpdateEditorControls();
+    bench.effect.ChangeParameter(kInGain, 0.6, IChangeOrigin::kHostAutomation);
+    bench.graphics->DrawArea(bench.knob->Rect());
+    EXPECT_TRUE(bench.effect.reported.empty()) << "the older value must not go back to the host";
+    EXPECT_DOUBLE_EQ(bench.effect.GetParam(kInGain)->GetNormalizedValue(), 0.6);
+    bench.graphics->RunTimerTick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.6) << "the newer value still reaches the knob";
+}
+
+TEST(KnobTest, AValueTheEffectHasNotSeenIsPushedByTheNextDraw) {
+    KnobBench bench;
+    bench.knob->SetValue(0.75);
+    bench.knob->MarkDirty(false);
     bench.graphics->RunTimerTick();
     ASSERT_EQ(bench.effect.reported.size(), 1u);
     EXPECT_EQ(bench.effect.reported[0].paramIndex, kInGain);
