@@ -401,8 +401,19 @@ bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
 }
 
 void IGraphics::OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
-    if (IControl* control = GetControl(HitTest(x, y))) {
-        control->OnMouseWheel(x, y, keys, steps);
+    IControl* control = GetControl(HitTest(x, y));
+    if (control == nullptr) {
+        return;
+    }
+    // A turn of the wheel is a user edit of its own: the host hears it inside a begin and an end, unless
+    // it comes during a press, whose gesture is already open.
+    const int param = mMouseCapture < 0 ? control->ParamIndex() : -1;
+    if (param >= 0) {
+        mPlugin.BeginParameterGesture(param);
+    }
+    control->OnMouseWheel(x, y, keys, steps);
+    if (param >= 0) {
+        mPlugin.EndParameterGesture(param);
     }
 }
 

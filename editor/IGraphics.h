@@ -177,7 +177,8 @@ public:
     void OnMouseDrag(int x, int y, const IMouseKeys& keys);
     // True when the control took the double-click as a press and now holds the gesture (capture the pointer).
     bool OnMouseDoubleClick(int x, int y, const IMouseKeys& keys);
-    // steps: wheel notches, positive away from the user.
+    // steps: wheel notches, positive away from the user. Outside a press the control's change is framed
+    // by BeginParameterGesture and EndParameterGesture.
     void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps);
     // Pointer movement without a button; returns whether mouse-over handling is on (it never is).
     bool OnMouseHover(int x, int y, const IMouseKeys& keys);

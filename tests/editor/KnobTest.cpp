@@ -94,6 +94,18 @@ TEST(KnobTest, TheWheelMovesTheKnobButNotOverTheText) {
     bench.graphics->OnMouseWheel(60, 140, {}, 5);
     EXPECT_NEAR(bench.knob->Value(), 0.554, 1e-12);
     EXPECT_EQ(bench.effect.reported.size(), reports + 1) << "the value is still sent";
+    // Each turn reaches the host inside a gesture of its own.
+    EXPECT_EQ(bench.effect.gestures, (std::vector<int>{kInGain, kInGain, kInGain}));
+    EXPECT_TRUE(bench.effect.openGestures.empty());
+}
+
+TEST(KnobTest, TheWheelDuringAPressStaysInsideThePressGesture) {
+    KnobBench bench;
+    bench.graphics->OnMouseDown(60, 100, Left());
+    bench.graphics->OnMouseWheel(60, 100, {}, 1);
+    bench.graphics->OnMouseUp(60, 100, Left());
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain});
+    EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
 TEST(KnobTest, ControlClickTogglesBetweenTheDefaultAndTheLastGesture) {
