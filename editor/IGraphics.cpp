@@ -389,14 +389,26 @@ bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
     if (control == nullptr) {
         return false;
     }
+    const int param = control->ParamIndex();
     if (control->DoubleClickAsSingle()) {
+        // A press: its gesture ends with the release, as OnMouseDown's does.
         mMouseCapture = index;
         mLastMouseX = x;
         mLastMouseY = y;
+        if (param >= 0) {
+            mPlugin.BeginParameterGesture(param);
+        }
         control->OnMouseDown(x, y, keys);
         return true;
     }
+    // The change a double-click makes is a user edit of its own, inside a begin and an end.
+    if (param >= 0) {
+        mPlugin.BeginParameterGesture(param);
+    }
     control->OnMouseDoubleClick(x, y, keys);
+    if (param >= 0) {
+        mPlugin.EndParameterGesture(param);
+    }
     return false;
 }
 
