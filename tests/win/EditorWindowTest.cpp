@@ -134,6 +134,27 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     Pump(150);
     EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
+
+    // A press elsewhere in the editor applies the field instead of pressing the control there; a wheel
+    // turn cancels it.
+    Click(window, 388, 142);
+    field = mGraphics->GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
+    const double saturation = mEffect->GetParam(kSaturation)->Value();
+    DragUp(window, 230, 90, 40);
+    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
+    EXPECT_EQ(mEffect->GetParam(kSaturation)->Value(), saturation);
+
+    Click(window, 388, 142);
+    field = mGraphics->GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("9"));
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(100, 100));
+    Pump(120);
+    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
 }
 
 TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
@@ -384,6 +405,74 @@ TEST_F(EditorWindowTest, DialogsAnswerWhatTheUserChose) {
     EXPECT_TRUE(files.answered);
     EXPECT_EQ(fileName, "");
     EXPECT_EQ(directory, "C:\\");
+}
+
+// Keys the host's top-level window received from the editor.
+std::vector<WPARAM> gHostKeys;
+WNDPROC gParentProcedure = nullptr;
+
+LRESULT CALLBACK RecordHostKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        gHostKeys.push_back(wParam);
+    }
+    return CallWindowProcA(gParentProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(EditorWindowTest, WheelStepsAndUnhandledKeysGoWhereTheyBelong) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    // Over the Saturation knob (screen coordinates): three notches away from the user, then two towards
+    // the user, then half a notch (no step, but the knob is still asked).
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const LPARAM over = MAKELPARAM(rect.left + 230, rect.top + 100);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 360), over);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), over);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), over);
+    Pump(80);
+    EXPECT_NEAR(mEffect->GetParam(kSaturation)->GetNormalizedValue(), 0.02, 1e-9);
+
+    // A letter no control takes reaches the host's top-level window.
+    gHostKeys.clear();
+    gParentProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(mParent.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordHostKeys)));
+    PostMessageA(window, WM_KEYDOWN, 'Q', 1);
+    Pump(60);
+    SetWindowLongPtrA(mParent.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gParentProcedure));
+    EXPECT_EQ(gHostKeys, (std::vector<WPARAM>{'Q'}));
+}
+
+TEST_F(EditorWindowTest, PointerComesBackWhereItWasHidden) {
+    ASSERT_NE(Open(), nullptr);
+    SetCursorPos(200, 150);
+    mGraphics->HidePointer();
+    SetCursorPos(20, 30);
+    mGraphics->ShowPointer();
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    EXPECT_EQ(pointer.x, 200);
+    EXPECT_EQ(pointer.y, 150);
+}
+
+TEST_F(EditorWindowTest, NewSizeResizesTheOpenWindowInPlace) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mGraphics->SetEditorSize(500, 230);
+    Pump(80);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 230);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(mParent.Handle(), &corner);
+    EXPECT_EQ(corner.x, 5);
+    EXPECT_EQ(corner.y, 6);
+    // The draw section follows: the whole new area paints.
+    const std::vector<uint32_t> shown = ReadWindow(window, 500, 230);
+    EXPECT_EQ(shown.size(), 500u * 230u);
 }
 
 TEST_F(EditorWindowTest, ModuleFolderEndsWithABackslash) {
