@@ -409,7 +409,7 @@ bool IGraphicsX11::TextEntryKey(const x11::KeyInput& key) {
         return true;
     case x11::EditKey::kNone:
         if (key.control) {
-            if (key.text[0] == 'a' || key.text[0] == 'A') {
+            if (key.code == kKeyLetterA) {
                 field.SelectAll();
             }
         } else {

@@ -442,8 +442,13 @@ unsigned long X11EditorWindow::TopLevelWindow() {
     return 0;
 }
 
-// Keys the editor does not take go to the host, as if typed into its main window.
+// Keys the editor does not take go to the host, as if typed into its main window. Keys that were sent to us
+// (an embedder passes its own keys on to the focused embedded window) are not sent back: the embedder would
+// pass them to us again, without end.
 void X11EditorWindow::ForwardKeyToTopLevel(const XEvent& keyEvent) {
+    if (keyEvent.xkey.send_event) {
+        return;
+    }
     const Window target = TopLevelWindow();
     if (target == 0) {
         return;

@@ -385,14 +385,14 @@ TEST_F(EditorViewTest, TheWindowShowsWhatTheHeadlessSnapshotDraws) {
     controller.setParamNormalized(kSaturationId, controller.plainParamToNormalized(kSaturationId, 40.0));
     controller.setParamNormalized(kModeId, controller.plainParamToNormalized(kModeId, 2.0));
     controller.setParamNormalized(kOutGainId, controller.plainParamToNormalized(kOutGainId, -6.0));
-    controller.setParamNormalized(kBypassId, 1.0);
+    controller.setParamNormalized(kInGainId, controller.plainParamToNormalized(kInGainId, 3.0));
     loop.RunFor(300ms);
     const Picture window = display.Capture(session->EditorWindow());
     ASSERT_TRUE(WritePng("editor-window.png", window)); // kept beside the test for a look
 
     const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL +
                                 "' -o editor-snapshot.png --set Saturation=40 --set 'Saturation Mode=2' "
-                                "--set 'Out Gain=-6' --set Bypass=on --plugin '" CINDERMILL_BUNDLE_PATH "'";
+                                "--set 'Out Gain=-6' --set 'In Gain=3' --plugin '" CINDERMILL_BUNDLE_PATH "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     Picture snapshot;
     ASSERT_TRUE(ReadPng("editor-snapshot.png", snapshot));

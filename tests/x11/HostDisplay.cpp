@@ -235,6 +235,19 @@ void HostDisplay::TapWith(unsigned long modifierKeysym, unsigned long keysym) {
     Key(modifierKeysym, false);
 }
 
+void HostDisplay::SendKey(Window window, unsigned long keysym) {
+    XEvent event{};
+    event.xkey.type = KeyPress;
+    event.xkey.display = mDisplay;
+    event.xkey.window = window;
+    event.xkey.root = DefaultRootWindow(mDisplay);
+    event.xkey.time = CurrentTime;
+    event.xkey.same_screen = True;
+    event.xkey.keycode = XKeysymToKeycode(mDisplay, keysym);
+    XSendEvent(mDisplay, window, False, KeyPressMask, &event);
+    XSync(mDisplay, False);
+}
+
 void HostDisplay::Type(const std::string& text) {
     for (const char c : text) {
         char name[2] = {c, 0};

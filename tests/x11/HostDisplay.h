@@ -62,6 +62,8 @@ public:
     void Key(unsigned long keysym, bool press);
     void Tap(unsigned long keysym);
     void TapWith(unsigned long modifierKeysym, unsigned long keysym);
+    // A key press sent to a window as another client sends it (XSendEvent), as embedders pass keys on.
+    void SendKey(XWindow window, unsigned long keysym);
     // Types text made of characters that have a key of their own or one with shift.
     void Type(const std::string& text);
 

@@ -264,8 +264,16 @@ TEST_F(X11WindowTest, MapsKeysAndPassesUnhandledOnesToTheHostWindow) {
     EXPECT_EQ(client.keys.back().code, 31);
     EXPECT_STREQ(client.keys.back().text, "Q");
 
+    // A key an embedder passed on to us is not passed back to it (it would come back again, without end).
+    client.keys.clear();
+    int forwarded = host.ForwardedKeyPresses();
+    host.SendKey(id, XK_F5);
+    Settle();
+    EXPECT_EQ(client.keys.size(), 1u);
+    EXPECT_EQ(host.ForwardedKeyPresses(), forwarded);
+
     client.takenCode = 31;
-    const int forwarded = host.ForwardedKeyPresses();
+    forwarded = host.ForwardedKeyPresses();
     host.Tap(XK_q);
     Settle();
     EXPECT_EQ(host.ForwardedKeyPresses(), forwarded) << "a key the editor took stays with it";
