@@ -4,9 +4,11 @@
 #include "tests/tools/SoundFile.h"
 #include "tests/tools/ToolRunner.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,6 +17,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace cindermill::tooltest {
 namespace {
@@ -54,28 +57,43 @@ std::string FileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// Reads everything written into a FIFO until its writer closes it, in the background.
+// Reads everything written into a FIFO until its writer closes it, in the background. Once the writer
+// is done (or never came), Bytes releases a reader that still waits for one.
 class FifoReader {
 public:
     explicit FifoReader(std::string path)
-        : mThread([this, path] {
-              std::ifstream fifo(path, std::ios::binary);
+        : mPath(std::move(path)), mThread([this] {
+              std::ifstream fifo(mPath, std::ios::binary);
               mBytes.assign(std::istreambuf_iterator<char>(fifo), std::istreambuf_iterator<char>());
+              mDone.store(true);
           }) {}
     FifoReader(const FifoReader&) = delete;
     FifoReader& operator=(const FifoReader&) = delete;
-    ~FifoReader() {
-        if (mThread.joinable()) {
-            mThread.join();
-        }
-    }
+    ~FifoReader() { Finish(); }
+
     std::string Bytes() {
-        mThread.join();
+        Finish();
         return mBytes;
     }
 
 private:
+    void Finish() {
+        while (!mDone.load()) {
+            // A writer that opens and closes at once ends a reader's wait with nothing.
+            const int descriptor = open(mPath.c_str(), O_WRONLY | O_NONBLOCK);
+            if (descriptor >= 0) {
+                close(descriptor);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (mThread.joinable()) {
+            mThread.join();
+        }
+    }
+
+    std::string mPath;
     std::string mBytes;
+    std::atomic<bool> mDone{false};
     std::thread mThread;
 };
 
@@ -223,13 +241,13 @@ TEST_P(InterruptTest, EndsCleanlyAndLeavesTheTargetAsItWas) {
     ASSERT_TRUE(process.Started());
     if (c.whileReading) {
         writer.join();
-        // Wait until the tool has opened its temporary file: it is then reading the FIFO.
-        for (int i = 0; i < 200 && folder.Entries().size() == before.size(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        EXPECT_EQ(folder.Entries().size(), before.size() + 1);
-    } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // The tool waits in the kernel: for a writer to open the FIFO, or for more data. (A kernel that
+    // does not tell where a process waits lets this time out; the signal must end the tool anyway.)
+    const bool waiting = process.WaitUntilWaitingIn(c.whileReading ? "pipe_read" : "wait_for_partner", 10.0);
+    RecordProperty("seen waiting", waiting ? "yes" : "no");
+    if (c.whileReading) {
+        EXPECT_EQ(folder.Entries().size(), before.size() + 1) << "the temporary output exists";
     }
     process.Signal(c.signal);
     const ToolRun run = process.Wait();

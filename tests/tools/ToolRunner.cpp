@@ -1,12 +1,14 @@
 #include "tests/tools/ToolRunner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -67,6 +69,18 @@ void ToolProcess::Signal(int signal) const {
     if (mChild > 0) {
         kill(mChild, signal);
     }
+}
+
+bool ToolProcess::WaitUntilWaitingIn(const std::string& part, double seconds) const {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const std::string channel = "/proc/" + std::to_string(mChild) + "/wchan";
+    while (mChild > 0 && std::chrono::steady_clock::now() < end) {
+        if (ReadText(channel).find(part) != std::string::npos) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
 }
 
 ToolRun ToolProcess::Wait() {

@@ -58,6 +58,10 @@ public:
     ~ToolProcess();
 
     [[nodiscard]] bool Started() const { return mChild > 0; }
+    /// Waits up to seconds until the process waits in a kernel function whose name holds part (as
+    /// /proc/<pid>/wchan tells, such as "wait_for_partner" in a FIFO's open or "pipe_read"); false when
+    /// it did not.
+    [[nodiscard]] bool WaitUntilWaitingIn(const std::string& part, double seconds) const;
     /// Sends signal to the process.
     void Signal(int signal) const;
     /// Waits for the end and returns what it printed.

@@ -379,9 +379,9 @@ std::string HelpText(const std::string& defaultModule) {
 Renders an audio file (or a generated test signal) through a VST 3 effect module, the way a host
 would: the module is loaded through its exported entry functions, the effect is created from its
 factory, set up for the file's sample rate and channel count, and fed block by block. Before the
-first input frame the effect runs on silence through its start-up fade (as long as its longest fade
-plus its latency), so that the first sound of the input comes out at full level. The module's
-latency is flushed, so the output is exactly as long as the input and aligned with it.
+first input frame the effect runs on silence for its longest start-up fade (0.35 s) plus its
+latency, so that the first sound of the input comes out at full level. The module's latency is
+flushed, so the output is exactly as long as the input and aligned with it.
 
 Module
   -p, --plugin PATH        the .vst3 bundle, or its library file, to load (any relative path);
@@ -409,6 +409,7 @@ Input and output
                            input's, when the container can hold it; otherwise pcm24 for FLAC and
                            float for WAV and AIFF). Integer encodings clip at full scale.
       --save-input FILE    also write the input signal (read or generated), in the output's format
+                           (a name with the extension of another format is refused)
       --allow-truncated    render a file that holds fewer frames than its header claims (its
                            frames, with a warning) instead of failing
 
