@@ -150,6 +150,18 @@ std::unique_ptr<raster::Bitmap> IGraphicsX11::LoadPlatformBitmap(int resourceId,
     return LoadResourceImage(resourceId, name);
 }
 
+void IGraphicsX11::HidePointer() {
+    if (mWindow) {
+        mWindow->HidePointer();
+    }
+}
+
+void IGraphicsX11::ShowPointer() {
+    if (mWindow) {
+        mWindow->ShowPointer();
+    }
+}
+
 void IGraphicsX11::Redraw(const IRectangle& extra) {
     IRectangle area = extra.Union(mPendingArea);
     mPendingArea = {};

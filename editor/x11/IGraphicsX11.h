@@ -35,6 +35,8 @@ public:
     void SetEditorSize(int width, int height) override;
     const char* GetDrawingApiName() override { return "X11"; }
     std::unique_ptr<raster::Bitmap> LoadPlatformBitmap(int resourceId, const char* name) override;
+    void HidePointer() override;
+    void ShowPointer() override;
 
     // Dialogs and services ------------------------------------------------------------------------------
     void CancelTextEntry() override;

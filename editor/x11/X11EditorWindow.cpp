@@ -175,6 +175,9 @@ X11EditorWindow::~X11EditorWindow() {
         if (mGc != nullptr) {
             XFreeGC(mDisplay, mGc);
         }
+        if (mEmptyCursor != 0) {
+            XFreeCursor(mDisplay, mEmptyCursor);
+        }
         if (mWindow != 0) {
             XDestroyWindow(mDisplay, mWindow);
         }
@@ -490,6 +493,37 @@ void X11EditorWindow::Paint(const std::uint32_t* pixels, int stride, int left, i
     X11ErrorTrap trap(mDisplay);
     PutPixels(mDisplay, mWindow, mGc, mVisual, mDepth, pixels, mWidth, mHeight, stride, left, top, right,
               bottom, mPaintBuffer);
+}
+
+void X11EditorWindow::HidePointer() {
+    if (mPointerHidden || mWindow == 0) {
+        return;
+    }
+    X11ErrorTrap trap(mDisplay);
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(mDisplay, mWindow, &root, &child, &mHiddenPointerX, &mHiddenPointerY, &windowX, &windowY,
+                  &mask);
+    if (mEmptyCursor == 0) {
+        const char nothing = 0;
+        const Pixmap pixmap = XCreateBitmapFromData(mDisplay, mWindow, &nothing, 1, 1);
+        XColor black{};
+        mEmptyCursor = XCreatePixmapCursor(mDisplay, pixmap, pixmap, &black, &black, 0, 0);
+        XFreePixmap(mDisplay, pixmap);
+    }
+    XDefineCursor(mDisplay, mWindow, mEmptyCursor);
+    mPointerHidden = true;
+}
+
+void X11EditorWindow::ShowPointer() {
+    if (!mPointerHidden || mWindow == 0) {
+        return;
+    }
+    X11ErrorTrap trap(mDisplay);
+    XUndefineCursor(mDisplay, mWindow);
+    XWarpPointer(mDisplay, None, DefaultRootWindow(mDisplay), 0, 0, 0, 0, mHiddenPointerX, mHiddenPointerY);
+    mPointerHidden = false;
 }
 
 void X11EditorWindow::Resize(int width, int height) {

@@ -93,6 +93,9 @@ public:
     void GetScreenOrigin(int& x, int& y);
     // Takes the keyboard focus (through the embedder when there is one).
     void TakeFocus();
+    // Hides the pointer over the window, remembering where it is; ShowPointer puts it back there.
+    void HidePointer();
+    void ShowPointer();
     // Handles whatever the connection has already received.
     void ProcessPendingEvents();
 
@@ -141,6 +144,11 @@ private:
     int mFirstClickX = 0;
     int mFirstClickY = 0;
     std::vector<std::uint32_t> mPaintBuffer;
+    // The hidden pointer: the empty cursor shown meanwhile and the screen position to go back to.
+    unsigned long mEmptyCursor = 0;
+    bool mPointerHidden = false;
+    int mHiddenPointerX = 0;
+    int mHiddenPointerY = 0;
 };
 
 } // namespace cindermill::x11

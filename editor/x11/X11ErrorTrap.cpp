@@ -33,7 +33,8 @@ X11ErrorTrap::X11ErrorTrap(Display* display) : mDisplay(display), mErrorsBefore(
 }
 
 X11ErrorTrap::~X11ErrorTrap() {
-    if (mDisplay != nullptr) {
+    // Only requests still unanswered can fail; with none there is no need to wait for the server.
+    if (mDisplay != nullptr && XNextRequest(mDisplay) - 1 > XLastKnownRequestProcessed(mDisplay)) {
         XSync(mDisplay, False);
     }
     --gDepth;

@@ -18,6 +18,27 @@ public:
         return delayed;
     }
 
+    // `frames` calls at once: out[i] = Process(in[i * inStride]). in and out may be the same.
+    void Process(const double* in, int inStride, double* out, int frames) {
+        std::uint32_t write = mWrite;
+        for (int i = 0; i < frames; ++i) {
+            mRing[write] = in[i * inStride];
+            out[i] = mRing[(write - Delay) & kMask];
+            write = (write + 1) & kMask;
+        }
+        mWrite = write;
+    }
+
+    // `frames` calls whose outputs are not needed.
+    void Write(const double* in, int frames) {
+        std::uint32_t write = mWrite;
+        for (int i = 0; i < frames; ++i) {
+            mRing[write] = in[i];
+            write = (write + 1) & kMask;
+        }
+        mWrite = write;
+    }
+
     // Silence in the whole line.
     void Reset() {
         for (double& x : mRing) {

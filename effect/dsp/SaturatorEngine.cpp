@@ -168,27 +168,41 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
     for (int i = 0; i < frames; ++i) {
         const double left = FiniteOrZero(inputs[0][start + i]);
         const double right = FiniteOrZero(inputs[1][start + i]);
-        // The bypass line runs all the time so that switching keeps the timeline.
-        mBypassDelay[0].Process(left);
-        mBypassDelay[1].Process(right);
+        mChunkDry[0][i] = left;
+        mChunkDry[1][i] = right;
         mChunkInput[i][0] = SanitiseInput(left * mInputGain);
         mChunkInput[i][1] = SanitiseInput(right * mInputGain);
     }
+    // The bypass line runs all the time so that switching keeps the timeline.
+    mBypassDelay[0].Write(mChunkDry[0], frames);
+    mBypassDelay[1].Write(mChunkDry[1], frames);
+
     mInterpolator.Process(&mChunkInput[0][0], mChunkUp, frames, *mKernels);
     mShapers.Process(mSplitter.Lanes(), settings, mChunkUp, mChunkDown, frames, *mKernels);
     mDecimator.Process(mChunkDown, &mChunkDecimated[0][0], frames, *mKernels);
+    mCompensation[0].Process(&mChunkDecimated[0][0], 2, mChunkDry[0], frames);
+    mCompensation[1].Process(&mChunkDecimated[0][1], 2, mChunkDry[1], frames);
 
     const double outputFactor = mMakeUpGain * mOutputGain;
+    double* left = outputs[0] + start;
+    double* right = outputs[1] + start;
+    if (!mFade.mActive) {
+        for (int i = 0; i < frames; ++i) {
+            left[i] = mChunkDry[0][i] * outputFactor;
+            right[i] = mChunkDry[1][i] * outputFactor;
+        }
+        return;
+    }
     for (int i = 0; i < frames; ++i) {
-        double left = mCompensation[0].Process(mChunkDecimated[i][0]) * outputFactor;
-        double right = mCompensation[1].Process(mChunkDecimated[i][1]) * outputFactor;
+        double l = mChunkDry[0][i] * outputFactor;
+        double r = mChunkDry[1][i] * outputFactor;
         if (mFade.mActive) {
             const double gain = mFade.Advance(fadeLength, mSampleRate);
-            left *= gain;
-            right *= gain;
+            l *= gain;
+            r *= gain;
         }
-        outputs[0][start + i] = left;
-        outputs[1][start + i] = right;
+        left[i] = l;
+        right[i] = r;
     }
 }
 

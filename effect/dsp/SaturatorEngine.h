@@ -142,8 +142,10 @@ private:
     SampleDelay<kCompensationSamples> mCompensation[kChannels];
     SampleDelay<kLatencySamples> mBypassDelay[kChannels];
 
-    // Stage buffers of one chunk: the input pairs after the input gain, the up-sampled frames,
-    // the band sums and the decimated pairs.
+    // Stage buffers of one chunk: the clean input channels (then the delayed output channels),
+    // the input pairs after the input gain, the up-sampled frames, the band sums and the
+    // decimated pairs.
+    alignas(64) double mChunkDry[kChannels][kChunkFrames] = {};
     alignas(64) double mChunkInput[kChunkFrames][kChannels] = {};
     OversampledFrame mChunkUp[kChunkFrames] = {};
     OversampledFrame mChunkDown[kChunkFrames] = {};

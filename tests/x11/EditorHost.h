@@ -8,9 +8,7 @@
 #include "tools/hostkit/ComponentHandler.h"
 #include "vst3/sdk/PlugView.h"
 
-#include <atomic>
 #include <string>
-#include <thread>
 
 namespace cindermill::test {
 
@@ -79,24 +77,6 @@ struct EditorSession {
     vst3::RefPtr<vst3::IPlugView> view;
     XWindow topLevel = 0;
     XWindow parent = 0;
-};
-
-// Owns the CLIPBOARD selection on a connection and thread of its own and hands out the text, as another
-// program would.
-class ClipboardOwner {
-public:
-    explicit ClipboardOwner(std::string text);
-    ~ClipboardOwner();
-    // Whether the selection was taken.
-    [[nodiscard]] bool Owns() const { return mOwns.load(); }
-
-private:
-    void Serve();
-
-    std::string mText;
-    std::atomic<bool> mOwns{false};
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
 };
 
 } // namespace cindermill::test

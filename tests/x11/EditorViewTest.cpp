@@ -1,6 +1,7 @@
 // The editor of the built bundle in a host of ours: the view is created through the controller, attached
 // to a parent window on the test's X server, run on the host's loop and driven with real X input.
 
+#include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/EditorHost.h"
 
 #include <X11/keysym.h>
@@ -71,7 +72,11 @@ TEST_F(EditorViewTest, AViewIsOnlyForTheEditorName) {
     EXPECT_EQ(view->getSize(&rect), kResultTrue);
     EXPECT_EQ(rect.right - rect.left, 460);
     EXPECT_EQ(rect.bottom - rect.top, 204);
+    EXPECT_EQ(view->getSize(nullptr), vst3::kInvalidArgument);
     EXPECT_EQ(view->canResize(), kResultFalse);
+    // Another platform's type opens nothing and is not refused.
+    EXPECT_EQ(view->attached(nullptr, vst3::kPlatformTypeHWND), kResultTrue);
+    EXPECT_EQ(view->removed(), kResultTrue);
 }
 
 TEST_F(EditorViewTest, WithoutARunLoopFromTheHostNothingOpens) {
@@ -105,6 +110,13 @@ TEST_F(EditorViewTest, OpensAsAnEmbeddedChildOnTheHostLoopAndLeavesNothingWhenRe
     ASSERT_EQ(session.Attach(), kResultTrue);
     EXPECT_TRUE(session.WaitUntilShown());
     session.Remove();
+    EXPECT_EQ(session.runLoop->Registrations(), 0);
+
+    // A host that releases the view without removed still gets its window back.
+    ASSERT_EQ(session.Attach(), kResultTrue);
+    EXPECT_TRUE(session.WaitUntilShown());
+    session.view.reset();
+    EXPECT_EQ(session.EditorWindow(), 0u);
     EXPECT_EQ(session.runLoop->Registrations(), 0);
 }
 

@@ -207,6 +207,13 @@ void HostDisplay::MoveTo(Window window, int x, int y) {
     XSync(mDisplay, False);
 }
 
+void HostDisplay::PointerPosition(Window window, int& x, int& y) {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0;
+    unsigned int mask = 0;
+    XQueryPointer(mDisplay, window, &root, &child, &rootX, &rootY, &x, &y, &mask);
+}
+
 void HostDisplay::Button(unsigned int button, bool press) {
     XTestFakeButtonEvent(mDisplay, button, press ? True : False, CurrentTime);
     XSync(mDisplay, False);

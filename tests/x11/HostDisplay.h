@@ -58,6 +58,8 @@ public:
     // Real input: the pointer moved to (x, y) of a window, buttons, keys.
     void MoveTo(XWindow window, int x, int y);
     void Button(unsigned int button, bool press);
+    // Where the pointer is, in a window's coordinates.
+    void PointerPosition(XWindow window, int& x, int& y);
     void Click(XWindow window, int x, int y, unsigned int button = 1);
     void Key(unsigned long keysym, bool press);
     void Tap(unsigned long keysym);

@@ -1,12 +1,15 @@
 // The X11 child window on its own: creation inside a host parent, the run-loop registrations, the
 // translation of real X input into editor calls, key forwarding and painting.
 
+#include "editor/x11/X11Clipboard.h"
 #include "editor/x11/X11EditorWindow.h"
+#include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/EditorLoop.h"
 #include "tests/x11/HostDisplay.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -297,6 +300,39 @@ TEST_F(X11WindowTest, PaintsOnlyTheAreaAsked) {
     EXPECT_EQ(picture.At(109, 60), 0xFF0000u);
     EXPECT_EQ(picture.At(459, 203), 0x0000FFu);
     EXPECT_EQ(picture.At(449, 203), 0xFF0000u);
+}
+
+TEST_F(X11WindowTest, AHiddenPointerComesBackWhereItWas) {
+    OpenWindow();
+    const XWindow id = window->WindowId();
+    host.MoveTo(id, 50, 60);
+    window->HidePointer();
+    host.MoveTo(id, 300, 100);
+    window->ShowPointer();
+    window->ProcessPendingEvents();
+    int x = 0, y = 0;
+    host.PointerPosition(id, x, y);
+    EXPECT_EQ(x, 50);
+    EXPECT_EQ(y, 60);
+}
+
+TEST_F(X11WindowTest, ReadsTheClipboardAsUtf8OrLatin1AndGivesUpOnASilentOwner) {
+    OpenWindow();
+    struct Case {
+        ClipboardOffer offer;
+        std::optional<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {ClipboardOffer::kUtf8, "  preset line"},
+        {ClipboardOffer::kLatin1, "  preset line"},
+        {ClipboardOffer::kSilent, std::nullopt}, // the wait ends by itself
+    };
+    for (const Case& c : cases) {
+        ClipboardOwner owner("  preset line", c.offer);
+        ASSERT_TRUE(owner.Owns());
+        EXPECT_EQ(x11::ReadClipboardText(window->GetDisplay(), window->WindowId(), 300), c.expected)
+            << static_cast<int>(c.offer);
+    }
 }
 
 TEST_F(X11WindowTest, SurvivesTheHostDestroyingItsParentFirst) {

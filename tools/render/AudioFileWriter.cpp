@@ -21,6 +21,8 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
                            double sampleRate, int64_t frames, std::string& error) {
     Discard();
     mFinished = false;
+    mFramesWritten = 0;
+    mStreamedFrameBytes = 0;
     SF_INFO info{};
     info.format = format.Combined();
     info.channels = channels;
@@ -54,6 +56,7 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
         }
         // The samples follow as headerless little-endian data, encoded by libsndfile.
         info.format = SF_FORMAT_RAW | format.encoding | SF_ENDIAN_LITTLE;
+        mStreamedFrameBytes = StreamedWavFrameBytes(format.encoding, channels);
     }
     // The descriptor stays with the pending file, which closes it after libsndfile has finished.
     mAudio = sf_open_fd(mFile.Descriptor(), SFM_WRITE, &info, SF_FALSE);
@@ -80,6 +83,7 @@ bool AudioFileWriter::Write(const double* interleaved, int64_t frames, std::stri
         error = "cannot write " + mFile.Target() + ": " + sf_strerror(mAudio);
         return false;
     }
+    mFramesWritten += frames;
     return true;
 }
 
@@ -98,6 +102,14 @@ bool AudioFileWriter::Finish(std::string& error) {
         error = "cannot finish " + mFile.Target() + ": " + sf_error_number(closed);
         mFile.Discard();
         return false;
+    }
+    // A streamed WAV file's data chunk of odd size ends with a pad byte.
+    if ((mStreamedFrameBytes * mFramesWritten) % 2 != 0) {
+        const unsigned char pad[1] = {0};
+        if (!mFile.WriteAll(pad, error)) {
+            mFile.Discard();
+            return false;
+        }
     }
     mFinished = true;
     return true;

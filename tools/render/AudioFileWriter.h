@@ -44,6 +44,9 @@ private:
 
     hostkit::PendingFile mFile;
     sf_private_tag* mAudio = nullptr;
+    int64_t mFramesWritten = 0;
+    // Bytes per frame of a streamed WAV file (its header's block align); 0 when not streamed.
+    int64_t mStreamedFrameBytes = 0;
     bool mFinished = false;
 };
 

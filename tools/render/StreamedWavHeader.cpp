@@ -24,6 +24,12 @@ void PutTag(std::vector<unsigned char>& bytes, const char (&tag)[5]) {
 
 } // namespace
 
+int StreamedWavFrameBytes(int encoding, int channels) {
+    const std::vector<unsigned char> header = StreamedWavHeader(encoding, channels, 8000, 0);
+    // The block align field of the fmt chunk.
+    return header.empty() ? 0 : header[32] | (header[33] << 8);
+}
+
 std::vector<unsigned char> StreamedWavHeader(int encoding, int channels, int sampleRate, int64_t frames) {
     uint16_t tag = kFormatPcm;
     int bits = 0;

@@ -11,6 +11,9 @@ namespace cindermill::render {
 /// libsndfile encoding (8-bit unsigned, 16-, 24- and 32-bit PCM, 32- and 64-bit float, u-law, A-law);
 /// empty for another encoding. Sizes beyond the format's 4 GiB limit are written as 0xFFFFFFFF, the
 /// size of a stream of unknown length.
+/// Bytes per frame of such a file (its block align); 0 for an encoding it cannot hold.
+[[nodiscard]] int StreamedWavFrameBytes(int encoding, int channels);
+
 [[nodiscard]] std::vector<unsigned char> StreamedWavHeader(int encoding, int channels, int sampleRate,
                                                            int64_t frames);
 
