@@ -63,6 +63,8 @@ IGraphicsX11::IGraphicsX11(IEffectBase& plugin, int width, int height, int frame
     : IGraphics(plugin, width, height, frameRate) {}
 
 IGraphicsX11::~IGraphicsX11() {
+    // The plug-in is going too (it owns this context): no gesture is reported to it any more.
+    mPressDelivered = false;
     CloseEditorWindow();
 }
 
@@ -295,6 +297,18 @@ IRectangle IGraphicsX11::TextEntryRect() const {
     return {rect.left, rect.top, rect.right + 1, rect.bottom + 1};
 }
 
+int IGraphicsX11::TextEntryOrigin(int textWidth) const {
+    const TextEntry& entry = *mEntry;
+    switch (entry.style.align) {
+    case kAlignCenter:
+        return entry.rect.left + (entry.rect.Width() - textWidth) / 2;
+    case kAlignFar:
+        return entry.rect.right - 2 - textWidth;
+    default:
+        return entry.rect.left + 2;
+    }
+}
+
 void IGraphicsX11::DrawTextEntry() {
     raster::Bitmap& bitmap = GetDrawBitmap();
     const IRectangle box = TextEntryRect();
@@ -312,12 +326,7 @@ void IGraphicsX11::DrawTextEntry() {
         return raster::MeasureTextWidth(*font, std::string_view(text).substr(0, count));
     };
     const int textWidth = widthOf(text.size());
-    int origin = box.left + 2;
-    if (entry.style.align == kAlignCenter) {
-        origin = entry.rect.left + (entry.rect.Width() - textWidth) / 2;
-    } else if (entry.style.align == kAlignFar) {
-        origin = entry.rect.right - 2 - textWidth;
-    }
+    const int origin = TextEntryOrigin(textWidth);
     const int top = entry.rect.top;
     const int bottom = std::min(box.bottom, top + std::max(entry.style.size, 1));
     raster::TextLayout layout;
@@ -367,13 +376,7 @@ void IGraphicsX11::PressWithTextEntry(int x, int y) {
     }
     // The caret goes to the character boundary nearest to the press.
     const std::string& text = entry.field.Text();
-    const int textWidth = raster::MeasureTextWidth(*font, text);
-    int origin = entry.rect.left + 2;
-    if (entry.style.align == kAlignCenter) {
-        origin = entry.rect.left + (entry.rect.Width() - textWidth) / 2;
-    } else if (entry.style.align == kAlignFar) {
-        origin = entry.rect.right - 2 - textWidth;
-    }
+    const int origin = TextEntryOrigin(raster::MeasureTextWidth(*font, text));
     std::size_t best = 0;
     int bestDistance = 1 << 30;
     for (std::size_t i = 0; i <= text.size(); ++i) {

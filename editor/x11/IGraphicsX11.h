@@ -85,6 +85,8 @@ private:
     void CloseTextEntry();
     void DrawTextEntry();
     void PaintTextEntry();
+    // Where the field's text starts for its alignment, given the text's width.
+    [[nodiscard]] int TextEntryOrigin(int textWidth) const;
     // The field's rectangle in the editor: the control's area plus one pixel right and below.
     [[nodiscard]] IRectangle TextEntryRect() const;
 

@@ -374,6 +374,10 @@ IChoiceMenu* X11ChoiceMenu::Run(IChoiceMenu& menu, int screenX, int screenY, int
                 return l.window == event.xany.window;
             });
             if (level == mLevels.end()) {
+                // The editor's window going (its host destroyed the parent) ends the menu as dismissed.
+                if (event.type == DestroyNotify) {
+                    mDone = true;
+                }
                 others.push_back(event);
                 continue;
             }

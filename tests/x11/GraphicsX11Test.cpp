@@ -8,6 +8,7 @@
 #include "tests/x11/HostDisplay.h"
 
 #include <X11/keysym.h>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ protected:
     // Shows the menu below (10, 20, 90, 40) while another thread, on a connection of its own, waits for
     // the popup and then does what drive says with it.
     IChoiceMenu* ShowDriven(const std::function<void(HostDisplay&, XWindow popup)>& drive) {
-        std::thread driver([&drive] {
+        std::thread driver([this, &drive] {
             HostDisplay input;
             const auto deadline = std::chrono::steady_clock::now() + 3s;
             // The menu is ready for input once it holds the grabs.
@@ -58,10 +59,12 @@ protected:
             if (!input.Popups().empty()) {
                 drive(input, input.Popups().front());
             }
-            // Whatever happened, the menu does not stay open.
+            // Whatever happened, the menu does not stay open (rescued counts the Escapes needed for that).
+            std::this_thread::sleep_for(300ms);
             for (int i = 0; i < 3 && !input.Popups().empty(); ++i) {
-                std::this_thread::sleep_for(100ms);
+                ++rescued;
                 input.Tap(XK_Escape);
+                std::this_thread::sleep_for(100ms);
             }
         });
         IChoiceMenu* chosen = graphics.ShowChoiceMenu(menu, IRectangle{10, 20, 90, 40});
@@ -77,6 +80,7 @@ protected:
     XWindow topLevel = 0;
     XWindow parent = 0;
     IChoiceMenu menu;
+    std::atomic<int> rescued{0};
 };
 
 TEST_F(ChoiceMenuTest, KeysChooseAmongTheItemsThatCanBeChosen) {
@@ -146,6 +150,15 @@ TEST_F(ChoiceMenuTest, ThePointerChoosesAnItemOrDismissesTheMenu) {
               }),
               nullptr);
     EXPECT_TRUE(host.Popups().empty());
+}
+
+TEST_F(ChoiceMenuTest, EndsWhenTheHostDestroysTheParentMeanwhile) {
+    const XWindow hostParent = parent;
+    EXPECT_EQ(ShowDriven([hostParent](HostDisplay& input, XWindow) { input.Destroy(hostParent); }), nullptr);
+    EXPECT_EQ(rescued.load(), 0) << "the menu ended by itself";
+    EXPECT_TRUE(host.Popups().empty());
+    graphics.CloseEditorWindow();
+    EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0);
 }
 
 TEST(TextEntryFieldTest, FollowsTheFieldsEditingRules) {
