@@ -29,4 +29,10 @@ void IControlUpdates::Post(int index, double normalized) noexcept {
     slot.raised.store(true, std::memory_order_release);
 }
 
+void IControlUpdates::Discard(int index) noexcept {
+    if (index >= 0 && index < mCount) {
+        mSlots[static_cast<std::size_t>(index)].raised.store(false, std::memory_order_relaxed);
+    }
+}
+
 } // namespace cindermill

@@ -21,6 +21,10 @@ public:
 
     // Any thread. Hands normalized to parameter index at the next take; an index outside is ignored.
     void Post(int index, double normalized) noexcept;
+    // Lowers the flag of parameter index, so an older value still waiting is not handed over. Called
+    // under the plug-in mutex, which every post of a change also holds, when the editor itself changed
+    // the parameter: its control already shows the newer value.
+    void Discard(int index) noexcept;
     // Any thread. Asks the next take to redraw every control.
     void PostRedrawAll() noexcept { mRedrawAll.store(true, std::memory_order_release); }
 

@@ -14,6 +14,7 @@ struct IOriginRules {
     bool normalized = false;    // the value is normalised (else plain)
     bool onlyIfChanged = false; // a value equal to the stored one is dropped: no hook, no editor, no host
     bool postToEditor = false;  // the editor's controls are posted the new value
+    bool dropPending = false;   // a value posted to the controls earlier is older: it is not handed over
     bool runHook = false;       // OnParameterChanged runs (kState: the loader runs every hook at the end)
     bool reportAsGiven = false; // the host hears the value as given (inside the editor's own gesture)
     bool reportGesture = false; // the host hears a whole gesture with the applied value
@@ -26,7 +27,7 @@ constexpr IOriginRules RulesOf(IChangeOrigin origin) {
     case IChangeOrigin::kHostEdit: // also the host's echo of our own reports: no echo to the controls
         return {.normalized = true, .onlyIfChanged = true, .postToEditor = true, .runHook = true};
     case IChangeOrigin::kEditor: // the control that moved already shows its value
-        return {.normalized = true, .runHook = true, .reportAsGiven = true};
+        return {.normalized = true, .dropPending = true, .runHook = true, .reportAsGiven = true};
     case IChangeOrigin::kState: // restored by the host, or a preset the host chose
         return {.postToEditor = true};
     case IChangeOrigin::kPresetText: // a user action: a whole gesture on every changed parameter
@@ -58,6 +59,9 @@ bool IEffectBase::ChangeParameter(int paramIndex, double value, IChangeOrigin or
     param->SetValue(applied);
     if (rules.postToEditor) {
         mControlUpdates.Post(paramIndex, param->GetNormalizedValue());
+    }
+    if (rules.dropPending) {
+        mControlUpdates.Discard(paramIndex);
     }
     if (rules.runHook) {
         OnParameterChanged(paramIndex);

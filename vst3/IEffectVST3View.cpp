@@ -35,7 +35,14 @@ IGraphics* IEffectVST3View::Graphics() const {
 
 bool IEffectVST3View::OwnsOpenWindow() const {
     IGraphics* graphics = Graphics();
-    return graphics != nullptr && mOpenedWindow != nullptr && graphics->GetEditorWindow() == mOpenedWindow;
+    if (graphics == nullptr || mOpenedWindow == nullptr || graphics->GetEditorWindow() == nullptr) {
+        return false;
+    }
+    // A window on our run loop is ours (window ids are reused, so an equal id alone does not tell).
+    if (auto* user = dynamic_cast<IEditorRunLoopUser*>(graphics)) {
+        return user->GetEditorRunLoop() == &mRunLoop;
+    }
+    return graphics->GetEditorWindow() == mOpenedWindow;
 }
 
 void IEffectVST3View::CloseOwnWindow() {

@@ -75,5 +75,20 @@ TEST(ParameterRouteTest, TheUiTickTakesTheLatestValue) {
     EXPECT_EQ(effect.editor->calls[0].value, 1.0);
 }
 
+// A value posted by automation and then overtaken by the user's own edit before the UI tick must not
+// turn the control back: the control shows the edit, which is also what the effect holds.
+TEST(ParameterRouteTest, AnEditorChangeOvertakesAValueStillWaitingForTheTick) {
+    TestEffect effect;
+    effect.editor->calls.clear();
+    effect.ChangeParameter(kSaturation, 0.25, IChangeOrigin::kHostAutomation);
+    effect.SetParameterFromEditor(kSaturation, 0.5);
+    effect.UpdateEditorControls();
+    EXPECT_TRUE(effect.editor->calls.empty());
+    effect.ChangeParameter(kSaturation, 0.75, IChangeOrigin::kHostAutomation);
+    effect.UpdateEditorControls();
+    ASSERT_EQ(effect.editor->calls.size(), 1u) << "a later automation value still reaches the control";
+    EXPECT_EQ(effect.editor->calls[0].value, effect.GetParam(kSaturation)->GetNormalizedValue());
+}
+
 } // namespace
 } // namespace cindermill::test

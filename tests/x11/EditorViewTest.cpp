@@ -142,6 +142,30 @@ TEST_F(EditorViewTest, OpensAndClosesAHundredTimesAndTwoEditorsAtOnce) {
     EXPECT_TRUE(WaitFor([&] { return second->Plain(kModeId) == 2.0; }));
 }
 
+TEST_F(EditorViewTest, ASecondViewOfTheSameEffectTakesTheWindowAndKeepsIt) {
+    auto session = Open();
+    vst3::RefPtr<vst3::IPlugView> second =
+        vst3::RefPtr<vst3::IPlugView>::adopt(session->effect.controller->createView("editor"));
+    ASSERT_TRUE(second);
+    const XWindow otherParent = display.CreateChild(session->topLevel, 0, 0, 460, 204);
+    second->setFrame(session->frame.get());
+    ASSERT_EQ(second->attached(reinterpret_cast<void*>(otherParent), vst3::kPlatformTypeX11EmbedWindowID),
+              kResultTrue);
+    // One editor, one window: it moved to the second view's parent.
+    EXPECT_EQ(session->EditorWindow(), 0u);
+    EXPECT_EQ(display.Children(otherParent).size(), 1u);
+    EXPECT_EQ(session->runLoop->Registrations(), 2);
+
+    // Removing the first view leaves the second one's window alone.
+    session->Remove();
+    EXPECT_EQ(display.Children(otherParent).size(), 1u);
+    EXPECT_EQ(session->runLoop->Registrations(), 2);
+    second->setFrame(nullptr);
+    second->removed();
+    EXPECT_TRUE(display.Children(otherParent).empty());
+    EXPECT_EQ(session->runLoop->Registrations(), 0);
+}
+
 TEST_F(EditorViewTest, ADragOnSaturationIsOneGestureForTheHost) {
     auto session = Open();
     const XWindow window = session->EditorWindow();

@@ -201,16 +201,6 @@ std::string PluginSession::ValueText(vst3::ParamID id, double normalized) const 
     return plain;
 }
 
-std::optional<double> PluginSession::NormalizedFromText(vst3::ParamID id, const std::string& text) const {
-    vst3::String128 wide{};
-    ToUtf16(text, wide);
-    double normalized = 0.0;
-    if (mEffect.controller->getParamValueByString(id, wide, normalized) != kResultOk) {
-        return std::nullopt;
-    }
-    return normalized;
-}
-
 double PluginSession::PlainToNormalized(vst3::ParamID id, double plain) const {
     return mEffect.controller->plainParamToNormalized(id, plain);
 }

@@ -15,7 +15,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -94,8 +93,6 @@ public:
     [[nodiscard]] const ParameterDescription* FindParameter(vst3::ParamID id) const;
     /// The controller's text for a normalised value, or the plain value when it gives none.
     [[nodiscard]] std::string ValueText(vst3::ParamID id, double normalized) const;
-    /// The normalised value the controller reads for text, if it can.
-    [[nodiscard]] std::optional<double> NormalizedFromText(vst3::ParamID id, const std::string& text) const;
     [[nodiscard]] double PlainToNormalized(vst3::ParamID id, double plain) const;
     [[nodiscard]] double NormalizedToPlain(vst3::ParamID id, double normalized) const;
     [[nodiscard]] double CurrentNormalized(vst3::ParamID id) const;
