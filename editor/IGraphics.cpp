@@ -283,7 +283,17 @@ void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, s
             value = -value;
         }
     }
+    // A typed value is a user edit of its own, applied after the press that opened the field has ended
+    // its gesture: the host hears it inside a begin and an end of its own.
+    const int index = control.ParamIndex();
+    IEffectBase& plugin = control.GetPlugin();
+    if (index >= 0) {
+        plugin.BeginParameterGesture(index);
+    }
     control.SetValueFromUser(parameter->NormalizeValue(value));
+    if (index >= 0) {
+        plugin.EndParameterGesture(index);
+    }
 }
 
 bool IGraphics::IsTextEntryCharAllowed(const IParameter* parameter, char c) {

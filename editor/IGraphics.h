@@ -163,7 +163,8 @@ public:
     void PromptForParameterValue(IControl* control, const IParameter* parameter, const IRectangle& rect);
     // Applies text typed into a field opened by OpenTextEntry: with a parameter, a display text (for
     // booleans and enumerations) or a number becomes the control's value through SetValueFromUser;
-    // without one, the control's OnTextEntered gets the text. Window layers call this on Return.
+    // without one, the control's OnTextEntered gets the text. The host hears the change as a gesture of
+    // its own (begin, the value, end). Window layers call this on Return.
     static void ApplyTextEntry(IControl& control, const IParameter* parameter, std::string_view text);
     // Whether a typed character may enter a field for the parameter (digits, '+', '-', and '.' for
     // continuous parameters; everything without a parameter).

@@ -440,15 +440,7 @@ void IGraphicsX11::RunTextEntryStep() {
     std::unique_ptr<TextEntry> entry = std::move(mEntry);
     const IRectangle box = {entry->rect.left, entry->rect.top, entry->rect.right + 1, entry->rect.bottom + 1};
     if (entry->step == EntryStep::kApply) {
-        // The typed value is a user edit of its own: the host hears it inside begin and end.
-        const int index = entry->parameter != nullptr ? entry->control->ParamIndex() : -1;
-        if (index >= 0) {
-            GetPlugin().BeginParameterGesture(index);
-        }
         ApplyTextEntry(*entry->control, entry->parameter, entry->field.Text());
-        if (index >= 0) {
-            GetPlugin().EndParameterGesture(index);
-        }
     }
     Redraw(box);
 }

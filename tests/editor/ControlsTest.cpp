@@ -129,10 +129,15 @@ TEST(PromptTest, ListParametersGetAMenuAndOthersATextField) {
     EXPECT_EQ(entry.rect, (IRectangle{117, 84, 147, 100}));
     EXPECT_EQ(entry.initialText, "-6.04");
     EXPECT_EQ(entry.parameter, bench.effect.GetParam(kInGain));
-    // Letters cannot be typed; "+3" applies 3 dB.
+    // Letters cannot be typed; "+3" applies 3 dB, reported to the host inside a gesture of its own.
+    bench.effect.gestures.clear();
+    bench.effect.reported.clear();
     bench.graphics->TypeIntoTextEntry("+3xy");
     EXPECT_DOUBLE_EQ(bench.effect.GetParam(kInGain)->Value(), 3.0);
     EXPECT_FALSE(bench.graphics->HasOpenTextEntry());
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain});
+    EXPECT_EQ(bench.effect.reported.size(), 1u);
+    EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
 TEST(PromptTest, TypedTextIsReadByTheParameterKind) {
