@@ -10,7 +10,9 @@
 #include "tests/win/WindowTestSupport.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -132,6 +134,27 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     Pump(150);
     EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
+
+    // A press elsewhere in the editor applies the field instead of pressing the control there; a wheel
+    // turn cancels it.
+    Click(window, 388, 142);
+    field = mGraphics->GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
+    const double saturation = mEffect->GetParam(kSaturation)->Value();
+    DragUp(window, 230, 90, 40);
+    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
+    EXPECT_EQ(mEffect->GetParam(kSaturation)->Value(), saturation);
+
+    Click(window, 388, 142);
+    field = mGraphics->GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("9"));
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(100, 100));
+    Pump(120);
+    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
 }
 
 TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
@@ -246,6 +269,210 @@ TEST_F(EditorWindowTest, ChoiceMenuNumbersItsItemsAndReportsTheSubMenuChosen) {
     EXPECT_EQ(mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150}), nullptr);
     KillTimer(nullptr, second);
     gMenuScript = nullptr;
+}
+
+// Puts text on the clipboard as CF_TEXT.
+bool SetClipboardText(const std::string& text) {
+    if (!OpenClipboard(nullptr)) {
+        return false;
+    }
+    EmptyClipboard();
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    bool placed = false;
+    if (auto* bytes = static_cast<char*>(GlobalLock(block))) {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+        GlobalUnlock(block);
+        placed = SetClipboardData(CF_TEXT, block) != nullptr;
+    }
+    CloseClipboard();
+    return placed;
+}
+
+TEST_F(EditorWindowTest, PresetButtonWritesBesideTheModuleAndLoadsFromTheClipboard) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    std::string folder;
+    mGraphics->GetModuleFolder(folder);
+    const std::string path = folder + "Cindermill_Preset.txt";
+    std::remove(path.c_str());
+
+    // A left click writes the settings as a preset line beside the module.
+    Click(window, 12, 191);
+    std::FILE* file = std::fopen(path.c_str(), "r");
+    ASSERT_NE(file, nullptr) << path;
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof(line), file), nullptr);
+    std::fclose(file);
+    EXPECT_STREQ(line, "  MakePresetFromNamedParams(\"preset\",5,  kInGain, 0.000000,  kOutGain, 0.000000,  "
+                       "kSaturation, 0.000000,  kBypass, false,  kPresetSat, 0);\n");
+    std::remove(path.c_str());
+
+    // A right click applies the clipboard's preset text.
+    ASSERT_TRUE(SetClipboardText("  MakePresetFromNamedParams(\"preset\",5,  kInGain, -3.000000,  kOutGain, "
+                                 "2.000000,  kSaturation, 40.000000,  kBypass, true,  kPresetSat, 1);"));
+    Click(window, 12, 191, true);
+    Pump(100);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -3.0);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 2.0);
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kSaturation)->Value(), 40.0);
+    EXPECT_EQ(mEffect->GetParam(kBypass)->Value(), 1.0);
+    EXPECT_EQ(mEffect->GetParam(kPresetSat)->Value(), 1.0);
+    std::string text;
+    ASSERT_TRUE(mGraphics->GetClipboardText(text));
+    EXPECT_EQ(text.substr(0, 28), "  MakePresetFromNamedParams(");
+}
+
+// Answers the next dialog box of this thread with a button, recording its title and owner.
+struct DialogScript {
+    WPARAM button = IDCANCEL;
+    std::string title;
+    HWND owner = nullptr;
+    bool answered = false;
+};
+DialogScript* gDialogScript = nullptr;
+
+BOOL CALLBACK FindThreadDialog(HWND window, LPARAM found) {
+    char className[16] = {};
+    GetClassNameA(window, className, sizeof(className));
+    if (std::strcmp(className, "#32770") == 0 && IsWindowVisible(window)) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CALLBACK AnswerDialog(HWND /*window*/, UINT /*message*/, UINT_PTR timer, DWORD /*time*/) {
+    HWND dialog = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), &FindThreadDialog, reinterpret_cast<LPARAM>(&dialog));
+    if (gDialogScript == nullptr || dialog == nullptr || gDialogScript->answered) {
+        return;
+    }
+    char title[128] = {};
+    GetWindowTextA(dialog, title, sizeof(title));
+    gDialogScript->title = title;
+    gDialogScript->owner = GetWindow(dialog, GW_OWNER);
+    gDialogScript->answered = true;
+    PostMessageA(dialog, WM_COMMAND, gDialogScript->button, 0);
+    KillTimer(nullptr, timer);
+}
+
+// Runs ask with a dialog script answering its dialog box.
+template <class Ask>
+DialogScript Answered(WPARAM button, Ask ask) {
+    DialogScript script;
+    script.button = button;
+    gDialogScript = &script;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 150, &AnswerDialog);
+    ask();
+    KillTimer(nullptr, timer);
+    gDialogScript = nullptr;
+    return script;
+}
+
+TEST_F(EditorWindowTest, DialogsAnswerWhatTheUserChose) {
+    ASSERT_NE(Open(), nullptr);
+    // A message box belongs to the host's main window and answers the button pressed.
+    int pressed = 0;
+    DialogScript box =
+        Answered(IDNO, [&] { pressed = mGraphics->ShowMessageBox("Really?", "Cindermill", MB_YESNO); });
+    EXPECT_EQ(pressed, IDNO);
+    EXPECT_EQ(box.title, "Cindermill");
+    EXPECT_EQ(box.owner, mParent.Handle());
+
+    // A web address whose confirmation is declined is not opened.
+    bool opened = true;
+    DialogScript confirm = Answered(IDNO, [&] {
+        opened =
+            mGraphics->OpenWebAddress("https://marrowline.example", "Marrowline", "Open the web site?", "");
+    });
+    EXPECT_TRUE(confirm.answered);
+    EXPECT_FALSE(opened);
+
+    // A cancelled colour chooser (titled with the prompt) leaves the colour alone.
+    IArgb colour{255, 10, 20, 30};
+    bool chosen = true;
+    DialogScript chooser =
+        Answered(IDCANCEL, [&] { chosen = mGraphics->AskForColour(colour, "Knob colour"); });
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(chooser.title, "Knob colour");
+    EXPECT_EQ(colour, (IArgb{255, 10, 20, 30}));
+
+    // A cancelled file dialog empties the file name and keeps the folder.
+    std::string fileName = "old.txt";
+    std::string directory = "C:\\";
+    DialogScript files =
+        Answered(IDCANCEL, [&] { mGraphics->AskForFile(fileName, 0, directory, "txt fxp"); });
+    EXPECT_TRUE(files.answered);
+    EXPECT_EQ(fileName, "");
+    EXPECT_EQ(directory, "C:\\");
+}
+
+// Keys the host's top-level window received from the editor.
+std::vector<WPARAM> gHostKeys;
+WNDPROC gParentProcedure = nullptr;
+
+LRESULT CALLBACK RecordHostKeys(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) {
+        gHostKeys.push_back(wParam);
+    }
+    return CallWindowProcA(gParentProcedure, window, message, wParam, lParam);
+}
+
+TEST_F(EditorWindowTest, WheelStepsAndUnhandledKeysGoWhereTheyBelong) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    // Over the Saturation knob (screen coordinates): three notches away from the user, then two towards
+    // the user, then half a notch (no step, but the knob is still asked).
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    const LPARAM over = MAKELPARAM(rect.left + 230, rect.top + 100);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 360), over);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), over);
+    PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), over);
+    Pump(80);
+    EXPECT_NEAR(mEffect->GetParam(kSaturation)->GetNormalizedValue(), 0.02, 1e-9);
+
+    // A letter no control takes reaches the host's top-level window.
+    gHostKeys.clear();
+    gParentProcedure = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(mParent.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordHostKeys)));
+    PostMessageA(window, WM_KEYDOWN, 'Q', 1);
+    Pump(60);
+    SetWindowLongPtrA(mParent.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gParentProcedure));
+    EXPECT_EQ(gHostKeys, (std::vector<WPARAM>{'Q'}));
+}
+
+TEST_F(EditorWindowTest, PointerComesBackWhereItWasHidden) {
+    ASSERT_NE(Open(), nullptr);
+    SetCursorPos(200, 150);
+    mGraphics->HidePointer();
+    SetCursorPos(20, 30);
+    mGraphics->ShowPointer();
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    EXPECT_EQ(pointer.x, 200);
+    EXPECT_EQ(pointer.y, 150);
+}
+
+TEST_F(EditorWindowTest, NewSizeResizesTheOpenWindowInPlace) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    SetWindowPos(window, nullptr, 5, 6, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    mGraphics->SetEditorSize(500, 230);
+    Pump(80);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 500);
+    EXPECT_EQ(client.bottom, 230);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    POINT corner{rect.left, rect.top};
+    ScreenToClient(mParent.Handle(), &corner);
+    EXPECT_EQ(corner.x, 5);
+    EXPECT_EQ(corner.y, 6);
+    // The draw section follows: the whole new area paints.
+    const std::vector<uint32_t> shown = ReadWindow(window, 500, 230);
+    EXPECT_EQ(shown.size(), 500u * 230u);
 }
 
 TEST_F(EditorWindowTest, ModuleFolderEndsWithABackslash) {
