@@ -475,15 +475,21 @@ TEST_F(EditorWindowTest, NewSizeResizesTheOpenWindowInPlace) {
     EXPECT_EQ(shown.size(), 500u * 230u);
 }
 
-TEST_F(EditorWindowTest, ModuleFolderEndsWithABackslash) {
+TEST_F(EditorWindowTest, FoldersOfTheModuleTheHostAndTheUser) {
     std::string folder;
     mGraphics->GetModuleFolder(folder);
     ASSERT_FALSE(folder.empty());
     EXPECT_EQ(folder.back(), '\\');
-    std::string desktop;
-    mGraphics->GetDesktopFolder(desktop);
-    EXPECT_FALSE(desktop.empty());
-    EXPECT_NE(desktop.back(), '\\');
+    // This program is both the host and the module here.
+    std::string host;
+    mGraphics->GetHostFolder(host);
+    EXPECT_EQ(host, folder);
+    for (const bool desktop : {true, false}) {
+        std::string special;
+        desktop ? mGraphics->GetDesktopFolder(special) : mGraphics->GetAppDataFolder(special);
+        EXPECT_FALSE(special.empty()) << desktop;
+        EXPECT_NE(special.back(), '\\') << desktop;
+    }
 }
 
 } // namespace
