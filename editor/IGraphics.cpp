@@ -335,6 +335,11 @@ void IGraphics::ReleasePointerCapture() {
 }
 
 void IGraphics::OnMouseDown(int x, int y, const IMouseKeys& keys) {
+    // A press while another one still holds the pointer (a second button) ends that one's gesture.
+    if (mMouseCapture >= 0) {
+        EndPressGesture();
+    }
+    mPressGesture = -1;
     ReleasePointerCapture();
     const int index = HitTest(x, y);
     if (index < 0) {
@@ -350,9 +355,7 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseKeys& keys) {
         mPlugin.ShowHostParameterMenu(param, x, y);
         return;
     }
-    if (param >= 0) {
-        mPlugin.BeginParameterGesture(param);
-    }
+    BeginPressGesture(param);
     control->OnMouseDown(x, y, keys);
 }
 
@@ -361,9 +364,22 @@ void IGraphics::OnMouseUp(int x, int y, const IMouseKeys& keys) {
     ReleasePointerCapture();
     if (IControl* control = GetControl(index)) {
         control->OnMouseUp(x, y, keys);
-        if (IControl* after = GetControl(index); after != nullptr && after->ParamIndex() >= 0) {
-            mPlugin.EndParameterGesture(after->ParamIndex());
-        }
+    }
+    // Only the gesture a press began ends here, whichever control is under the pointer now.
+    EndPressGesture();
+}
+
+void IGraphics::BeginPressGesture(int param) {
+    mPressGesture = param;
+    if (param >= 0) {
+        mPlugin.BeginParameterGesture(param);
+    }
+}
+
+void IGraphics::EndPressGesture() {
+    if (mPressGesture >= 0) {
+        mPlugin.EndParameterGesture(mPressGesture);
+        mPressGesture = -1;
     }
 }
 
@@ -384,6 +400,7 @@ void IGraphics::OnMouseDrag(int x, int y, const IMouseKeys& keys) {
 
 bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
     ReleasePointerCapture();
+    mPressGesture = -1;
     const int index = HitTest(x, y);
     IControl* control = GetControl(index);
     if (control == nullptr) {
@@ -395,9 +412,7 @@ bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
         mMouseCapture = index;
         mLastMouseX = x;
         mLastMouseY = y;
-        if (param >= 0) {
-            mPlugin.BeginParameterGesture(param);
-        }
+        BeginPressGesture(param);
         control->OnMouseDown(x, y, keys);
         return true;
     }

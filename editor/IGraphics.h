@@ -171,6 +171,9 @@ public:
     [[nodiscard]] static bool IsTextEntryCharAllowed(const IParameter* parameter, char c);
 
     // Pointer and keys (window layer, UI thread) ------------------------------------------------------
+    // A press on a control bound to a parameter begins a gesture for it (not the right button, which
+    // opens the host's menu); the release ends that gesture, wherever the pointer is then, and so does a
+    // press of another button before it.
     void OnMouseDown(int x, int y, const IMouseKeys& keys);
     void OnMouseUp(int x, int y, const IMouseKeys& keys);
     // Only while a control holds the gesture and only when the position changed.
@@ -207,6 +210,11 @@ public:
     [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
 
 private:
+    // Begins the gesture of a press on a control bound to param (none for -1), for the release to end.
+    void BeginPressGesture(int param);
+    // Ends the gesture the press began, if any.
+    void EndPressGesture();
+
     std::vector<std::unique_ptr<IControl>> mControls;
     IEffectBase& mPlugin;
     IRectangle mDrawArea;
@@ -215,6 +223,8 @@ private:
     int mHeight;
     int mFrameRate;
     int mMouseCapture = -1;
+    // The parameter whose gesture the current press began (-1: none); the release ends it.
+    int mPressGesture = -1;
     int mMouseOver = -1;
     int mLastMouseX = 0;
     int mLastMouseY = 0;

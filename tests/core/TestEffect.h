@@ -58,11 +58,13 @@ public:
     void ReportParameterToHost(int paramIndex, double normalized) override {
         reported.push_back({paramIndex, normalized});
     }
-    // Records a gesture when it ends, if it began for the same parameter.
+    // Records a gesture when it ends, if it began for the same parameter; counts the other ends.
     void EndParameterGesture(int paramIndex) override {
         if (!openGestures.empty() && openGestures.back() == paramIndex) {
             openGestures.pop_back();
             gestures.push_back(paramIndex);
+        } else {
+            ++unmatchedEnds;
         }
     }
     void ReportPresetChangeToHost() override {}
@@ -83,6 +85,7 @@ public:
     std::vector<Report> reported;
     std::vector<int> openGestures;
     std::vector<int> gestures;
+    int unmatchedEnds = 0;
 };
 
 // Built like the saturator: five defined parameters, two blank ones, a versioned state, the factory preset

@@ -78,6 +78,29 @@ TEST(GraphicsRoutingTest, APressFramesAGestureWithDragsInBetween) {
     EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
+TEST(GraphicsRoutingTest, TheReleaseEndsThePressGestureWhateverIsUnderThePointer) {
+    // A menu opened during the press takes the pointer capture; the release then lands on another control.
+    EditorBench bench;
+    bench.Add<ProbeControl>(IRectangle{10, 10, 50, 50}, kSaturation);
+    bench.Add<ProbeControl>(IRectangle{100, 10, 150, 50}, kInGain);
+    bench.Attach();
+    bench.graphics->OnMouseDown(20, 20, Left());
+    bench.graphics->ReleasePointerCapture();
+    bench.graphics->OnMouseUp(120, 20, Left());
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kSaturation});
+    EXPECT_TRUE(bench.effect.openGestures.empty());
+    EXPECT_EQ(bench.effect.unmatchedEnds, 0);
+
+    // A second button pressed during a press: the first press's gesture ends before the host's menu.
+    bench.graphics->OnMouseDown(20, 20, Left());
+    bench.graphics->OnMouseDown(20, 20, Right());
+    bench.graphics->OnMouseUp(20, 20, Right());
+    bench.graphics->OnMouseUp(20, 20, Left());
+    EXPECT_EQ(bench.effect.gestures, (std::vector<int>{kSaturation, kSaturation}));
+    EXPECT_TRUE(bench.effect.openGestures.empty());
+    EXPECT_EQ(bench.effect.unmatchedEnds, 0);
+}
+
 TEST(GraphicsRoutingTest, TheRightButtonOpensTheHostMenuForBoundControlsOnly) {
     EditorBench bench;
     auto* bound = bench.Add<ProbeControl>(IRectangle{0, 0, 50, 50}, kInGain);
@@ -92,6 +115,8 @@ TEST(GraphicsRoutingTest, TheRightButtonOpensTheHostMenuForBoundControlsOnly) {
     EXPECT_TRUE(bound->log.empty());
     EXPECT_TRUE(bench.effect.openGestures.empty());
     EXPECT_EQ(bench.graphics->GetMouseCapture(), -1);
+    bench.graphics->OnMouseUp(10, 12, Right()); // its release ends no gesture
+    EXPECT_EQ(bench.effect.unmatchedEnds, 0);
 
     bench.graphics->OnMouseDown(110, 10, Right());
     EXPECT_EQ(unbound->log, std::vector<std::string>{"down 110,10"});
@@ -118,6 +143,7 @@ TEST(GraphicsRoutingTest, DoubleClicksAndKeysReachTheRightControl) {
     // With a parameter, the double-click's change reaches the host inside a gesture: one of its own, or
     // the press's when the control takes it as a press.
     EXPECT_FALSE(g.OnMouseDoubleClick(210, 10, Left()));
+    g.OnMouseUp(210, 10, Left()); // the double-click's release ends no gesture of its own
     EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain});
     bound->SetDoubleClickAsSingle(true);
     EXPECT_TRUE(g.OnMouseDoubleClick(210, 10, Left()));
@@ -125,6 +151,7 @@ TEST(GraphicsRoutingTest, DoubleClicksAndKeysReachTheRightControl) {
     g.OnMouseUp(210, 10, Left());
     EXPECT_EQ(bench.effect.gestures, (std::vector<int>{kInGain, kInGain}));
     EXPECT_TRUE(bench.effect.openGestures.empty());
+    EXPECT_EQ(bench.effect.unmatchedEnds, 0);
 
     EXPECT_TRUE(g.OnKeyDown(10, 10, kKeyLetterA));
     EXPECT_EQ(plain->log.back(), "key 15");
