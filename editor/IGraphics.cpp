@@ -389,20 +389,43 @@ bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
     if (control == nullptr) {
         return false;
     }
+    const int param = control->ParamIndex();
     if (control->DoubleClickAsSingle()) {
+        // A press: its gesture ends with the release, as OnMouseDown's does.
         mMouseCapture = index;
         mLastMouseX = x;
         mLastMouseY = y;
+        if (param >= 0) {
+            mPlugin.BeginParameterGesture(param);
+        }
         control->OnMouseDown(x, y, keys);
         return true;
     }
+    // The change a double-click makes is a user edit of its own, inside a begin and an end.
+    if (param >= 0) {
+        mPlugin.BeginParameterGesture(param);
+    }
     control->OnMouseDoubleClick(x, y, keys);
+    if (param >= 0) {
+        mPlugin.EndParameterGesture(param);
+    }
     return false;
 }
 
 void IGraphics::OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
-    if (IControl* control = GetControl(HitTest(x, y))) {
-        control->OnMouseWheel(x, y, keys, steps);
+    IControl* control = GetControl(HitTest(x, y));
+    if (control == nullptr) {
+        return;
+    }
+    // A turn of the wheel is a user edit of its own: the host hears it inside a begin and an end, unless
+    // it comes during a press, whose gesture is already open.
+    const int param = mMouseCapture < 0 ? control->ParamIndex() : -1;
+    if (param >= 0) {
+        mPlugin.BeginParameterGesture(param);
+    }
+    control->OnMouseWheel(x, y, keys, steps);
+    if (param >= 0) {
+        mPlugin.EndParameterGesture(param);
     }
 }
 

@@ -175,9 +175,11 @@ public:
     void OnMouseUp(int x, int y, const IMouseKeys& keys);
     // Only while a control holds the gesture and only when the position changed.
     void OnMouseDrag(int x, int y, const IMouseKeys& keys);
-    // True when the control took the double-click as a press and now holds the gesture (capture the pointer).
+    // True when the control took the double-click as a press and now holds the gesture (capture the pointer;
+    // the release ends the gesture). Otherwise the control's change is framed by a gesture of its own.
     bool OnMouseDoubleClick(int x, int y, const IMouseKeys& keys);
-    // steps: wheel notches, positive away from the user.
+    // steps: wheel notches, positive away from the user. Outside a press the control's change is framed
+    // by BeginParameterGesture and EndParameterGesture.
     void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps);
     // Pointer movement without a button; returns whether mouse-over handling is on (it never is).
     bool OnMouseHover(int x, int y, const IMouseKeys& keys);

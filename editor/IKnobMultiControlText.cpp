@@ -107,20 +107,25 @@ void IKnobMultiControlText::FormatValueText(char (&text)[kValueTextSize]) const 
     }
 }
 
-bool IKnobMultiControlText::PluginHoldsValue() const {
-    const IParameter* param = GetPlugin().GetParam(ParamIndex());
-    return param == nullptr || param->AppliedValueOfNormalized(Value()) == param->Value();
+void IKnobMultiControlText::SetValueFromParameter(double value) {
+    IKnobControl::SetValueFromParameter(value);
+    mLastPushedValue = Value();
+}
+
+void IKnobMultiControlText::MarkDirty(bool pushToPlugin) {
+    IKnobControl::MarkDirty(pushToPlugin);
+    if (pushToPlugin) {
+        mLastPushedValue = Value();
+    }
 }
 
 bool IKnobMultiControlText::Draw(IGraphics& graphics) {
-    // A value that changed since the last draw is pushed to the plug-in only when the plug-in does not
-    // already hold it: a value that came from the plug-in side (host automation, a state, a preset) is
-    // not sent back, so the host never hears its own changes echoed as edits outside a gesture.
+    // Only a value the plug-in has not seen is pushed. A value that came from the plug-in side (host
+    // automation, a state, a preset) is not sent back, however far the parameter has moved on since it
+    // was handed over: the host never hears its own changes echoed as edits outside a gesture, and a
+    // newer value still waiting for the next tick is not overwritten by an older one.
     if (std::fabs(mLastPushedValue - Value()) > kPushTolerance) {
-        mLastPushedValue = Value();
-        if (!PluginHoldsValue()) {
-            MarkDirty(true);
-        }
+        MarkDirty(true);
     }
     const int frame = IGraphics::FrameForValue(Value(), mStrip.frameCount);
     graphics.DrawBitmapFrame(mStrip, mImageRect, frame, &Blend());

@@ -10,8 +10,8 @@ namespace cindermill {
 // Drag vertically to turn (four control heights for the whole range; alt ten times finer, shift a hundred
 // times), the wheel moves 0.02 per notch (alt 0.006, shift 0.001) outside the text strip, control-click or
 // double-click toggles between the default and the last value the user set, and a click on the text opens
-// a field to type a value. Drawing pushes a value that changed since the last draw to the plug-in, so the
-// host hears of values that reached the knob from the plug-in side too.
+// a field to type a value. Drawing pushes a value the plug-in has not seen yet; a value that came from the
+// plug-in side is never sent back.
 class IKnobMultiControlText : public IKnobControl {
 public:
     static constexpr std::size_t kLabelSuffixSize = 16;
@@ -27,6 +27,10 @@ public:
     void OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) override;
     void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) override;
     bool Draw(IGraphics& graphics) override;
+    // A value from the plug-in side: shown, and taken as the one both sides agree on.
+    void SetValueFromParameter(double value) override;
+    // A pushed value is the one both sides agree on from then on.
+    void MarkDirty(bool pushToPlugin) override;
 
     [[nodiscard]] const IRectangle& TextRect() const { return mTextRect; }
     [[nodiscard]] const IRectangle& ImageRect() const { return mImageRect; }
@@ -36,12 +40,11 @@ public:
 
 private:
     void ToggleDefault();
-    // Whether pushing the knob's value would leave the plug-in's parameter as it is.
-    [[nodiscard]] bool PluginHoldsValue() const;
 
     IRectangle mTextRect;
     IRectangle mImageRect;
     IBitmapStrip mStrip;
+    // The last value the knob pushed or was handed by the plug-in side.
     double mLastPushedValue;
     char mLabelSuffix[kLabelSuffixSize] = {};
     double mGestureValue = 0.0;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project twice (optimised, and with AddressSanitizer + UndefinedBehaviorSanitizer),
-# warnings as errors, and runs every test suite of both builds. Exits non-zero on any failure.
+# Checks the formatting, builds the project with warnings as errors (optimised; AddressSanitizer +
+# UndefinedBehaviorSanitizer; the editor's thread test under ThreadSanitizer; the Windows module with
+# mingw-w64; clang with libFuzzer) and runs every test suite of those builds (the Windows ones under Wine,
+# the fuzz targets for a bounded time). Exits non-zero on any failure.
 # Installs the Debian packages it needs first (quick when they are already there).
 set -euo pipefail
 

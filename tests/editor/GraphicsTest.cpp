@@ -104,6 +104,7 @@ TEST(GraphicsRoutingTest, DoubleClicksAndKeysReachTheRightControl) {
     auto* plain = bench.Add<ProbeControl>(IRectangle{0, 0, 50, 50});
     auto* single = bench.Add<ProbeControl>(IRectangle{100, 0, 150, 50});
     single->SetDoubleClickAsSingle(true);
+    auto* bound = bench.Add<ProbeControl>(IRectangle{200, 0, 250, 50}, kInGain);
     bench.Attach();
     IGraphics& g = *bench.graphics;
 
@@ -113,6 +114,17 @@ TEST(GraphicsRoutingTest, DoubleClicksAndKeysReachTheRightControl) {
     EXPECT_EQ(single->log, std::vector<std::string>{"down 110,10"});
     EXPECT_EQ(g.GetMouseCapture(), 2);
     g.ReleasePointerCapture();
+
+    // With a parameter, the double-click's change reaches the host inside a gesture: one of its own, or
+    // the press's when the control takes it as a press.
+    EXPECT_FALSE(g.OnMouseDoubleClick(210, 10, Left()));
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain});
+    bound->SetDoubleClickAsSingle(true);
+    EXPECT_TRUE(g.OnMouseDoubleClick(210, 10, Left()));
+    EXPECT_EQ(bench.effect.openGestures, std::vector<int>{kInGain});
+    g.OnMouseUp(210, 10, Left());
+    EXPECT_EQ(bench.effect.gestures, (std::vector<int>{kInGain, kInGain}));
+    EXPECT_TRUE(bench.effect.openGestures.empty());
 
     EXPECT_TRUE(g.OnKeyDown(10, 10, kKeyLetterA));
     EXPECT_EQ(plain->log.back(), "key 15");

@@ -94,6 +94,18 @@ TEST(KnobTest, TheWheelMovesTheKnobButNotOverTheText) {
     bench.graphics->OnMouseWheel(60, 140, {}, 5);
     EXPECT_NEAR(bench.knob->Value(), 0.554, 1e-12);
     EXPECT_EQ(bench.effect.reported.size(), reports + 1) << "the value is still sent";
+    // Each turn reaches the host inside a gesture of its own.
+    EXPECT_EQ(bench.effect.gestures, (std::vector<int>{kInGain, kInGain, kInGain}));
+    EXPECT_TRUE(bench.effect.openGestures.empty());
+}
+
+TEST(KnobTest, TheWheelDuringAPressStaysInsideThePressGesture) {
+    KnobBench bench;
+    bench.graphics->OnMouseDown(60, 100, Left());
+    bench.graphics->OnMouseWheel(60, 100, {}, 1);
+    bench.graphics->OnMouseUp(60, 100, Left());
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain});
+    EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
 TEST(KnobTest, ControlClickTogglesBetweenTheDefaultAndTheLastGesture) {
@@ -190,9 +202,24 @@ TEST(KnobTest, TheFirstDrawSendsNothingTheEffectAlreadyHolds) {
     EXPECT_TRUE(bench.effect.reported.empty());
 }
 
-TEST(KnobTest, AValueTheEffectDoesNotHoldIsPushedByTheNextDraw) {
+TEST(KnobTest, AValueHandedOverIsNotSentBackAfterTheParameterMovedOn) {
+    // Automation hands 0.3 to the knob, then moves the parameter on before the knob is drawn (the audio
+    // thread between a tick's hand-over and its draw).
     KnobBench bench;
-    bench.knob->SetValueFromParameter(0.75);
+    bench.effect.ChangeParameter(kInGain, 0.3, IChangeOrigin::kHostAutomation);
+    bench.effect.UpdateEditorControls();
+    bench.effect.ChangeParameter(kInGain, 0.6, IChangeOrigin::kHostAutomation);
+    bench.graphics->DrawArea(bench.knob->Rect());
+    EXPECT_TRUE(bench.effect.reported.empty()) << "the older value must not go back to the host";
+    EXPECT_DOUBLE_EQ(bench.effect.GetParam(kInGain)->GetNormalizedValue(), 0.6);
+    bench.graphics->RunTimerTick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.6) << "the newer value still reaches the knob";
+}
+
+TEST(KnobTest, AValueTheEffectHasNotSeenIsPushedByTheNextDraw) {
+    KnobBench bench;
+    bench.knob->SetValue(0.75);
+    bench.knob->MarkDirty(false);
     bench.graphics->RunTimerTick();
     ASSERT_EQ(bench.effect.reported.size(), 1u);
     EXPECT_EQ(bench.effect.reported[0].paramIndex, kInGain);
