@@ -221,6 +221,10 @@ LRESULT IGraphicsWin::HandleTextEntryMessage(HWND window, UINT message, WPARAM w
         }
         break;
     case WM_CHAR:
+        // Return applies the entry; the line break the keyboard also sends does not enter the text.
+        if (wParam == '\r' || wParam == '\n') {
+            return 0;
+        }
         if (mTextEntryParameter != nullptr && wParam != '\b' &&
             !IsTextEntryCharAllowed(mTextEntryParameter, static_cast<char>(wParam))) {
             return 0;

@@ -177,6 +177,35 @@ TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings
     SavePicture(shown, "windows-editor-changed.png");
 }
 
+// A control that keeps the text typed into a field opened without a parameter.
+class TextReceiver : public IControl {
+public:
+    using IControl::IControl;
+    bool Draw(IGraphics& /*graphics*/) override { return true; }
+    void OnTextEntered(std::string_view text) override { received = text; }
+    std::string received = "(nothing)";
+};
+
+TEST_F(EditorWindowTest, AFieldWithoutParameterTakesAnyCharacterButNotTheReturnLineBreak) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    auto* receiver = static_cast<TextReceiver*>(
+        mGraphics->AddControl(std::make_unique<TextReceiver>(*mEffect, IRectangle{100, 10, 200, 30})));
+    mGraphics->OpenTextEntry(*receiver, ITextStyle(), receiver->Rect(), "old", nullptr);
+    HWND field = mGraphics->GetTextEntryWindow();
+    ASSERT_NE(field, nullptr);
+    // Keys as the keyboard sends them: the loop turns them into characters. The selected text is replaced.
+    for (const WPARAM key : {WPARAM{'N'}, WPARAM{'E'}, WPARAM{'W'}}) {
+        PostMessageA(field, WM_KEYDOWN, key, 1);
+    }
+    // Return, and the line break character the keyboard sends with it.
+    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(field, WM_CHAR, '\r', 1);
+    Pump(150);
+    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_EQ(receiver->received, "new");
+}
+
 TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
     // One cycle first, so that caches filled on first use (images, fonts, system objects) are counted out.
     ASSERT_NE(Open(), nullptr);
