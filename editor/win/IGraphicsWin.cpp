@@ -90,14 +90,16 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
     int width = Width();
     int height = Height();
     if (mEditorWindow != nullptr) {
-        // Reopening keeps the old window's size and its place in the parent.
-        RECT parentRect{};
+        // Reopening keeps the old window's size and its place in the parent. The place is taken in the
+        // parent's client coordinates, where the new child is created: an offset from the parent's window
+        // rectangle would include its frame and move the editor by the frame on every reopening.
         RECT windowRect{};
-        GetWindowRect(mParentWindow, &parentRect);
         GetWindowRect(mEditorWindow, &windowRect);
+        POINT corner{windowRect.left, windowRect.top};
+        ScreenToClient(mParentWindow, &corner);
         CloseEditorWindow();
-        x = windowRect.left - parentRect.left;
-        y = windowRect.top - parentRect.top;
+        x = corner.x;
+        y = corner.y;
         width = windowRect.right - windowRect.left;
         height = windowRect.bottom - windowRect.top;
     }

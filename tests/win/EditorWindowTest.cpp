@@ -94,6 +94,8 @@ TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
     GetWindowRect(again, &rect);
     POINT corner{rect.left, rect.top};
     ScreenToClient(mParent.Handle(), &corner);
+    EXPECT_EQ(corner.x, 12);
+    EXPECT_EQ(corner.y, 7);
     EXPECT_EQ(IGraphicsWin::WindowClassUseCount(), 1);
     EXPECT_EQ(rect.right - rect.left, 460);
 }
