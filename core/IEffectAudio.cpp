@@ -173,8 +173,9 @@ bool IEffectBase::AttachFloatInputs(int first, int count, const float* const* bu
     return true;
 }
 
-void IEffectBase::AttachDoubleInputs(int first, int count, double* const* buffers) {
-    const auto length = static_cast<std::size_t>(mBlockSize);
+void IEffectBase::AttachDoubleInputs(int first, int count, double* const* buffers, int frames) {
+    // Only the samples the block reads are silenced, not the whole scratch buffer in every block.
+    const auto length = static_cast<std::size_t>(FitsBlock(frames) ? frames : mBlockSize);
     ForEachChannel(
         mInputChannels, first, count, buffers,
         [length](IInputChannel& channel, double* source) {

@@ -219,14 +219,15 @@ public:
     // frames < 0 or frames > GetBlockSize().
     bool AttachFloatInputs(int first, int count, const float* const* buffers, int frames);
     // Lets each connected input in the range read the next host buffer in place; disconnected channels
-    // and null buffers read silence.
-    void AttachDoubleInputs(int first, int count, double* const* buffers);
+    // and null buffers read silence, frames samples of it (the whole block when frames is outside 0 to
+    // GetBlockSize()).
+    void AttachDoubleInputs(int first, int count, double* const* buffers, int frames = -1);
     // The two above by the sample type of the host's buffers, for code written once for both sizes.
     bool AttachInputs(int first, int count, const float* const* buffers, int frames) {
         return AttachFloatInputs(first, count, buffers, frames);
     }
-    bool AttachInputs(int first, int count, double* const* buffers, int /*frames*/) {
-        AttachDoubleInputs(first, count, buffers);
+    bool AttachInputs(int first, int count, double* const* buffers, int frames) {
+        AttachDoubleInputs(first, count, buffers, frames);
         return true;
     }
     // Each connected output in the range writes into its scratch, later narrowed into the next host buffer.

@@ -119,6 +119,13 @@ TEST(ChannelsTest, DisconnectedInputsReadSilenceEveryBlock) {
     effect.AttachDoubleInputs(0, 2, wideBuffers);
     EXPECT_EQ(effect.GetInputData()[0], wide.data());
     EXPECT_EQ(effect.GetInputData()[1][3], 0.0);
+    // Given the block's length, the samples the block reads are silenced.
+    effect.ConnectInputs(1, 1, true);
+    ASSERT_TRUE(host.Run(effect, 4));
+    effect.ConnectInputs(1, 1, false);
+    effect.AttachDoubleInputs(0, 2, wideBuffers, 3);
+    EXPECT_EQ(std::vector<double>(effect.GetInputData()[1], effect.GetInputData()[1] + 3),
+              std::vector<double>(3, 0.0));
 
     // The same size keeps the scratch contents; a new size clears them and the slots follow.
     effect.GetInputChannel(1)->scratch[2] = 7.0;
