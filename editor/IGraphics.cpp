@@ -383,6 +383,11 @@ void IGraphics::EndPressGesture() {
     }
 }
 
+void IGraphics::AbandonPress() {
+    ReleasePointerCapture();
+    EndPressGesture();
+}
+
 void IGraphics::OnMouseDrag(int x, int y, const IMouseKeys& keys) {
     IControl* control = GetControl(mMouseCapture);
     if (control == nullptr) {

@@ -209,6 +209,11 @@ public:
     [[nodiscard]] int GetMouseCapture() const { return mMouseCapture; }
     [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
 
+protected:
+    // For window layers: ends a press whose release will never reach the editor (a popup took it, or the
+    // window closes while the button is held). Releases the pointer and ends the gesture the press began.
+    void AbandonPress();
+
 private:
     // Begins the gesture of a press on a control bound to param (none for -1), for the release to end.
     void BeginPressGesture(int param);

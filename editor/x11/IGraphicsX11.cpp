@@ -101,14 +101,7 @@ void IGraphicsX11::CloseEditorWindow() {
     // A gesture cut short by the window going ends as if the button had come up.
     if (mPressDelivered) {
         mPressDelivered = false;
-        const int capture = GetMouseCapture();
-        if (capture >= 0) {
-            IControl* control = GetControl(capture);
-            ReleasePointerCapture();
-            if (control != nullptr && control->ParamIndex() >= 0) {
-                GetPlugin().EndParameterGesture(control->ParamIndex());
-            }
-        }
+        AbandonPress();
     }
     mWindow.reset();
     mPendingArea = {};
@@ -201,9 +194,7 @@ void IGraphicsX11::OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) 
     if (mWindow) {
         mWindow->TakeFocus();
     }
-    const int hit = HitTest(x, y);
     mPressDelivered = true;
-    mMenuDuringPress = false;
     OnMouseDown(x, y, ToMouseKeys(keys));
     if (GetMouseCapture() >= 0) {
         return;
@@ -211,11 +202,7 @@ void IGraphicsX11::OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) 
     // Nothing holds the pointer: the press went to the host's menu, hit nothing, or opened a choice menu
     // that took the release. Its release is not the editor's, and a gesture begun for a choice menu ends.
     mPressDelivered = false;
-    if (mMenuDuringPress && hit >= 0 && !keys.right) {
-        if (IControl* control = GetControl(hit); control != nullptr && control->ParamIndex() >= 0) {
-            GetPlugin().EndParameterGesture(control->ParamIndex());
-        }
-    }
+    AbandonPress();
 }
 
 void IGraphicsX11::OnWindowMouseUp(int x, int y, const x11::WindowKeys& keys) {
@@ -470,7 +457,6 @@ IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& r
         chosen = popup.Run(menu, originX + rect.left, originY + rect.bottom, originY + rect.top);
         mMenu = nullptr;
     }
-    mMenuDuringPress = true;
     if (mWindow) {
         mPendingArea = {0, 0, Width(), Height()};
     }

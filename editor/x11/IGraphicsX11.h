@@ -96,8 +96,6 @@ private:
     x11::X11ChoiceMenu* mMenu = nullptr; // while ShowChoiceMenu runs
     // Whether the press of the button being held reached the editor (its release then does too).
     bool mPressDelivered = false;
-    // Whether a choice menu was shown while the current press was being handled.
-    bool mMenuDuringPress = false;
     // Painted with the next redraw besides the dirty controls (the place of a closed field or menu).
     IRectangle mPendingArea;
 };
