@@ -72,6 +72,8 @@ IGraphicsWin::IGraphicsWin(IEffectBase& plugin, int width, int height, int frame
       mProcessId(GetCurrentProcessId()) {}
 
 IGraphicsWin::~IGraphicsWin() {
+    // The plug-in is going too (it owns this context): a press still held reports no gesture end to it.
+    ReleasePointerCapture();
     CloseEditorWindow();
     mCustomColours.reset();
     mHostMainWindowClass.clear();
@@ -143,6 +145,10 @@ void IGraphicsWin::CloseEditorWindow() {
     // An open text field goes with the window; its font and procedure are released here, not leaked.
     if (mTextEntryWindow != nullptr) {
         TearDownTextEntry();
+    }
+    // A press still held when the window goes never sees its release: its gesture ends here.
+    if (GetMouseCapture() >= 0) {
+        AbandonPress();
     }
     HWND window = mEditorWindow;
     mEditorWindow = nullptr;

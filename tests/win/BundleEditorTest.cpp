@@ -112,7 +112,7 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
 
     // Drag the Saturation knob up: one gesture, values rising.
     DragUp(editor, 230, 90, 40);
-    // beginEdit, the drag's performEdits, endEdit (the knob's next draw may echo its value once more).
+    // beginEdit, the drag's performEdits, endEdit.
     std::vector<hostkit::HandlerEvent> events = mHandler->Events();
     const auto end = std::find_if(events.begin(), events.end(), [](const hostkit::HandlerEvent& event) {
         return event.call == HandlerCall::kEndEdit;
@@ -158,6 +158,16 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
     EXPECT_EQ(events.front().call, HandlerCall::kCreateContextMenu);
     EXPECT_EQ(events.front().id, 2u);
     EXPECT_EQ(mHandler->Count(HandlerCall::kPerformEdit), 0);
+    EXPECT_EQ(mHandler->Count(HandlerCall::kEndEdit), 0) << "the host menu's press began no gesture";
+
+    // Closing the editor while the button is still held ends the press's gesture.
+    mHandler->ClearEvents();
+    PostMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(230, 90));
+    PostMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(230, 80));
+    Pump(60);
+    EXPECT_EQ(mView->removed(), kResultOk);
+    EXPECT_EQ(mHandler->Count(HandlerCall::kBeginEdit), 1);
+    EXPECT_EQ(mHandler->Count(HandlerCall::kEndEdit), 1);
 }
 
 TEST_F(BundleEditorTest, FiftyAttachAndRemoveCyclesLeaveNoWindowClassAndTwoEditorsShareIt) {

@@ -182,8 +182,7 @@ TEST_F(EditorViewTest, ADragOnSaturationIsOneGestureForTheHost) {
     // 41 pixels up over a control 82 pixels high at gearing 4.
     EXPECT_NEAR(session->Normalized(kSaturationId), before + 41.0 / 82.0 / 4.0, 1e-9);
 
-    // beginEdit, the performEdits of the drag, endEdit. (The knob's next draw may echo the value it shows
-    // once more afterwards.)
+    // beginEdit, the performEdits of the drag, endEdit.
     std::vector<hostkit::HandlerEvent> events = session->handler->Events();
     const auto end = std::find_if(events.begin(), events.end(), [](const hostkit::HandlerEvent& e) {
         return e.call == HandlerCall::kEndEdit;
