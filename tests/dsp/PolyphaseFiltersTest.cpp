@@ -1,5 +1,6 @@
 #include "effect/dsp/PolyphaseFilters.h"
 
+#include "AvailablePaths.h"
 #include "ShiftingReference.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +33,10 @@ constexpr DesignCase kDesigns[] = {
 // frames, and the rings wrap many times.
 constexpr int kCallFrames[] = {1, 3, 64, 7, 2, 33, 5, 64, 64, 4};
 
-std::vector<SimdPath> AvailablePaths() {
-    std::vector<SimdPath> paths;
-    for (int i = 0; i < kSimdPathCount; ++i) {
-        if (SimdPathAvailable(static_cast<SimdPath>(i))) {
-            paths.push_back(static_cast<SimdPath>(i));
-        }
-    }
-    return paths;
-}
-
 // Every path gives bit for bit what shifted delay lines give (one line per phase and channel,
 // the phases read from the last to the first), across a redesign that keeps the factor.
 TEST(PolyphaseFilters, InterpolatorMatchesShiftedDelayLinesOnEveryPath) {
-    for (const SimdPath path : AvailablePaths()) {
+    for (const SimdPath path : test::AvailablePaths()) {
         const ProcessKernels& kernels = KernelsFor(path);
         for (const DesignCase& c : kDesigns) {
             std::mt19937_64 rng(7);
@@ -86,7 +77,7 @@ TEST(PolyphaseFilters, InterpolatorMatchesShiftedDelayLinesOnEveryPath) {
 }
 
 TEST(PolyphaseFilters, DecimatorMatchesShiftedDelayLinesOnEveryPath) {
-    for (const SimdPath path : AvailablePaths()) {
+    for (const SimdPath path : test::AvailablePaths()) {
         const ProcessKernels& kernels = KernelsFor(path);
         for (const DesignCase& c : kDesigns) {
             std::mt19937_64 rng(11);

@@ -1,5 +1,6 @@
 #include "effect/dsp/SaturatorEngine.h"
 
+#include "AvailablePaths.h"
 #include "ShiftingReference.h"
 #include "effect/dsp/FastExp.h"
 #include "effect/dsp/FloatingPointModeGuard.h"
@@ -44,16 +45,6 @@ Stereo Process(SaturatorEngine& e, const Stereo& in) {
     double* outputs[2] = {out.left.data(), out.right.data()};
     e.ProcessBlock(inputs, outputs, static_cast<int>(in.left.size()));
     return out;
-}
-
-std::vector<SimdPath> AvailablePaths() {
-    std::vector<SimdPath> paths;
-    for (int i = 0; i < kSimdPathCount; ++i) {
-        if (SimdPathAvailable(static_cast<SimdPath>(i))) {
-            paths.push_back(static_cast<SimdPath>(i));
-        }
-    }
-    return paths;
 }
 
 Stereo Silence(int frames) {
@@ -367,7 +358,7 @@ void ExpectPlainChain(SimdPath path) {
 }
 
 TEST(SaturatorEngine, EveryPathMatchesThePlainChain) {
-    for (const SimdPath path : AvailablePaths()) {
+    for (const SimdPath path : test::AvailablePaths()) {
         ExpectPlainChain(path);
     }
 }
@@ -408,7 +399,7 @@ TEST(SaturatorEngine, EveryPathMatchesThePlainChainOnMusicWithSilences) {
                 plain->Frame(music.left[i], music.right[i], reference.left[i], reference.right[i]);
             }
         }
-        for (const SimdPath path : AvailablePaths()) {
+        for (const SimdPath path : test::AvailablePaths()) {
             auto e = MakeEngine(mode, 70.0, path);
             e->Reset(48000.0);
             const Stereo out = Process(*e, music);
@@ -420,7 +411,7 @@ TEST(SaturatorEngine, EveryPathMatchesThePlainChainOnMusicWithSilences) {
             }
         }
         // Blocks of uneven lengths, each on the next path round.
-        const std::vector<SimdPath> paths = AvailablePaths();
+        const std::vector<SimdPath> paths = test::AvailablePaths();
         auto switching = MakeEngine(mode, 70.0, paths.front());
         switching->Reset(48000.0);
         for (int start = 0, block = 0; start < kFrames; ++block) {
