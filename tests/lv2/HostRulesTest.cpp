@@ -150,9 +150,6 @@ TEST(Lv2HostRulesTest, ControlValuesOutsideTheRangesAreClamped) {
 }
 
 TEST(Lv2HostRulesTest, RunAllocatesNothing) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the sanitizer's allocator is not counted";
-#endif
     Lv2Instance lv2(kRate, {.maxBlock = 256});
     ASSERT_TRUE(lv2.Valid());
     lv2.Activate();
