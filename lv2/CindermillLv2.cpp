@@ -1,5 +1,6 @@
 // The effect as the LV2 bundle presents it: its URIs, its data and the factory of its objects.
 #include "effect/Cindermill.h"
+#include "effect/CindermillFactoryPresets.h"
 #include "effect/CindermillIdentity.h"
 #include "lv2/ILv2Module.h"
 
@@ -31,6 +32,14 @@ ILv2Identity MakeIdentity() {
     result.microVersion = 2 * identity::kVersionThird;
     // The editor's mode switch names the four modes by letter.
     result.scalePoints = {{kPresetSat, {"A", "B", "C", "D"}}};
+    for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+        result.presets.push_back({std::string(preset.name),
+                                  {{kInGain, preset.inGain},
+                                   {kOutGain, preset.outGain},
+                                   {kSaturation, preset.saturation},
+                                   {kBypass, preset.bypass ? 1.0 : 0.0},
+                                   {kPresetSat, static_cast<double>(preset.mode)}}});
+    }
     return result;
 }
 

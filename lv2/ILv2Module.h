@@ -9,13 +9,19 @@
 
 namespace cindermill {
 
+// A factory preset as hosts list it: a label and a plain value per parameter index.
+struct ILv2Preset {
+    std::string label;
+    std::vector<std::pair<int, double>> values;
+};
+
 // What the LV2 data and entry points say about the plug-in, from the product's identity.
 struct ILv2Identity {
     std::string pluginUri;
     std::string uiUri;
     std::string stateKey;  // the URI under which the state extension stores the host state
     std::string groupUri;  // prefix of the port groups' URIs ("…#in", "…#out")
-    std::string presetUri; // prefix of the factory presets' URIs, followed by the slot number
+    std::string presetUri; // prefix of the factory presets' URIs, followed by the label as a symbol
     std::string name;
     std::string vendor;
     std::string homepage;
@@ -26,6 +32,7 @@ struct ILv2Identity {
     int microVersion = 0;
     // The labels of the scale points of an enumerated integer parameter, by parameter index, value 0 on.
     std::vector<std::pair<int, std::vector<std::string>>> scalePoints;
+    std::vector<ILv2Preset> presets;
 };
 
 // Provided once by the module that builds the effect into the LV2 bundle (the plug-in library, the UI

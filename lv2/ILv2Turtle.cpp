@@ -1,7 +1,6 @@
 #include "lv2/ILv2Turtle.h"
 
 #include <charconv>
-#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -222,32 +221,31 @@ std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, con
     return out.str();
 }
 
-std::string PresetsFile(IEffectLV2& plugin, const ILv2Identity& identity) {
+std::string PresetsFile(const IEffectLV2& plugin, const ILv2Identity& identity) {
     const ILv2PortPlan& ports = plugin.Ports();
     std::ostringstream out;
     out << kPrefixes;
-    for (int i = 0; i < plugin.GetPresetCount(); ++i) {
-        const IPresetSlot* slot = plugin.GetPreset(i);
-        out << Uri(identity.presetUri + std::to_string(i + 1)) << "\n    a pset:Preset ;\n"
+    for (const ILv2Preset& preset : identity.presets) {
+        out << Uri(Lv2PresetUri(identity, preset)) << "\n    a pset:Preset ;\n"
             << "    lv2:appliesTo " << Uri(identity.pluginUri) << " ;\n"
-            << "    rdfs:label " << Quoted(Lv2PresetLabel(i, slot->name));
-        if (slot->initialized && plugin.RecallPreset(i)) {
-            out << " ;\n    lv2:port";
-            const std::vector<int>& parameters = ports.ParameterPorts();
-            for (std::size_t k = 0; k < parameters.size(); ++k) {
-                const uint32_t port = ports.FirstParameterPort() + static_cast<uint32_t>(k);
-                out << (k == 0 ? " [\n" : " , [\n") << "        lv2:symbol " << Quoted(ports.Symbol(port))
-                    << " ;\n        pset:value " << Number(plugin.GetParam(parameters[k])->Value())
-                    << " ;\n    ]";
+            << "    rdfs:label " << Quoted(preset.label) << " ;\n    lv2:port";
+        bool first = true;
+        for (const auto& [paramIndex, value] : preset.values) {
+            const uint32_t port = ports.PortOfParameter(paramIndex);
+            const IParameter* param = plugin.GetParam(paramIndex);
+            if (port == ILv2PortPlan::kNoPort || param == nullptr) {
+                continue;
             }
+            out << (first ? " [\n" : " , [\n") << "        lv2:symbol " << Quoted(ports.Symbol(port))
+                << " ;\n        pset:value " << Number(param->AppliedValue(value)) << " ;\n    ]";
+            first = false;
         }
         out << " .\n\n";
     }
     return out.str();
 }
 
-std::string ManifestFile(const IEffectLV2& plugin, const ILv2Identity& identity,
-                         const ILv2BundleFiles& files) {
+std::string ManifestFile(const ILv2Identity& identity, const ILv2BundleFiles& files) {
     std::ostringstream out;
     out << kPrefixes;
     out << Uri(identity.pluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary " << Uri(files.pluginBinary)
@@ -256,8 +254,8 @@ std::string ManifestFile(const IEffectLV2& plugin, const ILv2Identity& identity,
         out << Uri(identity.uiUri) << "\n    a ui:X11UI ;\n    lv2:binary " << Uri(files.uiBinary)
             << " ;\n    rdfs:seeAlso " << Uri(files.data) << " .\n\n";
     }
-    for (int i = 0; i < plugin.GetPresetCount(); ++i) {
-        out << Uri(identity.presetUri + std::to_string(i + 1)) << "\n    a pset:Preset ;\n"
+    for (const ILv2Preset& preset : identity.presets) {
+        out << Uri(Lv2PresetUri(identity, preset)) << "\n    a pset:Preset ;\n"
             << "    lv2:appliesTo " << Uri(identity.pluginUri) << " ;\n"
             << "    rdfs:seeAlso " << Uri(files.presets) << " .\n\n";
     }
@@ -277,16 +275,13 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
 
 } // namespace
 
-std::string Lv2PresetLabel(int index, const char* name) {
-    char number[16] = {};
-    std::snprintf(number, sizeof(number), "%02d", index + 1);
-    return std::string(number) + " " + (name != nullptr ? name : "");
+std::string Lv2PresetUri(const ILv2Identity& identity, const ILv2Preset& preset) {
+    return identity.presetUri + ILv2PortPlan::SymbolOfName(preset.label.c_str());
 }
 
-bool WriteLv2Bundle(IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files,
+bool WriteLv2Bundle(const IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files,
                     const std::string& folder, std::string& error) {
-    // The manifest and the data first: the presets file recalls the bank's slots.
-    const std::string manifest = ManifestFile(plugin, identity, files);
+    const std::string manifest = ManifestFile(identity, files);
     const std::string data = DataFile(plugin, identity, files);
     const std::string presets = PresetsFile(plugin, identity);
     return WriteFile(folder + "/manifest.ttl", manifest, error) &&

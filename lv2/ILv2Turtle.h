@@ -14,17 +14,15 @@ struct ILv2BundleFiles {
     std::string presets;      // "presets.ttl"
 };
 
-// The Turtle of the bundle, written from the plug-in object itself (its channels, parameter list, preset
-// bank and latency), so the data cannot disagree with the code. manifest.ttl lists the plug-in, its UI and
-// the presets; the data file holds the ports and features; the presets file holds the factory presets, one
-// per slot of the bank, each setting the parameter ports of an initialised slot (an empty slot sets
-// nothing, as recalling it in the other formats changes nothing audible). The object's preset bank is
-// used up on the way (filled slots are recalled). False with a reason when a file cannot be written.
-bool WriteLv2Bundle(IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files,
+// The Turtle of the bundle, written from the plug-in object itself (its channels, parameter list and
+// latency) and the identity's factory presets, so the data cannot disagree with the code. manifest.ttl
+// lists the plug-in, its UI and the presets; the data file holds the ports and features; the presets file
+// sets the parameter ports of each factory preset (ports only: a preset leaves the host bypass alone, as
+// in the other formats). False with a reason when a file cannot be written.
+bool WriteLv2Bundle(const IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files,
                     const std::string& folder, std::string& error);
 
-// The label of preset slot index with its name: the slot number first, two digits, so that the list
-// keeps the bank's order and the many slots of one name stay apart ("01 -", "02 empty").
-std::string Lv2PresetLabel(int index, const char* name);
+// The URI of a factory preset: the identity's prefix and the label as a port symbol would be written.
+std::string Lv2PresetUri(const ILv2Identity& identity, const ILv2Preset& preset);
 
 } // namespace cindermill

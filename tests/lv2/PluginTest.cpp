@@ -1,6 +1,7 @@
 // The LV2 bundle as lilv hosts see it: its data (ports, presets), its state, its audio compared with the
 // VST 3 module's, and hosts that break the format's rules.
 
+#include "effect/CindermillFactoryPresets.h"
 #include "tests/lv2/Lv2Host.h"
 #include "tests/support/AllocationCounter.h"
 #include "tests/vst3/EffectHost.h"
@@ -247,51 +248,62 @@ TEST(Lv2PluginTest, PortsAreTheParametersOfTheVst3Module) {
     EXPECT_EQ(lv2.Control("latency"), static_cast<float>(vst3->processor->getLatencySamples()));
 }
 
-TEST(Lv2PluginTest, PresetsAreTheTwentySlotsOfTheBank) {
+// The factory presets' settings, as the presets file sets them.
+Settings SettingsOf(const CindermillFactoryPreset& preset) {
+    return {{{"in_gain", static_cast<float>(preset.inGain)},
+             {"out_gain", static_cast<float>(preset.outGain)},
+             {"saturation", static_cast<float>(preset.saturation)},
+             {"bypass", preset.bypass ? 1.0f : 0.0f},
+             {"saturation_mode", static_cast<float>(preset.mode)}}};
+}
+
+TEST(Lv2PluginTest, PresetsAreTheTwentyFactoryPresets) {
     Lv2World& world = World();
     ASSERT_NE(world.plugin, nullptr);
-    const std::unique_ptr<EffectInstance> vst3 = NewVst3();
-    ASSERT_NE(vst3, nullptr);
     LilvNode* presetClass = NewUri(LV2_PRESETS__Preset);
     LilvNode* label = NewUri(LILV_NS_RDFS "label");
     LilvNodes* presets = lilv_plugin_get_related(world.plugin, presetClass);
-    std::map<std::string, std::string> labelOfUri;
+    std::map<std::string, const LilvNode*> byLabel;
     LILV_FOREACH(nodes, i, presets) {
         const LilvNode* preset = lilv_nodes_get(presets, i);
         lilv_world_load_resource(world.world, preset);
         LilvNodes* labels = lilv_world_find_nodes(world.world, preset, label, nullptr);
-        labelOfUri[lilv_node_as_uri(preset)] =
-            labels != nullptr ? NodeText(lilv_nodes_get_first(labels)) : "";
+        byLabel[labels != nullptr ? NodeText(lilv_nodes_get_first(labels)) : ""] = preset;
         lilv_nodes_free(labels);
     }
-    ASSERT_EQ(labelOfUri.size(), static_cast<std::size_t>(kPresetCount));
-    for (int i = 0; i < kPresetCount; ++i) {
-        String128 name{};
-        ASSERT_EQ(vst3->units->getProgramName(kProgramChangeId, i, name), kResultOk);
-        char number[8];
-        std::snprintf(number, sizeof(number), "%02d ", i + 1);
-        const std::string uri = CINDERMILL_LV2_PLUGIN_URI "#preset-" + std::to_string(i + 1);
-        EXPECT_EQ(labelOfUri[uri], number + Text(name)) << uri;
-    }
+    EXPECT_EQ(byLabel.size(), kCindermillFactoryPresets.size());
 
-    // Loading the factory preset as a host does sets the ports to the defaults, after other settings.
-    Lv2Instance lv2;
-    ASSERT_TRUE(lv2.Valid());
-    lv2.Control("saturation") = 60.0f;
-    lv2.Control("saturation_mode") = 2.0f;
-    LilvNode* first = NewUri(CINDERMILL_LV2_PLUGIN_URI "#preset-1");
-    LilvState* state = lilv_state_new_from_world(world.world, world.urids.MapFeature(), first);
-    ASSERT_NE(state, nullptr);
+    // Each one, loaded as a host loads it over other settings, gives the VST 3 module's state for the
+    // same settings (the host bypass stays as it was: on, here).
     auto setValue = [](const char* symbol, void* data, const void* value, uint32_t size, uint32_t /*type*/) {
         if (size == sizeof(float)) {
             std::memcpy(&static_cast<Lv2Instance*>(data)->Control(symbol), value, sizeof(float));
         }
     };
-    lilv_state_restore(state, lv2.Get(), setValue, &lv2, 0, nullptr);
-    EXPECT_EQ(lv2.Control("saturation"), 0.0f);
-    EXPECT_EQ(lv2.Control("saturation_mode"), 0.0f);
-    lilv_state_free(state);
-    lilv_node_free(first);
+    for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+        SCOPED_TRACE(preset.name);
+        const auto found = byLabel.find(std::string(preset.name));
+        ASSERT_NE(found, byLabel.end());
+        Lv2Instance lv2;
+        ASSERT_TRUE(lv2.Valid());
+        Apply(lv2, {{{"saturation", 77.0f}, {"saturation_mode", 3.0f}, {"in_gain", 9.0f}}, true});
+        lv2.Activate();
+        lv2.Run(0);
+        LilvState* state = lilv_state_new_from_world(world.world, world.urids.MapFeature(), found->second);
+        ASSERT_NE(state, nullptr);
+        lilv_state_restore(state, lv2.Get(), setValue, &lv2, 0, nullptr);
+        lilv_state_free(state);
+        lv2.Run(0);
+
+        Settings expected = SettingsOf(preset);
+        expected.hostBypass = true;
+        const std::unique_ptr<EffectInstance> vst3 = NewVst3();
+        ASSERT_NE(vst3, nullptr);
+        hostkit::ParameterChanges changes;
+        Apply(*vst3, expected, changes);
+        ASSERT_EQ(Flush(*vst3->processor, &changes), kResultOk);
+        EXPECT_EQ(Lv2State(lv2), Vst3State(*vst3));
+    }
     lilv_nodes_free(presets);
     lilv_node_free(label);
     lilv_node_free(presetClass);

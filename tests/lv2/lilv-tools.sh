@@ -21,9 +21,9 @@ grep -q "Has latency: *yes, reported by port 10" "$work/info.txt" || fail "no la
 for symbol in in_l in_r out_l out_r in_gain out_gain saturation bypass saturation_mode enabled latency; do
     grep -q "Symbol: *$symbol\$" "$work/info.txt" || fail "lv2info shows no port $symbol"
 done
-presets=$(sed -n '/Presets:/,/^$/p' "$work/info.txt" | grep -cE '^\s+[0-9]{2} ')
+presets=$(sed -n '/Presets:/,/^$/p' "$work/info.txt" | tail -n +2 | grep -cE '^\s+[A-Z]')
 [ "$presets" -eq 20 ] || fail "lv2info lists $presets presets, not 20"
-grep -qE '^\s+01 -$' "$work/info.txt" || fail "the factory preset is not listed"
+grep -qE '^\s+Drum Bus Glue$' "$work/info.txt" || fail "the factory preset \"Drum Bus Glue\" is not listed"
 
 # lv2_validate always exits 0: its last line tells.
 validation=$(lv2_validate "$bundle"/*.ttl 2>&1 | tail -n 1)
