@@ -140,6 +140,20 @@ def measure(tool, plugin, signals, work):
     return results
 
 
+def save(fig, title, path):
+    if title:
+        fig.suptitle(title)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
+
+
+def label_modes(axes, ylabel):
+    """The y label and the legend of a row of one panel per mode."""
+    axes[0].set_ylabel(ylabel)
+    axes[0].legend(fontsize=8)
+
+
 def plot_transfer(signals, results, path):
     fig, axes = plt.subplots(1, 4, figsize=(14, 3.8), sharey=True)
     for ax, mode in zip(axes, MODES):
@@ -150,12 +164,8 @@ def plot_transfer(signals, results, path):
         ax.set_title("Mode %s, sine at %g Hz" % (mode, BAND_FREQUENCY[mode]))
         ax.set_xlabel("input peak (dBFS)")
         ax.grid(True, alpha=0.3)
-    axes[0].set_ylabel("output peak (dBFS)")
-    axes[0].legend(fontsize=8)
-    fig.suptitle("Static transfer curve: output level against input level in the driven band")
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
+    label_modes(axes, "output peak (dBFS)")
+    save(fig, "Static transfer curve: output level against input level in the driven band", path)
 
 
 def plot_response(signals, results, path):
@@ -174,12 +184,8 @@ def plot_response(signals, results, path):
         ax.set_xlabel("frequency (Hz)")
         ax.set_xlim(20, 20000)
         ax.grid(True, which="both", alpha=0.3)
-    axes[0].set_ylabel("gain (dB)")
-    axes[0].legend(fontsize=8)
-    fig.suptitle("Frequency response at low level (impulse at -40 dBFS)")
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
+    label_modes(axes, "gain (dB)")
+    save(fig, "Frequency response at low level (impulse at -40 dBFS)", path)
 
 
 def plot_harmonics(signals, results, path):
@@ -205,10 +211,7 @@ def plot_harmonics(signals, results, path):
                 ax.set_ylabel("Saturation %d %%\nlevel (dBFS)" % saturation)
             if row == len(SATURATIONS) - 1:
                 ax.set_xlabel("frequency (kHz)")
-    fig.suptitle("Harmonics of a 1 kHz sine at -6 dBFS (grey lines: its harmonics)")
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
+    save(fig, "Harmonics of a 1 kHz sine at -6 dBFS (grey lines: its harmonics)", path)
 
 
 def plot_impulse(tool, plugin, signals, work, path):
@@ -238,9 +241,7 @@ def plot_impulse(tool, plugin, signals, work, path):
     ax.set_title("Dry and wet impulse (-6 dBFS), aligned by the reported latency of 512 frames")
     ax.legend(fontsize=8)
     ax.grid(True, alpha=0.3)
-    fig.tight_layout()
-    fig.savefig(path, dpi=110)
-    plt.close(fig)
+    save(fig, None, path)
 
 
 def main():
