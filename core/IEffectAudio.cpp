@@ -246,6 +246,10 @@ bool IEffectBase::PassThroughBlock(int frames, ISampleFormat format) {
     return true;
 }
 
+bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
+    return IsBypassed() ? PassThroughBlock(frames, format) : ProcessBlock(frames, format);
+}
+
 void IEffectBase::CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const {
     CopyChannels(inputs, outputs, frames, NumInputChannels(), NumOutputChannels());
 }

@@ -117,7 +117,7 @@ public:
     virtual void GetTransportInfo(ITransportInfo& info) = 0;
     // The host kind (kHostUnknown until the host is identified).
     virtual int GetHostKind();
-    // The plug-in format code (kApiVst3).
+    // The plug-in format code (kApiVst3, kApiLv2), as the binding set it.
     virtual int GetApiKind();
     // Asks the host to resize the editor.
     virtual void ResizeEditor(int width, int height) = 0;
@@ -247,6 +247,11 @@ public:
     // The bypass path: the delay line when there is a latency and a line, else CopyInputsToOutputs; then
     // narrows the outputs for kFloat32. Refuses blocks as ProcessBlock does.
     bool PassThroughBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
+    // One block of a format binding: the host-bypass path (PassThroughBlock, delayed by the latency)
+    // while the host bypass is on, else the effect (ProcessBlock). Every binding runs its blocks through
+    // here, so both paths and the switch between them are the same in every format. Refuses blocks as
+    // ProcessBlock does.
+    bool RunBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
     // Copies input i to output i for every i below both channel counts and zeroes the other outputs.
     void CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const;
     // Zeroes every input and output scratch buffer.
@@ -280,8 +285,13 @@ public:
     bool RecallPreset(int index);
     [[nodiscard]] int GetPresetCount() const { return static_cast<int>(mPresets.size()); }
     [[nodiscard]] const IPresetSlot* GetPreset(int index) const;
+    // Copies the name of preset slot index into text (capacity bytes, NUL-terminated, cut to fit), under
+    // the mutex: a program change on the audio thread may be naming an empty slot at that moment. An index
+    // outside the bank gives an empty text and false.
+    bool CopyPresetName(int index, char* text, std::size_t capacity) const;
     [[nodiscard]] int GetCurrentPresetIndex() const { return mCurrentPresetIndex; }
-    // The state the host keeps in its project: SaveState, then the 32-bit bypass word. Replaces out.
+    // The state the host keeps in its project: SaveState, then the 32-bit bypass word (the host bypass).
+    // Every format stores exactly these bytes. Replaces out.
     bool SaveHostState(IStateChunk& out);
     // Restores a host state, whole or not at all: with fewer bytes than the current state's length plus
     // the four-byte bypass word, or a state that LoadState refuses (which then changes nothing), the

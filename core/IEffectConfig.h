@@ -7,6 +7,7 @@ namespace cindermill {
 
 // Plug-in format codes stored as the API kind.
 inline constexpr int32_t kApiVst3 = 1;
+inline constexpr int32_t kApiLv2 = 2;
 
 // Packs four characters into a 32-bit code, the first character in the top byte.
 constexpr int32_t MakeFourCharCode(char a, char b, char c, char d) {
@@ -29,7 +30,14 @@ struct IEffectConfig {
     int32_t latency = 0;
     bool midiInput = false;
     bool instrument = false;
-    int32_t apiKind = kApiVst3;
+    int32_t apiKind = kApiVst3; // set by the format binding, whatever the effect gives
 };
+
+// config with the API kind of a format binding: each binding passes its effect's configuration through
+// this, so the effect itself names no format.
+constexpr IEffectConfig WithApiKind(IEffectConfig config, int32_t apiKind) {
+    config.apiKind = apiKind;
+    return config;
+}
 
 } // namespace cindermill

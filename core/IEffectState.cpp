@@ -89,6 +89,18 @@ const IPresetSlot* IEffectBase::GetPreset(int index) const {
     return index >= 0 && index < GetPresetCount() ? &mPresets[static_cast<std::size_t>(index)] : nullptr;
 }
 
+bool IEffectBase::CopyPresetName(int index, char* text, std::size_t capacity) const {
+    std::lock_guard lock(mMutex);
+    const IPresetSlot* preset = GetPreset(index);
+    if (text != nullptr && capacity > 0) {
+        const char* name = preset != nullptr ? preset->name : "";
+        const std::size_t length = std::min(std::strlen(name), capacity - 1);
+        std::memcpy(text, name, length);
+        text[length] = '\0';
+    }
+    return preset != nullptr;
+}
+
 bool IEffectBase::SaveHostState(IStateChunk& out) {
     std::lock_guard lock(mMutex);
     out.Clear();

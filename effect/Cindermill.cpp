@@ -20,13 +20,12 @@ IEffectConfig MakeConfig() {
     config.latency = dsp::SaturatorEngine::kLatencySamples;
     config.midiInput = false;
     config.instrument = false;
-    config.apiKind = kApiVst3;
     return config;
 }
 
 } // namespace
 
-Cindermill::Cindermill() : IEffectVST3(MakeConfig()) {
+Cindermill::Cindermill() : IEffectFormat(MakeConfig()) {
     // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
     // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
     SetDeclaredParameterCount(kNumCindermillParams);

@@ -2,7 +2,7 @@
 
 #include "effect/dsp/ModeCrossfade.h"
 #include "effect/dsp/SaturatorEngine.h"
-#include "vst3/IEffectVST3.h"
+#include "format/IEffectFormat.h"
 
 #include <array>
 #include <string_view>
@@ -19,8 +19,9 @@ inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillP
 class ITextControl;
 
 // The stereo two-band saturator plug-in: identity, parameters, factory preset and state hooks around the
-// processing engine. One object is at once plug-in core, VST 3 component and effect.
-class Cindermill final : public IEffectVST3 {
+// processing engine. One object is at once plug-in core, format binding and effect; the build chooses the
+// binding (IEffectFormat is the VST 3 one in the VST 3 module), so this code names no format.
+class Cindermill final : public IEffectFormat {
 public:
     static constexpr int kNumPresets = 20;
 

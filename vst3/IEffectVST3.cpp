@@ -13,7 +13,7 @@ namespace cindermill {
 
 using namespace vst3;
 
-IEffectVST3::IEffectVST3(const IEffectConfig& config) : IEffectBase(config) {
+IEffectVST3::IEffectVST3(const IEffectConfig& config) : IEffectBase(WithApiKind(config, kApiVst3)) {
     ConnectInputs(0, NumInputChannels(), true);
     ConnectOutputs(0, NumOutputChannels(), true);
     CreateBypassDelayLine();

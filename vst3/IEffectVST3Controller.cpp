@@ -131,13 +131,12 @@ tresult PLUGIN_API IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListI
 
 tresult PLUGIN_API IEffectVST3::getProgramName(ProgramListID listId, int32 programIndex,
                                                String128 name) noexcept {
-    // Under the mutex: a program change on the audio thread may be naming an empty slot right now.
     return Entry({.argumentsValid = AllGiven(name),
-                  .stateAllows = listId == static_cast<ProgramListID>(kProgramChangeParamId),
-                  .locked = true},
+                  .stateAllows = listId == static_cast<ProgramListID>(kProgramChangeParamId)},
                  [&] {
-                     const IPresetSlot* preset = GetPreset(programIndex);
-                     widen(name, 128, preset != nullptr ? preset->name : "");
+                     char text[128] = {};
+                     CopyPresetName(programIndex, text, sizeof(text));
+                     widen(name, 128, text);
                      return kResultOk;
                  });
 }

@@ -240,11 +240,7 @@ void IEffectVST3::ProcessPiece(const ProcessData& data, int offset, int frames) 
 
     constexpr ISampleFormat format =
         std::is_same_v<Sample, float> ? ISampleFormat::kFloat32 : ISampleFormat::kFloat64;
-    if (IsBypassed()) {
-        PassThroughBlock(frames, format);
-    } else {
-        ProcessBlock(frames, format);
-    }
+    RunBlock(frames, format);
 }
 
 } // namespace cindermill
