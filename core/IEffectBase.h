@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IBypassCrossfade.h"
 #include "core/IBypassDelayLine.h"
 #include "core/IChannels.h"
 #include "core/IControlUpdates.h"
@@ -199,7 +200,11 @@ public:
 
     // Audio ----------------------------------------------------------------------------------------------
     [[nodiscard]] double GetSampleRate() const { return mSampleRate; }
-    void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+    // Also sets the host bypass's crossfade length for the rate.
+    void SetSampleRate(double sampleRate) {
+        mSampleRate = sampleRate;
+        mHostBypassFade.SetSampleRate(sampleRate);
+    }
     [[nodiscard]] int GetBlockSize() const { return mBlockSize; }
     [[nodiscard]] int GetLatency() const { return mLatency; }
     [[nodiscard]] bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
@@ -244,13 +249,18 @@ public:
     // Runs the effect over the attached buffers and, for kFloat32, narrows every connected output into its
     // host buffer. Refuses (false, nothing touched) frames < 0 or frames > GetBlockSize().
     bool ProcessBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
-    // The bypass path: the delay line when there is a latency and a line, else CopyInputsToOutputs; then
-    // narrows the outputs for kFloat32. Refuses blocks as ProcessBlock does.
+    // The bypass path alone: the delay line when there is a latency and a line, else CopyInputsToOutputs;
+    // then narrows the outputs for kFloat32. Refuses blocks as ProcessBlock does.
     bool PassThroughBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
-    // One block of a format binding: the host-bypass path (PassThroughBlock, delayed by the latency)
-    // while the host bypass is on, else the effect (ProcessBlock). Every binding runs its blocks through
-    // here, so both paths and the switch between them are the same in every format. Refuses blocks as
-    // ProcessBlock does.
+    // One block of a format binding, with the host bypass. Every binding runs its blocks through here, so
+    // both paths and the switch between them are the same in every format. The dry signal (the input
+    // delayed by the latency through the bypass delay line, or the input itself without a latency or a
+    // line) is taken in every block, so it holds the recent input whenever the bypass switches on; the
+    // effect runs in every block, bypassed or not, so its history is current whenever the bypass switches
+    // off. While the bypass is on the outputs are the dry signal; each switch crossfades linearly between
+    // the effect's output and the dry signal over IBypassCrossfade::kSeconds. Before the first block the
+    // bypass applies at once, as nothing has been heard yet. Outside the crossfades the outputs are exactly
+    // those of ProcessBlock or of PassThroughBlock fed in every block. Refuses blocks as ProcessBlock does.
     bool RunBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
     // Copies input i to output i for every i below both channel counts and zeroes the other outputs.
     void CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const;
@@ -317,6 +327,10 @@ public:
 private:
     void CreateChannels(std::string_view channelText);
     void ConvertOutputsToFloat(int frames);
+    // Writes the dry signal of RunBlock into the dry buffers.
+    void TakeDrySignal(int frames);
+    // Blends every output toward its dry buffer by the host bypass's crossfade.
+    void MixDrySignal(int frames);
     [[nodiscard]] bool FitsBlock(int frames) const { return frames >= 0 && frames <= mBlockSize; }
 
     std::vector<IChannelPair> mChannelPairs;
@@ -338,6 +352,11 @@ private:
     int mBlockSize = 0;
     int mLatency = 0;
     std::unique_ptr<IBypassDelayLine> mDelayLine;
+    // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
+    std::vector<double> mDryScratch;
+    std::vector<double*> mDryData;
+    IBypassCrossfade mHostBypassFade;
+    bool mBlockRun = false;
     std::vector<std::string> mParameterGroups;
     std::unique_ptr<IEditorLink> mEditor;
     std::vector<std::unique_ptr<IParameter>> mParameters;

@@ -1,6 +1,7 @@
 #include "TestEffect.h"
 #include "core/IBypassDelayLine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -83,8 +84,9 @@ protected:
         effect.CreateBypassDelayLine();
         effect.SetMaxBlockSize(kBlock);
     }
-    // Runs frames samples counting up from next, in place; returns the outputs of channel 0.
-    std::vector<double> RunInPlace(int frames) {
+    // Runs frames samples counting up from next, in place, through PassThroughBlock (or RunBlock);
+    // returns the outputs of channel 0.
+    std::vector<double> RunInPlace(int frames, bool switching = false) {
         std::vector<double> left(frames), right(frames);
         for (int k = 0; k < frames; ++k) {
             left[k] = static_cast<double>(next + k);
@@ -94,7 +96,8 @@ protected:
         double* buffers[2] = {left.data(), right.data()};
         effect.AttachDoubleInputs(0, 2, buffers);
         effect.AttachDoubleOutputs(0, 2, buffers);
-        EXPECT_TRUE(effect.PassThroughBlock(frames, ISampleFormat::kFloat64));
+        EXPECT_TRUE(switching ? effect.RunBlock(frames, ISampleFormat::kFloat64)
+                              : effect.PassThroughBlock(frames, ISampleFormat::kFloat64));
         for (int k = 0; k < frames; ++k) {
             EXPECT_EQ(right[k], -left[k]);
         }
@@ -123,6 +126,34 @@ TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
     const auto out = RunInPlace(512);
     EXPECT_EQ(out.front(), 489.0);
     EXPECT_EQ(out.back(), 1000.0);
+}
+
+// The bindings' path: the line is fed in every block and the effect (here the core's copy) runs in every
+// block, so each switch blends two current signals, linearly over 441 samples at 44100 Hz, and nothing
+// stale comes out. A bypass set before the first block applies at once.
+TEST_F(BypassedEffectTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
+    constexpr int kFade = 441;
+    effect.SetBypassed(true);
+    auto out = RunInPlace(1000, true);
+    for (int n = 0; n < 1000; ++n) {
+        ASSERT_EQ(out[n], n < 512 ? 0.0 : n - 512 + 1.0) << n;
+    }
+    for (const bool bypassed : {false, true, false}) {
+        SCOPED_TRACE(bypassed);
+        effect.SetBypassed(bypassed);
+        const int first = next;
+        out = RunInPlace(1000, true);
+        for (int k = 0; k < 1000; ++k) {
+            const double input = first + k;
+            const double delayed = input - 512;
+            const double weight = std::min(k + 1, kFade) / static_cast<double>(kFade);
+            const double dry = bypassed ? weight : 1.0 - weight;
+            ASSERT_NEAR(out[k], input * (1.0 - dry) + delayed * dry, 1e-9) << k;
+            if (k >= kFade) {
+                ASSERT_EQ(out[k], bypassed ? delayed : input) << k;
+            }
+        }
+    }
 }
 
 TEST_F(BypassedEffectTest, WithoutLatencyOutputsEqualInputs) {
