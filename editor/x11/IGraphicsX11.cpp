@@ -191,9 +191,7 @@ void IGraphicsX11::OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) 
         PressWithTextEntry(x, y);
         return;
     }
-    if (mWindow) {
-        mWindow->TakeFocus();
-    }
+    // The keyboard focus stays where the host has it: a press takes it only for a text field it opens.
     mPressDelivered = true;
     OnMouseDown(x, y, ToMouseKeys(keys));
     if (GetMouseCapture() >= 0) {
@@ -229,9 +227,6 @@ void IGraphicsX11::OnWindowDoubleClick(int x, int y, const x11::WindowKeys& keys
         PressWithTextEntry(x, y);
         return;
     }
-    if (mWindow) {
-        mWindow->TakeFocus();
-    }
     mPressDelivered = true;
     // A control that takes the double-click as a press holds the pointer through the button's grab.
     OnMouseDoubleClick(x, y, ToMouseKeys(keys));
@@ -253,6 +248,10 @@ bool IGraphicsX11::OnWindowKeyDown(int x, int y, const x11::KeyInput& key) {
         return false;
     }
     return OnKeyDown(x, y, key.code);
+}
+
+void IGraphicsX11::OnWindowConnectionLost() {
+    CloseEditorWindow();
 }
 
 void IGraphicsX11::OnWindowFocusLost() {
@@ -425,6 +424,9 @@ bool IGraphicsX11::TextEntryKey(const x11::KeyInput& key) {
 
 void IGraphicsX11::RunTextEntryStep() {
     std::unique_ptr<TextEntry> entry = std::move(mEntry);
+    if (mWindow) {
+        mWindow->ReturnFocus();
+    }
     const IRectangle box = {entry->rect.left, entry->rect.top, entry->rect.right + 1, entry->rect.bottom + 1};
     if (entry->step == EntryStep::kApply) {
         ApplyTextEntry(*entry->control, entry->parameter, entry->field.Text());
@@ -435,6 +437,9 @@ void IGraphicsX11::RunTextEntryStep() {
 void IGraphicsX11::CloseTextEntry() {
     mPendingArea = mPendingArea.Union(TextEntryRect());
     mEntry.reset();
+    if (mWindow) {
+        mWindow->ReturnFocus();
+    }
 }
 
 // Menu

@@ -74,6 +74,7 @@ private:
     void OnWindowFocusLost() override;
     void OnWindowExpose(int left, int top, int right, int bottom) override;
     void OnWindowTick() override;
+    void OnWindowConnectionLost() override;
 
     // Draws every dirty control and the extra area now.
     void Redraw(const IRectangle& extra);

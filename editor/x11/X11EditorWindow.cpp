@@ -22,8 +22,12 @@ constexpr long kXEmbedEmbeddedNotify = 0;
 constexpr long kXEmbedRequestFocus = 3;
 constexpr long kXEmbedFocusOut = 5;
 
+// Keys are selected only while the window holds the keyboard focus (TakeFocus to ReturnFocus). Otherwise
+// a key typed with the pointer over the editor goes on to its ancestors, as if the editor were not there,
+// and reaches the host's window that has the focus, which is where hosts expect their shortcuts.
 constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            KeyPressMask | KeyReleaseMask | FocusChangeMask | StructureNotifyMask;
+                            FocusChangeMask | StructureNotifyMask;
+constexpr long kFocusedEventMask = kEventMask | KeyPressMask | KeyReleaseMask;
 
 WindowKeys KeysFromState(unsigned int state) {
     WindowKeys keys;
@@ -101,7 +105,11 @@ EditKey EditKeyFor(KeySym symbol) {
 } // namespace
 
 X11EditorWindow::X11EditorWindow(Display* display, IEditorRunLoop& loop, IWindowClient& client)
-    : mDisplay(display), mLoop(loop), mClient(client) {}
+    : mDisplay(display),
+      mGuard(std::make_unique<X11ConnectionGuard>(
+          display, [](void* window) { static_cast<X11EditorWindow*>(window)->mConnectionLost = true; },
+          this)),
+      mLoop(loop), mClient(client) {}
 
 std::unique_ptr<X11EditorWindow> X11EditorWindow::Open(unsigned long parent, int x, int y, int width,
                                                        int height, int timerMilliseconds,
@@ -171,7 +179,11 @@ X11EditorWindow::~X11EditorWindow() {
         mLoop.StopWatching(*this);
     }
     {
+        // On a broken connection the requests go nowhere (Xlib drops them); the memory is still freed.
         X11ErrorTrap trap(mDisplay);
+        if (mConnectionLost) {
+            trap.Abandon();
+        }
         if (mGc != nullptr) {
             XFreeGC(mDisplay, mGc);
         }
@@ -182,7 +194,7 @@ X11EditorWindow::~X11EditorWindow() {
             XDestroyWindow(mDisplay, mWindow);
         }
     }
-    XCloseDisplay(mDisplay);
+    XCloseDisplay(mDisplay); // the guard goes after it, in case closing meets the broken connection
 }
 
 void X11EditorWindow::SetEmbedInfo(bool mapped) {
@@ -204,10 +216,28 @@ void X11EditorWindow::Show() {
     }
 }
 
+void X11EditorWindow::ReportConnectionLost() {
+    if (mConnectionLossReported) {
+        return;
+    }
+    mConnectionLossReported = true;
+    mWindow = 0;
+    // The descriptor stays readable at its end: the loop must not call us for it any more.
+    if (mTimerStarted) {
+        mTimerStarted = false;
+        mLoop.StopTimer(*this);
+    }
+    if (mWatching) {
+        mWatching = false;
+        mLoop.StopWatching(*this);
+    }
+    mClient.OnWindowConnectionLost();
+}
+
 void X11EditorWindow::OnRunLoopTimer() {
     const std::shared_ptr<bool> alive = mAlive;
     ProcessPendingEvents();
-    if (!*alive) {
+    if (!*alive || mConnectionLost) {
         return;
     }
     {
@@ -215,8 +245,11 @@ void X11EditorWindow::OnRunLoopTimer() {
         Show();
     }
     mClient.OnWindowTick();
-    if (*alive) {
+    if (*alive && !mConnectionLost) {
         XFlush(mDisplay);
+    }
+    if (*alive && mConnectionLost) {
+        ReportConnectionLost();
     }
 }
 
@@ -226,15 +259,20 @@ void X11EditorWindow::OnRunLoopReadable(int /*fd*/) {
 
 void X11EditorWindow::ProcessPendingEvents() {
     const std::shared_ptr<bool> alive = mAlive;
-    X11ErrorTrap trap(mDisplay);
-    while (XPending(mDisplay) > 0) {
-        XEvent event;
-        XNextEvent(mDisplay, &event);
-        Dispatch(event);
-        if (!*alive) {
-            trap.Abandon(); // the window was closed by what the event did, and its connection with it
-            return;
+    {
+        X11ErrorTrap trap(mDisplay);
+        while (!mConnectionLost && XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            Dispatch(event);
+            if (!*alive) {
+                trap.Abandon(); // the window was closed by what the event did, and its connection with it
+                return;
+            }
         }
+    }
+    if (mConnectionLost) {
+        ReportConnectionLost(); // may close the window: nothing may follow
     }
 }
 
@@ -470,6 +508,12 @@ void X11EditorWindow::TakeFocus() {
         return;
     }
     X11ErrorTrap trap(mDisplay);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    if (focus != mWindow) {
+        mFocusBefore = focus;
+    }
     if (mEmbedder != 0) {
         XEvent message{};
         message.xclient.type = ClientMessage;
@@ -480,8 +524,30 @@ void X11EditorWindow::TakeFocus() {
         message.xclient.data.l[1] = kXEmbedRequestFocus;
         XSendEvent(mDisplay, mEmbedder, False, NoEventMask, &message);
     }
+    XSelectInput(mDisplay, mWindow, kFocusedEventMask);
     if (mMapped) {
         XSetInputFocus(mDisplay, mWindow, RevertToParent, CurrentTime);
+    }
+}
+
+void X11EditorWindow::ReturnFocus() {
+    const Window before = mFocusBefore;
+    mFocusBefore = 0;
+    if (mWindow == 0) {
+        return;
+    }
+    X11ErrorTrap trap(mDisplay);
+    XSelectInput(mDisplay, mWindow, kEventMask);
+    if (before == 0) {
+        return;
+    }
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    // PointerRoot (1) and None (0) are focus modes, not windows; a window that went meanwhile fails
+    // harmlessly inside the trap.
+    if (focus == mWindow) {
+        XSetInputFocus(mDisplay, before, RevertToParent, CurrentTime);
     }
 }
 

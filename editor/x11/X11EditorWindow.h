@@ -17,6 +17,8 @@ union _XEvent;
 
 namespace cindermill::x11 {
 
+class X11ConnectionGuard;
+
 struct WindowKeys {
     bool left = false;
     bool right = false;
@@ -52,6 +54,9 @@ public:
     virtual void OnWindowExpose(int left, int top, int right, int bottom) = 0;
     // The periodic timer.
     virtual void OnWindowTick() = 0;
+    // The connection to the X server broke (the server went away): the window has already left the run
+    // loop and can do nothing more; the client closes it.
+    virtual void OnWindowConnectionLost() = 0;
 
 protected:
     ~IWindowClient() = default;
@@ -91,8 +96,14 @@ public:
     void GetPosition(int& x, int& y);
     // The window's origin on the screen.
     void GetScreenOrigin(int& x, int& y);
-    // Takes the keyboard focus (through the embedder when there is one).
+    // Takes the keyboard focus (through the embedder when there is one), remembering who had it, and
+    // receives keys from then on. Without it the window takes no keys: they go to the host's window.
     void TakeFocus();
+    // Gives the keyboard focus back to the window that had it before TakeFocus, if the focus is still
+    // ours, and stops receiving keys: keys typed after that go to the host's window, as before.
+    void ReturnFocus();
+    // Whether the connection to the X server broke.
+    [[nodiscard]] bool IsConnectionLost() const { return mConnectionLost; }
     // Hides the pointer over the window, remembering where it is; ShowPointer puts it back there.
     void HidePointer();
     void ShowPointer();
@@ -106,6 +117,8 @@ private:
     void OnRunLoopTimer() override;
     void OnRunLoopReadable(int fd) override;
     void Dispatch(const _XEvent& event);
+    // Leaves the run loop and tells the client, once, after the connection broke.
+    void ReportConnectionLost();
     void OnButtonPress(const _XEvent& event);
     void OnButtonRelease(const _XEvent& event);
     void OnKeyPress(const _XEvent& event);
@@ -116,6 +129,8 @@ private:
     void SetEmbedInfo(bool mapped);
 
     _XDisplay* mDisplay;
+    // Keeps a broken connection from ending the process (it only sets mConnectionLost).
+    std::unique_ptr<X11ConnectionGuard> mGuard;
     IEditorRunLoop& mLoop;
     IWindowClient& mClient;
     // Cleared when the window goes, so callbacks running at that moment can see it.
@@ -134,6 +149,10 @@ private:
     bool mWatching = false;
     bool mMapped = false;
     bool mShown = false;
+    bool mConnectionLost = false;
+    bool mConnectionLossReported = false;
+    // The window that had the keyboard focus when TakeFocus took it (0: none remembered).
+    unsigned long mFocusBefore = 0;
     unsigned long mXEmbedAtom = 0;
     unsigned long mXEmbedInfoAtom = 0;
     // Area of the expose events gathered until the last of a series.

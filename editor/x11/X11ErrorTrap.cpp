@@ -1,5 +1,7 @@
 #include "editor/x11/X11ErrorTrap.h"
 
+#include <algorithm>
+
 namespace cindermill::x11 {
 
 namespace {
@@ -9,6 +11,11 @@ XErrorHandler gPreviousHandler = nullptr;
 Display* gTrappedDisplays[8] = {};
 int gDepth = 0;
 int gErrorCount = 0;
+
+// The guarded connections and the I/O error handler that was installed before the first guard.
+XIOErrorHandler gPreviousIoHandler = nullptr;
+Display* gGuardedDisplays[16] = {};
+int gGuardCount = 0;
 
 int TrapHandler(Display* display, XErrorEvent* error) {
     for (int i = 0; i < gDepth; ++i) {
@@ -50,6 +57,58 @@ bool X11ErrorTrap::Failed() {
     }
     XSync(mDisplay, False);
     return gErrorCount != mErrorsBefore;
+}
+
+namespace {
+
+bool IsGuarded(Display* display) {
+    return std::find(gGuardedDisplays, gGuardedDisplays + gGuardCount, display) !=
+           gGuardedDisplays + gGuardCount;
+}
+
+int GuardIoHandler(Display* display) {
+    if (IsGuarded(display)) {
+        return 0; // Xlib goes on to the guard's exit handler
+    }
+    return gPreviousIoHandler != nullptr ? gPreviousIoHandler(display) : 0;
+}
+
+} // namespace
+
+X11ConnectionGuard::X11ConnectionGuard(Display* display, LostCallback onLost, void* data)
+    : mDisplay(display), mOnLost(onLost), mData(data) {
+    constexpr int capacity = static_cast<int>(sizeof gGuardedDisplays / sizeof gGuardedDisplays[0]);
+    if (gGuardCount == 0) {
+        gPreviousIoHandler = XSetIOErrorHandler(GuardIoHandler);
+    }
+    if (gGuardCount < capacity) {
+        gGuardedDisplays[gGuardCount++] = display;
+    }
+    XSetIOErrorExitHandler(display, &X11ConnectionGuard::OnExit, this);
+}
+
+X11ConnectionGuard::~X11ConnectionGuard() {
+    Display** end = gGuardedDisplays + gGuardCount;
+    Display** found = std::find(gGuardedDisplays, end, mDisplay);
+    if (found == end) {
+        return;
+    }
+    std::copy(found + 1, end, found);
+    --gGuardCount;
+    if (gGuardCount == 0) {
+        const XIOErrorHandler current = XSetIOErrorHandler(gPreviousIoHandler);
+        if (current != GuardIoHandler) {
+            XSetIOErrorHandler(current); // the host's own handler, installed after ours, stays
+        }
+        gPreviousIoHandler = nullptr;
+    }
+}
+
+void X11ConnectionGuard::OnExit(Display* /*display*/, void* guard) {
+    // Returning makes Xlib give up on the connection instead of ending the process: later calls on it
+    // return at once.
+    const auto* self = static_cast<const X11ConnectionGuard*>(guard);
+    self->mOnLost(self->mData);
 }
 
 } // namespace cindermill::x11

@@ -27,4 +27,27 @@ private:
     int mErrorsBefore;
 };
 
+// Keeps a fatal I/O error on one of our connections (the server went away, the socket broke) from ending
+// the process. Xlib first calls the process-wide I/O error handler, whose default ends the process, and
+// then the connection's exit handler: while a connection is guarded, a handler of ours answers for it
+// and passes every other connection on to the handler that was there before; the guard's exit handler
+// only reports the loss, so the host keeps running. The handler is taken back when the last guard goes,
+// unless the host has installed another one meanwhile.
+class X11ConnectionGuard {
+public:
+    using LostCallback = void (*)(void* data);
+
+    X11ConnectionGuard(Display* display, LostCallback onLost, void* data);
+    X11ConnectionGuard(const X11ConnectionGuard&) = delete;
+    X11ConnectionGuard& operator=(const X11ConnectionGuard&) = delete;
+    ~X11ConnectionGuard();
+
+private:
+    static void OnExit(Display* display, void* guard);
+
+    Display* mDisplay;
+    LostCallback mOnLost;
+    void* mData;
+};
+
 } // namespace cindermill::x11

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace cindermill::test {
 namespace {
@@ -319,16 +321,81 @@ TEST_F(EditorViewTest, ARightPressOpensTheHostMenuForTheParameter) {
     EXPECT_EQ(events[0].id, kInGainId);
 }
 
+// Without a focus given by the host (the server's default: keys go to the window under the pointer), keys
+// typed over the editor still reach the host's window, from the keyboard and not sent on by the editor.
 TEST_F(EditorViewTest, UnhandledKeysReachTheHostWindow) {
     auto session = Open();
     display.Click(session->EditorWindow(), kSaturationX, kSaturationY);
     Settle();
-    const int before = display.ForwardedKeyPresses();
+    display.ProcessEvents();
+    const int before = display.DirectKeyPresses();
+    const int forwarded = display.ForwardedKeyPresses();
     display.Tap(XK_q);
     display.Tap(XK_F2);
     Settle();
     display.ProcessEvents();
-    EXPECT_EQ(display.ForwardedKeyPresses(), before + 2);
+    EXPECT_EQ(display.DirectKeyPresses(), before + 2);
+    EXPECT_EQ(display.ForwardedKeyPresses(), forwarded);
+}
+
+// Hosts keep the keyboard focus in their own window for their shortcuts (space starts the transport). A
+// click in the editor leaves it there; only the text field takes it, and gives it back when it closes.
+TEST_F(EditorViewTest, AClickLeavesTheKeyboardWithTheHostAndTheTextFieldGivesItBack) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    display.Focus(session->topLevel);
+    Settle();
+    display.ProcessEvents();
+    for (const auto& [x, y] : {std::pair{200, 30}, std::pair{kSaturationX, kSaturationY}}) {
+        display.Click(window, x, y);
+        Settle();
+        EXPECT_EQ(display.FocusWindow(), session->topLevel) << x << "," << y;
+        const int before = display.DirectKeyPresses();
+        display.Tap(XK_space);
+        Settle();
+        display.ProcessEvents();
+        EXPECT_EQ(display.DirectKeyPresses(), before + 1)
+            << "the key after a click reaches the host's window";
+    }
+
+    display.Click(window, kOutGainTextX, kOutGainTextY);
+    Settle();
+    EXPECT_EQ(display.FocusWindow(), window) << "the open text field has the keys";
+    display.Type("2");
+    display.Tap(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(session->Plain(kOutGainId) - 2.0) < 1e-9; }));
+    Settle();
+    EXPECT_EQ(display.FocusWindow(), session->topLevel) << "the closed field gave the focus back";
+    display.ProcessEvents();
+    const int before = display.DirectKeyPresses();
+    display.Tap(XK_space);
+    Settle();
+    display.ProcessEvents();
+    EXPECT_EQ(display.DirectKeyPresses(), before + 1);
+}
+
+// The X server going away while the editor is open (seen through the editor's own connection) closes the
+// editor; the host goes on, and removing the view afterwards is as usual.
+TEST_F(EditorViewTest, ABrokenConnectionClosesTheEditorAndTheHostGoesOn) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    ASSERT_NE(window, 0u);
+    const int registrations = session->runLoop->Registrations();
+    ASSERT_GT(registrations, 0);
+    // The descriptor the editor watches on the host's loop is its own connection to the server.
+    int editorFd = -1;
+    for (int fd = 3; fd < 1024; ++fd) {
+        if (fd != display.Fd() && loop.HasWatch(fd)) {
+            editorFd = fd;
+        }
+    }
+    ASSERT_GE(editorFd, 0);
+    ::shutdown(editorFd, SHUT_RDWR);
+    EXPECT_TRUE(WaitFor([&] { return session->runLoop->Registrations() == 0; }));
+    Settle();
+    session->Remove();
+    EXPECT_EQ(session->runLoop->Registrations(), 0);
+    EXPECT_TRUE(display.IsUsable());
 }
 
 TEST_F(EditorViewTest, TheClipboardLoadAppliesAPresetLine) {

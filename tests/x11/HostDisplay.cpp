@@ -313,6 +313,18 @@ Picture HostDisplay::Capture(Window window) {
     return picture;
 }
 
+void HostDisplay::Focus(Window window) {
+    XSetInputFocus(mDisplay, window, RevertToParent, CurrentTime);
+    XSync(mDisplay, False);
+}
+
+Window HostDisplay::FocusWindow() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(mDisplay, &focus, &revert);
+    return focus;
+}
+
 void HostDisplay::ProcessEvents() {
     while (XPending(mDisplay) > 0) {
         XEvent event;
@@ -320,6 +332,8 @@ void HostDisplay::ProcessEvents() {
         if (event.type == KeyPress && event.xkey.send_event) {
             ++mForwardedKeyPresses;
             mLastForwardedKeycode = event.xkey.keycode;
+        } else if (event.type == KeyPress) {
+            ++mDirectKeyPresses;
         }
     }
 }

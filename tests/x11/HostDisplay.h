@@ -71,15 +71,22 @@ public:
 
     Picture Capture(XWindow window);
 
+    // The keyboard focus: given to a window as a host's toolkit gives it to its main window, and where it is.
+    void Focus(XWindow window);
+    [[nodiscard]] XWindow FocusWindow();
+
     // Handles the events that have arrived: keys reaching the top-level windows are counted.
     void ProcessEvents();
     [[nodiscard]] int ForwardedKeyPresses() const { return mForwardedKeyPresses; }
     [[nodiscard]] unsigned int LastForwardedKeycode() const { return mLastForwardedKeycode; }
+    // Key presses that reached a top-level window from the keyboard itself (it had the focus).
+    [[nodiscard]] int DirectKeyPresses() const { return mDirectKeyPresses; }
 
 private:
     _XDisplay* mDisplay = nullptr;
     bool mHasXTest = false;
     int mForwardedKeyPresses = 0;
+    int mDirectKeyPresses = 0;
     unsigned int mLastForwardedKeycode = 0;
 };
 

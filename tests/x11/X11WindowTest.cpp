@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <sys/socket.h>
 #include <vector>
 
 namespace cindermill::test {
@@ -51,6 +52,7 @@ public:
     void OnWindowFocusLost() override { ++focusLosses; }
     void OnWindowExpose(int, int, int, int) override { ++exposes; }
     void OnWindowTick() override { ++ticks; }
+    void OnWindowConnectionLost() override { ++connectionLosses; }
 
     void Add(const std::string& what, int x, int y, const WindowKeys& held) {
         events.push_back(what + " " + std::to_string(x) + "," + std::to_string(y) + " " + Flags(held));
@@ -62,6 +64,7 @@ public:
     int focusLosses = 0;
     int exposes = 0;
     int ticks = 0;
+    int connectionLosses = 0;
 };
 
 class X11WindowTest : public ::testing::Test {
@@ -280,6 +283,30 @@ TEST_F(X11WindowTest, MapsKeysAndPassesUnhandledOnesToTheHostWindow) {
     host.Tap(XK_q);
     Settle();
     EXPECT_EQ(host.ForwardedKeyPresses(), forwarded) << "a key the editor took stays with it";
+}
+
+// The server going away is seen by the window as its connection's end: shutting the socket down makes
+// Xlib meet exactly that, without taking the test's server away.
+TEST_F(X11WindowTest, ABrokenConnectionEndsTheWindowAndNotTheProcess) {
+    OpenWindow();
+    int windowFd = -1; // the window's own connection: the one descriptor it watches on the loop
+    for (int fd = 3; fd < 1024 && windowFd < 0; ++fd) {
+        windowFd = loop.HasWatch(fd) ? fd : -1;
+    }
+    ASSERT_GE(windowFd, 0);
+    ::shutdown(windowFd, SHUT_RDWR);
+    EXPECT_TRUE(loop.RunUntil([&] { return client.connectionLosses > 0; }, 2s));
+    loop.RunFor(100ms);
+    EXPECT_EQ(client.connectionLosses, 1);
+    EXPECT_TRUE(window->IsConnectionLost());
+    EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0) << "the window left the run loop";
+    // What the client may still call on it does nothing, and closing frees it.
+    std::vector<std::uint32_t> pixels(460 * 204, 0xFF000000u);
+    window->Paint(pixels.data(), 460, 0, 0, 460, 204);
+    window->TakeFocus();
+    window->ReturnFocus();
+    window.reset();
+    EXPECT_TRUE(host.IsUsable());
 }
 
 TEST_F(X11WindowTest, PaintsOnlyTheAreaAsked) {
