@@ -257,16 +257,34 @@ bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
     if (!FitsBlock(frames)) {
         return false;
     }
-    mHostBypassFade.SetTarget(IsBypassed());
+    const bool bypassed = IsBypassed();
+    mHostBypassFade.SetTarget(bypassed);
     if (!mBlockRun) {
         mHostBypassFade.Settle();
         mBlockRun = true;
     }
     // The dry signal first: the effect may write its outputs over the inputs (64-bit blocks in place).
     TakeDrySignal(frames);
-    ProcessDoubleBlock(mInputData.data(), mOutputData.data(), frames);
-    if (mHostBypassFade.Target() || !mHostBypassFade.Settled()) {
-        MixDrySignal(frames);
+    if (bypassed && mHostBypassFade.Settled()) {
+        // Only the dry signal is heard, so the effect rests.
+        mEffectResting = true;
+        for (std::size_t j = 0; j < mOutputData.size() && j < mDryData.size(); ++j) {
+            if (mOutputData[j] != nullptr && mDryData[j] != nullptr) {
+                std::copy_n(mDryData[j], frames, mOutputData[j]);
+            }
+        }
+    } else {
+        if (mEffectResting) {
+            // What the effect still holds from before the bypass must pass unheard: the dry signal
+            // plays on until the effect's output comes wholly from the input since it resumed.
+            mEffectResting = false;
+            mHostBypassFade.Hold(ResumeHoldSamples());
+            OnResumeAfterBypass();
+        }
+        ProcessDoubleBlock(mInputData.data(), mOutputData.data(), frames);
+        if (bypassed || !mHostBypassFade.Settled()) {
+            MixDrySignal(frames);
+        }
     }
     if (format == ISampleFormat::kFloat32) {
         ConvertOutputsToFloat(frames);

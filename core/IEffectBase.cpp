@@ -152,6 +152,8 @@ void IEffectBase::ChangeLatency(int samples) {
 
 void IEffectBase::OnPresetRestored() {}
 
+void IEffectBase::OnResumeAfterBypass() {}
+
 // Identity ------------------------------------------------------------------------------------------------
 
 int IEffectBase::GetVersionCode() const {

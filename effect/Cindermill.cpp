@@ -130,4 +130,9 @@ void Cindermill::OnPresetRestored() {
     std::lock_guard lock(GetMutex());
 }
 
+void Cindermill::OnResumeAfterBypass() {
+    std::lock_guard lock(GetMutex());
+    ForEachEngine([](dsp::SaturatorEngine& engine) { engine.EndFade(); });
+}
+
 } // namespace cindermill

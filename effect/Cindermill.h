@@ -41,6 +41,9 @@ public:
     int LoadState(const IStateChunk& chunk, int position) override;
     // Takes and releases the plug-in mutex.
     void OnPresetRestored() override;
+    // The engine was not run through a host bypass and what it held is not heard: a fade-in started
+    // meanwhile (a state load, a new sample rate) ends, so that the effect comes back at its level.
+    void OnResumeAfterBypass() override;
 
     [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
     // The editor's line for preset messages (null when no editor could be made).

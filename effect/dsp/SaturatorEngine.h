@@ -71,6 +71,8 @@ public:
 
     // Raises the fade-in with a length in seconds, restarting its counter only when asked.
     void StartFade(double seconds, bool resetCounter) { mFade.Start(seconds, resetCounter); }
+    // Ends a running fade-in at once.
+    void EndFade() { mFade = FadeIn{}; }
 
     // Installs the working design into all four filters; delay lines and phase outputs keep
     // what they hold.

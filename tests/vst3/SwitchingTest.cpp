@@ -40,12 +40,14 @@ struct Switch {
     double on;  // normalised value of the first switch
     double off; // and of the switch back
     bool bypass;
+    bool fromStart = false; // the first switch comes with the first block, as when a project opens
 };
 
 const Switch kSwitches[] = {
     {"host bypass", kHostBypassId, 1.0, 0.0, true},
     {"Bypass", kBypassId, 1.0, 0.0, true},
     {"mode A to C", kModeId, 2.0 / 3.0, 0.0, false},
+    {"host bypass from the start", kHostBypassId, 1.0, 0.0, true, true},
 };
 
 std::vector<double> Sine() {
@@ -73,7 +75,8 @@ std::vector<double> Play(int blockSize, const Switch* change) {
             changes.AddChange(kSaturationId, effect.controller->plainParamToNormalized(kSaturationId, 50.0));
             changes.AddChange(kModeId, 0.0);
         }
-        for (const auto& [at, value] : {std::pair{kSwitchOn, change ? change->on : 0.0},
+        const int switchOn = change != nullptr && change->fromStart ? 0 : kSwitchOn;
+        for (const auto& [at, value] : {std::pair{switchOn, change ? change->on : 0.0},
                                         std::pair{kSwitchOff, change ? change->off : 0.0}}) {
             if (change != nullptr && at >= start && at < start + blockSize) {
                 changes.AddChange(change->id, value, at - start);
@@ -121,7 +124,7 @@ void ExpectSmoothSwitches(int blockSize) {
                                   " bits, block " + std::to_string(blockSize);
         SCOPED_TRACE(label);
         const std::vector<double> out = Play<Sample>(blockSize, &change);
-        // The steady states: before the switch, switched, and switched back.
+        // The steady states: before the switch (or already switched), switched, and switched back.
         const Level before = Measure(out, kSteadyFrom, kSwitchOn - kLargestBlock);
         const Level during = Measure(out, kSwitchOn + kSettled, kSwitchOff - kLargestBlock);
         const Level after = Measure(out, kSwitchOff + kSettled, kFrames);
@@ -140,7 +143,7 @@ void ExpectSmoothSwitches(int blockSize) {
             quietest = std::min(quietest, Measure(out, from, from + 256).rms);
         }
         EXPECT_GE(quietest, 0.3 * steadyRms);
-        std::printf("%-11s %2zu bits, block %4d: steady steps %.4f %.4f, switching %.4f and back %.4f (%.2f "
+        std::printf("%-26s %2zu bits, block %4d: steady steps %.4f %.4f, switching %.4f and back %.4f (%.2f "
                     "and %.2f times the largest steady step); quietest window %.0f %% of the steady RMS\n",
                     change.name, 8 * sizeof(Sample), blockSize, before.step, during.step, switchOn.step,
                     switchOff.step, switchOn.step / steadyStep, switchOff.step / steadyStep,
@@ -148,15 +151,18 @@ void ExpectSmoothSwitches(int blockSize) {
 
         if (change.bypass) {
             // Settled, a bypass plays the input of a latency before, nothing stale and nothing missing.
-            for (int i = kSwitchOn + kSettled; i < kSwitchOff - kLargestBlock; ++i) {
+            for (int i = change.fromStart ? kLatency : kSwitchOn + kSettled; i < kSwitchOff - kLargestBlock;
+                 ++i) {
                 ASSERT_EQ(
                     out[static_cast<std::size_t>(i)],
                     static_cast<double>(static_cast<Sample>(sine[static_cast<std::size_t>(i - kLatency)])))
                     << i;
             }
-            // Switched back, the effect plays exactly what it would have played had it never switched.
+            // Switched back, the effect plays what it would have played had it never switched. (A host
+            // bypass rests the engine; what it held then is not heard, and it has caught up here.)
             for (int i = kSwitchOff + kSettled; i < kFrames; ++i) {
-                ASSERT_EQ(out[static_cast<std::size_t>(i)], unswitched[static_cast<std::size_t>(i)]) << i;
+                ASSERT_NEAR(out[static_cast<std::size_t>(i)], unswitched[static_cast<std::size_t>(i)], 1e-9)
+                    << i;
             }
         }
     }
