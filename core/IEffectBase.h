@@ -324,6 +324,9 @@ public:
     // or a name is missing.
     bool WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                          std::string_view presetName) const;
+    // The line WritePresetText writes, line break included; empty when a name is missing.
+    [[nodiscard]] std::string FormatPresetText(std::span<const std::string_view> enumNames,
+                                               std::string_view presetName) const;
     // The clipboard load of the editor's preset button (UI thread). Reads text by the enumerator names
     // (enumNames by parameter index, see IPresetTextReader) and applies every named value that differs
     // from the current one as a user edit does: ChangeParameter with the preset-text origin, so the value

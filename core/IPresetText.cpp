@@ -3,46 +3,61 @@
 
 #include <charconv>
 #include <cstdio>
+#include <string>
 
 namespace cindermill {
 
 bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                                   std::string_view presetName) const {
-    const int count = mDeclaredParameterCount;
-    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(count)) {
+    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(mDeclaredParameterCount)) {
         return false;
     }
+    const std::string text = FormatPresetText(enumNames, presetName);
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
         return false;
     }
-    std::fprintf(file, "  MakePresetFromNamedParams(\"%.*s\",%d", static_cast<int>(presetName.size()),
-                 presetName.data(), count);
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return true;
+}
+
+std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enumNames,
+                                          std::string_view presetName) const {
+    const int count = mDeclaredParameterCount;
+    if (enumNames.size() < static_cast<std::size_t>(count)) {
+        return {};
+    }
+    std::string text = "  MakePresetFromNamedParams(\"";
+    // A name ends at a NUL character, as a C string would.
+    text += presetName.substr(0, presetName.find('\0'));
+    text += "\",";
+    text += std::to_string(count);
     for (int i = 0; i < count; ++i) {
         const IParameter& param = *mParameters[static_cast<std::size_t>(i)];
-        const std::string_view name = enumNames[static_cast<std::size_t>(i)];
-        std::fprintf(file, ",  %.*s, ", static_cast<int>(name.size()), name.data());
+        text += ",  ";
+        text += enumNames[static_cast<std::size_t>(i)];
+        text += ", ";
         switch (param.Kind()) {
         case kParamBool:
-            std::fputs(param.Value() >= 0.5 ? "true" : "false", file);
+            text += param.Value() >= 0.5 ? "true" : "false";
             break;
         case kParamInt:
         case kParamEnum:
-            std::fprintf(file, "%d", param.IntValue());
+            text += std::to_string(param.IntValue());
             break;
         default: {
             // Six decimals with a point whatever the process locale, so the reader can take it back.
             char number[400];
             const auto result =
                 std::to_chars(number, number + sizeof(number), param.Value(), std::chars_format::fixed, 6);
-            std::fwrite(number, 1, static_cast<std::size_t>(result.ptr - number), file);
+            text.append(number, static_cast<std::size_t>(result.ptr - number));
             break;
         }
         }
     }
-    std::fputs(");\n", file);
-    std::fclose(file);
-    return true;
+    text += ");\n";
+    return text;
 }
 
 } // namespace cindermill

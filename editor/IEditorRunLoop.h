@@ -36,19 +36,3 @@ public:
 };
 
 } // namespace cindermill
-
-namespace cindermill {
-
-// Implemented by graphics contexts whose window needs the host's loop (the X11 layer). The binding hands
-// the loop over before it opens the window and takes it away (null) once the window is closed; without a
-// loop such a context opens no window.
-class IEditorRunLoopUser {
-public:
-    virtual void SetEditorRunLoop(IEditorRunLoop* loop) = 0;
-    [[nodiscard]] virtual IEditorRunLoop* GetEditorRunLoop() const = 0;
-
-protected:
-    ~IEditorRunLoopUser() = default;
-};
-
-} // namespace cindermill

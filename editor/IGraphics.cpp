@@ -115,6 +115,23 @@ IBitmapStrip IGraphics::LoadImageStrip(int resourceId, const char* name, int fra
     return strip;
 }
 
+unsigned IGraphics::OpenEditorWindowOn(void* parent, IEditorRunLoop* loop) {
+    if (NeedsEditorRunLoop()) {
+        if (loop == nullptr) {
+            return 0; // no thread of ours: without the host's loop the window could not run
+        }
+        SetEditorRunLoop(loop);
+    }
+    if (OpenEditorWindow(parent) == nullptr) {
+        // A failed opening leaves no window; the loop goes back unless an open window still runs on it.
+        if (NeedsEditorRunLoop() && GetEditorWindow() == nullptr) {
+            SetEditorRunLoop(nullptr);
+        }
+        return 0;
+    }
+    return ++mWindowOpening;
+}
+
 void IGraphics::SetKeyCatcher(std::unique_ptr<IControl> control) {
     if (control) {
         control->mGraphics = this;

@@ -3,6 +3,7 @@
 // and the set of platform slots a window layer implements.
 
 #include "core/IEditorLink.h"
+#include "editor/IEditorRunLoop.h"
 #include "editor/IEditorTypes.h"
 #include "editor/raster/Bitmap.h"
 
@@ -104,6 +105,10 @@ public:
     // Hide the pointer (remembering where it is) and show it again at that place. Default: nothing.
     virtual void HidePointer();
     virtual void ShowPointer();
+    // Window layers that take their timer and window events from the host's run loop (X11) answer true
+    // and are handed the loop before their window opens (null once it closed). Default: no loop needed.
+    [[nodiscard]] virtual bool NeedsEditorRunLoop() const { return false; }
+    virtual void SetEditorRunLoop(IEditorRunLoop* /*loop*/) {}
     // Loads the image with the given resource ID. Returns null unless name ends in ".png" (any case) and
     // the image exists and decodes. The result goes into the process-wide bitmap cache.
     virtual std::unique_ptr<raster::Bitmap> LoadPlatformBitmap(int resourceId, const char* name) = 0;
@@ -193,6 +198,14 @@ public:
     // The control under (x, y), topmost first (the capturing control during a gesture); -1 for none.
     [[nodiscard]] int HitTest(int x, int y) const;
 
+    // Opening for a host (IEditorAttachment) ------------------------------------------------------------
+    // Hands the layer the run loop (when it needs one; without it nothing opens) and opens the window in
+    // parent. Returns the number of this opening (counting from 1), or 0 when nothing opened.
+    unsigned OpenEditorWindowOn(void* parent, IEditorRunLoop* loop);
+    // The number of the last successful opening (0 before the first): the window open now, if any, is
+    // that opening's.
+    [[nodiscard]] unsigned GetWindowOpening() const { return mWindowOpening; }
+
     // Access ------------------------------------------------------------------------------------------
     [[nodiscard]] IEffectBase& GetPlugin() const { return mPlugin; }
     [[nodiscard]] int Width() const { return mWidth; }
@@ -227,6 +240,7 @@ private:
     int mWidth;
     int mHeight;
     int mFrameRate;
+    unsigned mWindowOpening = 0;
     int mMouseCapture = -1;
     // The parameter whose gesture the current press began (-1: none); the release ends it.
     int mPressGesture = -1;

@@ -6,7 +6,7 @@
 #   bash tools/demo.sh [--install] [OUTPUT_FOLDER]
 #
 # --install first installs the Debian packages the build needs, builds the module and installs it
-# (cmake --install ... --component vst3).
+# (cmake --install ... --component vst3) with the factory presets (--component presets).
 # OUTPUT_FOLDER defaults to ./demo-output. The build folder is build/release (CINDERMILL_BUILD_DIR
 # chooses another); the module path can be overridden with CINDERMILL_MODULE.
 set -euo pipefail
@@ -36,7 +36,7 @@ done
 
 tool=$build/tools/render/cindermill-render
 targets=(cindermill-render)
-[ $install -eq 1 ] && targets+=(cindermill_vst3_module)
+[ $install -eq 1 ] && targets+=(cindermill_vst3_module cindermill_factory_presets)
 if [ ! -x "$tool" ] || [ $install -eq 1 ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -45,6 +45,8 @@ if [ ! -x "$tool" ] || [ $install -eq 1 ]; then
 fi
 if [ $install -eq 1 ]; then
     cmake --install "$build" --component vst3 >/dev/null
+    # The factory presets where hosts list the user's presets (~/.vst3/presets/Marrowline/Cindermill).
+    cmake --install "$build" --component presets >/dev/null
 fi
 if [ ! -e "$module" ]; then
     echo "demo: no module at $module" >&2
@@ -65,3 +67,6 @@ echo "Cindermill demo, rendered through $module:"
 echo "  $out/test-signal.wav        the generated 4-second stereo test signal"
 echo "  $out/dry.wav                dry: the signal through the host bypass (identical to it)"
 echo "  $out/saturated-mode-c.wav   Saturation 60 %, mode C"
+if [ $install -eq 1 ]; then
+    echo "The twenty factory presets are in ~/.vst3/presets/Marrowline/Cindermill/ (unless CINDERMILL_PRESET_INSTALL_DIR says otherwise)."
+fi

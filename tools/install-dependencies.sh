@@ -24,10 +24,15 @@ packages=(
     libsndfile1-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     # The Linux editor: Xlib, and for its tests XTest.
     libx11-dev libxtst-dev
+    # The LV2 bundle: the format's headers, and lilv for the bench tool's LV2 host and the tests.
+    lv2-dev liblilv-dev
 )
 if [ $tests -eq 1 ]; then
     packages+=(
         ardour
+        # The LV2 bundle in Debian's lilv tools (lv2info, lv2apply, lv2bench), lv2_validate's checker and
+        # python3 for the test that compares lv2apply's output.
+        lilv-utils sordi python3
         # A virtual X server for the editor tests.
         xvfb
         # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,

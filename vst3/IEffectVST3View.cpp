@@ -16,7 +16,7 @@ IEffectVST3View::IEffectVST3View(IEffectVST3& plugin) : mPlugin(plugin) {
 
 IEffectVST3View::~IEffectVST3View() {
     // A host that releases the view without removed still gets its window closed.
-    CloseOwnWindow();
+    mAttachment.reset();
     mRunLoop.Bind({});
     mPlugin.RemoveOpenView(this); // finds nothing after terminate emptied the list
     mPlugin.release();            // may destroy the plug-in
@@ -33,30 +33,6 @@ IGraphics* IEffectVST3View::Graphics() const {
     return dynamic_cast<IGraphics*>(mPlugin.GetEditor());
 }
 
-bool IEffectVST3View::OwnsOpenWindow() const {
-    IGraphics* graphics = Graphics();
-    if (graphics == nullptr || mOpenedWindow == nullptr || graphics->GetEditorWindow() == nullptr) {
-        return false;
-    }
-    // A window on our run loop is ours (window ids are reused, so an equal id alone does not tell).
-    if (auto* user = dynamic_cast<IEditorRunLoopUser*>(graphics)) {
-        return user->GetEditorRunLoop() == &mRunLoop;
-    }
-    return graphics->GetEditorWindow() == mOpenedWindow;
-}
-
-void IEffectVST3View::CloseOwnWindow() {
-    IGraphics* graphics = Graphics();
-    if (OwnsOpenWindow()) {
-        graphics->CloseEditorWindow();
-    }
-    mOpenedWindow = nullptr;
-    if (auto* user = dynamic_cast<IEditorRunLoopUser*>(graphics);
-        user != nullptr && user->GetEditorRunLoop() == &mRunLoop) {
-        user->SetEditorRunLoop(nullptr);
-    }
-}
-
 tresult PLUGIN_API IEffectVST3View::isPlatformTypeSupported(FIDString type) noexcept {
     return Graphics() != nullptr && type != nullptr && std::strcmp(type, kEditorPlatformType) == 0
                ? kResultTrue
@@ -70,19 +46,13 @@ tresult PLUGIN_API IEffectVST3View::attached(void* parent, FIDString type) noexc
     }
     try {
         if (type != nullptr && std::strcmp(type, kEditorPlatformType) == 0) {
-            auto* user = dynamic_cast<IEditorRunLoopUser*>(graphics);
-            if (user != nullptr) {
-                // No thread of ours: without the host's loop the window could not run.
-                if (!mRunLoop.IsBound()) {
-                    return kResultFalse;
-                }
-                user->SetEditorRunLoop(&mRunLoop);
-            }
-            mOpenedWindow = graphics->OpenEditorWindow(parent);
-            if (mOpenedWindow == nullptr) {
-                if (user != nullptr && user->GetEditorRunLoop() == &mRunLoop) {
-                    user->SetEditorRunLoop(nullptr);
-                }
+            // On Linux the window runs on the host's loop only (no thread of ours): without it nothing opens.
+            // A second attached replaces the window (keeping its place); the old attachment then closes
+            // nothing.
+            std::unique_ptr<IEditorAttachment> next =
+                IEditorAttachment::Open(graphics, parent, mRunLoop.IsBound() ? &mRunLoop : nullptr);
+            mAttachment = std::move(next);
+            if (!mAttachment) {
                 return kResultFalse;
             }
         }
@@ -97,7 +67,7 @@ tresult PLUGIN_API IEffectVST3View::removed() noexcept {
     try {
         if (Graphics() != nullptr) {
             mPlugin.OnEditorClosed();
-            CloseOwnWindow();
+            mAttachment.reset();
         }
     } catch (...) {
     }

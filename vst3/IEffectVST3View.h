@@ -3,6 +3,7 @@
 // the host's parent window ("X11EmbedWindowID" on Linux, "HWND" on Windows) and closes it again. On
 // Linux the window runs on the host's run loop, which the view takes from the host's frame.
 
+#include "editor/IEditorAttachment.h"
 #include "vst3/EditorRunLoop.h"
 #include "vst3/sdk/CPluginView.h"
 
@@ -49,14 +50,12 @@ private:
     ~IEffectVST3View() override;
 
     [[nodiscard]] IGraphics* Graphics() const;
-    // Whether the graphics context's window is the one this view opened.
-    [[nodiscard]] bool OwnsOpenWindow() const;
-    void CloseOwnWindow();
 
     IEffectVST3& mPlugin;
     bool mExpectingNewSize = false;
-    void* mOpenedWindow = nullptr;
     EditorRunLoop mRunLoop;
+    // The editor window this view opened, from attached to removed (declared after the loop it runs on).
+    std::unique_ptr<IEditorAttachment> mAttachment;
 };
 
 } // namespace cindermill

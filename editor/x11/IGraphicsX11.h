@@ -16,15 +16,16 @@ class TextEntryField;
 class X11ChoiceMenu;
 } // namespace x11
 
-class IGraphicsX11 : public IGraphics, public IEditorRunLoopUser, private x11::IWindowClient {
+class IGraphicsX11 : public IGraphics, private x11::IWindowClient {
 public:
     IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate);
     // Closes the window (and anything open in it).
     ~IGraphicsX11() override;
 
-    // IEditorRunLoopUser ------------------------------------------------------------------------------
+    // The host's run loop ---------------------------------------------------------------------------------
+    [[nodiscard]] bool NeedsEditorRunLoop() const override { return true; }
     void SetEditorRunLoop(IEditorRunLoop* loop) override { mRunLoop = loop; }
-    [[nodiscard]] IEditorRunLoop* GetEditorRunLoop() const override { return mRunLoop; }
+    [[nodiscard]] IEditorRunLoop* GetEditorRunLoop() const { return mRunLoop; }
 
     // Window (the parent is an X11 window id stored in the pointer) -------------------------------------
     // Null without a run loop or when the window cannot be made.

@@ -1,6 +1,7 @@
 // The graphics context: rectangles, pointer and key routing, the hand-over of values, dirty collection,
 // the draw pass and bitmap drawing.
 #include "editor/IBitmapControl.h"
+#include "editor/IEditorAttachment.h"
 #include "editor/IKnobMultiControlText.h"
 #include "tests/editor/EditorBench.h"
 
@@ -35,6 +36,30 @@ TEST(RectangleTest, EdgesFollowTheExclusiveAndTouchingRules) {
     EXPECT_TRUE(r.Intersection({40, 40, 50, 50}).Empty());
     EXPECT_EQ(IRectangle{}.Union(r), r);
     EXPECT_EQ(r.Union({0, 30, 5, 40}), (IRectangle{0, 10, 20, 40}));
+}
+
+// Each opening belongs to the attachment that made it: a later one (a second view) takes the window over, and
+// then only its own end closes it.
+TEST(EditorAttachmentTest, OwnsTheWindowItOpenedUntilALaterOpeningTakesItOver) {
+    EditorBench bench;
+    bench.Add<ProbeControl>(IRectangle{0, 0, 460, 204});
+    bench.effect.AttachEditor(std::move(bench.pending));
+    int parent = 0;
+    EXPECT_EQ(IEditorAttachment::Open(bench.graphics, nullptr, nullptr), nullptr) << "no parent";
+    EXPECT_EQ(IEditorAttachment::Open(static_cast<IGraphics*>(nullptr), &parent, nullptr), nullptr);
+
+    auto first = IEditorAttachment::Open(bench.effect.GetEditor(), &parent, nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->IsOpen());
+    EXPECT_EQ(first->Window(), bench.graphics->GetEditorWindow());
+    auto second = IEditorAttachment::Open(bench.graphics, &parent, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(first->IsOpen());
+    EXPECT_EQ(first->Window(), nullptr);
+    first.reset();
+    EXPECT_TRUE(second->IsOpen()) << "the first one's end closes nothing of the second";
+    second.reset();
+    EXPECT_EQ(bench.graphics->GetEditorWindow(), nullptr);
 }
 
 TEST(GraphicsRoutingTest, HitTestingTakesTheTopmostControlThatIsNeitherHiddenNorGreyed) {

@@ -348,7 +348,9 @@ INSTANTIATE_TEST_SUITE_P(
                      "--output and --save-input name the same file"},
         BadInputCase{
             "OutputIsAHardLinkOfTheInputsLink", {"@link.wav", "-o", "@hard.wav"}, 1, "overwrite the input"},
-        BadInputCase{"OutputIsAFolder", {"@good.wav", "-o", "@."}, 1, "output is a folder"},
+        // A folder as the output makes a batch, whose output here would be the input itself.
+        BadInputCase{
+            "OutputIsTheInputsFolder", {"@good.wav", "-o", "@."}, 1, "would overwrite the input file"},
         // A failure after the output could have been written replaces nothing.
         BadInputCase{"SaveStateFolderMissing",
                      {"@good.wav", "-o", "@other.wav", "--save-state", "@nowhere/x.state"},

@@ -103,6 +103,13 @@ bool PendingFile::CreateTemporary(const std::string& folder, unsigned mode, bool
             return false;
         }
         mSlot = RegisterTemporaryFile(pattern.c_str());
+        if (mSlot < 0) {
+            // A file the interrupt handler does not know of could stay behind.
+            close(descriptor);
+            unlink(pattern.c_str());
+            error = "cannot create a file in " + folder + ": too many files are being written at once";
+            return false;
+        }
         mDescriptor = descriptor;
     }
     mTemporary = pattern;

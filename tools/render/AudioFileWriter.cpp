@@ -67,6 +67,10 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
     }
     if (!IsFloatEncoding(format.encoding)) {
         sf_command(mAudio, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    } else {
+        // A floating-point file would get a PEAK chunk holding the time of writing, so that two renders
+        // of one input would differ; without it the same input and settings always give the same bytes.
+        sf_command(mAudio, SFC_SET_ADD_PEAK_CHUNK, nullptr, SF_FALSE);
     }
     return true;
 }

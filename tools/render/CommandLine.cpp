@@ -14,6 +14,8 @@ namespace cindermill::render {
 namespace {
 
 constexpr int kMaxBlockSize = 65536;
+// Far more than the processor cores of any machine this runs on; each worker holds one effect.
+constexpr int kMaxJobs = 256;
 
 template <class T>
 bool ParseValue(std::string_view text, T& value) {
@@ -48,11 +50,7 @@ public:
         while (mIndex < mArguments.size()) {
             std::string_view argument = mArguments[mIndex++];
             if (mOptionsEnded || argument.size() < 2 || argument[0] != '-') {
-                if (!mOptions.input.empty()) {
-                    return Fail("more than one input file given: \"" + mOptions.input + "\" and \"" +
-                                std::string(argument) + "\"");
-                }
-                mOptions.input = argument;
+                mOptions.inputs.emplace_back(argument);
                 continue;
             }
             if (argument == "--") {
@@ -139,10 +137,7 @@ private:
             if (!Value(input)) {
                 return false;
             }
-            if (!o.input.empty()) {
-                return Fail("more than one input file given: \"" + o.input + "\" and \"" + input + "\"");
-            }
-            o.input = input;
+            o.inputs.push_back(std::move(input));
             return true;
         }
         if (name == "-o" || name == "--output") {
@@ -227,6 +222,22 @@ private:
         if (name == "--save-state") {
             return Value(o.saveState);
         }
+        if (name == "--save-preset") {
+            return Value(o.savePreset);
+        }
+        if (name == "-j" || name == "--jobs") {
+            if (!Number(o.jobs, "a number of workers")) {
+                return false;
+            }
+            if (o.jobs < 1 || o.jobs > kMaxJobs) {
+                return Fail("--jobs must be between 1 and " + std::to_string(kMaxJobs));
+            }
+            return true;
+        }
+        if (name == "--fail-fast") {
+            o.failFast = true;
+            return true;
+        }
         if (name == "--no-progress") {
             o.progress = false;
             return true;
@@ -309,6 +320,24 @@ private:
         if (o.showHelp || o.showVersion) {
             return true;
         }
+        if (!o.inputs.empty()) {
+            o.input = o.inputs.front();
+        }
+        if (o.inputs.size() > 1) {
+            // A batch writes one output per input into a folder, and nothing else.
+            for (const auto& [value, option] :
+                 {std::pair{&o.saveInput, "--save-input"}, std::pair{&o.saveState, "--save-state"},
+                  std::pair{&o.savePreset, "--save-preset"}}) {
+                if (!value->empty()) {
+                    return Fail(std::string(option) + " applies to one input, not to a batch of " +
+                                std::to_string(o.inputs.size()));
+                }
+            }
+            if (o.output == "-") {
+                return Fail("a batch of " + std::to_string(o.inputs.size()) +
+                            " inputs is written into a folder, not to standard output");
+            }
+        }
         if (!mGenerator.kind) {
             if (!mGenerator.used.empty()) {
                 return Fail(mGenerator.used.front() + " only applies to a generated input (--generate)");
@@ -347,9 +376,10 @@ private:
         if (!hasAudio && !o.saveInput.empty()) {
             return Fail("--save-input needs an input file or --generate");
         }
-        if (!hasAudio && !o.list && o.saveState.empty()) {
+        if (!hasAudio && !o.list && o.saveState.empty() && o.savePreset.empty()) {
             return Fail(
-                "nothing to do: give an input file or --generate (and --output), --list or --save-state");
+                "nothing to do: give an input file or --generate (and --output), --list, --save-state "
+                "or --save-preset");
         }
         return true;
     }
@@ -373,6 +403,7 @@ bool ParseCommandLine(std::span<const char* const> arguments, RenderOptions& opt
 
 std::string HelpText(const std::string& defaultModule) {
     return R"(Usage: cindermill-render [options] INPUT --output OUTPUT
+       cindermill-render [options] INPUT... --output FOLDER
        cindermill-render [options] --generate KIND [signal options] --output OUTPUT
        cindermill-render [options] --list
 
@@ -413,6 +444,19 @@ Input and output
       --allow-truncated    render a file that holds fewer frames than its header claims (its
                            frames, with a warning) instead of failing
 
+Batches (several inputs, an input folder, or an --output that is a folder)
+  INPUT...                 files, or folders whose .wav, .flac, .aif and .aiff files are rendered
+                           (not their subfolders); each output keeps its input's name in the
+                           --output FOLDER, which must exist (with --format, the extension of the
+                           chosen container). The inputs' names must differ, and no output may
+                           replace an input. Each file is rendered exactly as it would be alone,
+                           by an effect of its own, and appears only when it is complete.
+  -j, --jobs N             workers rendering at once, 1 to 256 (default: one per processor core)
+      --fail-fast          stop at the first input that fails (by default the others go on)
+                           A summary gives the files rendered and failed, the frames, the time
+                           and the realtime factor; the exit status is 0 only if every file was
+                           rendered. An interruption keeps the files finished before it.
+
 Processing
   -b, --block-size N       frames per process call, 1 to 65536 (default 512)
       --precision 32|64    sample size handed to the effect (default: 64 for 32-bit PCM and 64-bit
@@ -434,7 +478,10 @@ Processing
                            the slots); applied before any --set
       --load-state FILE    restore a state saved with --save-state; applied before --preset and --set
       --save-state FILE    save the effect's state after processing (or, with no input, after the
-                           settings are applied); written and committed with the other outputs
+                           settings are applied); written and committed with the other outputs.
+                           --load-state also takes a VST 3 preset file (.vstpreset) of this effect
+      --save-preset FILE   save the same state as a VST 3 preset file (.vstpreset), named after
+                           the file
 
 Generated input (instead of INPUT)
   -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample) or
@@ -472,6 +519,8 @@ Examples
   cindermill-render --generate sweep --length 4 --rate 96000 -o sweep.wav --set Saturation=60
   cindermill-render --set Saturation=25 --save-state warm.state
   cindermill-render vocal.aiff -o vocal-out.aiff --load-state warm.state
+  cindermill-render --load-state warm.state --save-preset Warm.vstpreset
+  cindermill-render takes/ -o rendered/ -j 8 --set Saturation=30
 )";
 }
 

@@ -67,12 +67,16 @@ void ProgressBar::Draw(int64_t done) noexcept {
     }
 }
 
-void ProgressBar::Finish() noexcept {
+void ProgressBar::Clear() noexcept {
     if (mShown) {
         static constexpr char kClear[] = "\r\033[K";
         WriteToStderr(kClear, sizeof(kClear) - 1);
         mShown = false;
     }
+}
+
+void ProgressBar::Finish() noexcept {
+    Clear();
     mEnabled = false;
 }
 

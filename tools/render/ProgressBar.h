@@ -18,6 +18,8 @@ public:
     ~ProgressBar();
 
     void Update(int64_t done) noexcept;
+    /// Clears the bar's line for a line of other output; the next update draws it again.
+    void Clear() noexcept;
     /// Clears the bar's line (before other output).
     void Finish() noexcept;
 

@@ -2,15 +2,18 @@
 
 #include "tools/hostkit/DefaultModule.h"
 #include "tools/hostkit/PendingFile.h"
+#include "tools/hostkit/VstPresetFile.h"
 #include "tools/render/AudioFileReader.h"
 #include "tools/render/AudioFileWriter.h"
 #include "tools/render/ModuleListing.h"
+#include "tools/render/RenderBatch.h"
 #include "tools/render/RenderFiles.h"
 #include "tools/render/Renderer.h"
 #include "tools/render/Summary.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <sndfile.h>
 #include <unistd.h>
@@ -22,13 +25,28 @@ namespace {
 constexpr const char* kHostName = "cindermill-render";
 constexpr double kListingSampleRate = 48000.0;
 
-int Failure(const std::string& message) {
-    std::fprintf(stderr, "cindermill-render: error: %s\n", message.c_str());
+void Say(const FileContext& context, std::FILE* stream, const std::string& text) {
+    if (context.console != nullptr) {
+        context.console->Print(stream, text);
+    } else {
+        std::fputs(text.c_str(), stream);
+    }
+}
+
+std::string Labelled(const FileContext& context, const std::string& message) {
+    // Most messages name the file already.
+    return context.label.empty() || message.find(context.label) != std::string::npos
+               ? message
+               : context.label + ": " + message;
+}
+
+int Failure(const FileContext& context, const std::string& message) {
+    Say(context, stderr, "cindermill-render: error: " + Labelled(context, message) + "\n");
     return kExitFailure;
 }
 
-void Warn(const std::string& message) {
-    std::fprintf(stderr, "cindermill-render: warning: %s\n", message.c_str());
+void Warn(const FileContext& context, const std::string& message) {
+    Say(context, stderr, "cindermill-render: warning: " + Labelled(context, message) + "\n");
 }
 
 // The settings of the command line, resolved against the loaded effect, in the order they apply.
@@ -100,9 +118,21 @@ hostkit::SampleSize DefaultSampleSize(const std::optional<AudioFileFormat>& inpu
     return hostkit::SampleSize::k32;
 }
 
+// A preset's name: its file's name without the extension.
+std::string PresetNameOf(const std::string& path) {
+    return path == "-" ? std::string() : std::filesystem::path(path).stem().string();
+}
+
 } // namespace
 
 int RunRender(const RenderOptions& options) {
+    if (IsBatch(options)) {
+        return RunBatch(options);
+    }
+    return RenderFile(options, {});
+}
+
+int RenderFile(const RenderOptions& options, const FileContext& context) {
     std::string error;
     const std::string modulePath = options.plugin.empty() ? hostkit::DefaultModulePath() : options.plugin;
 
@@ -115,7 +145,7 @@ int RunRender(const RenderOptions& options) {
         auto reader = std::make_unique<AudioFileReader>();
         fileReader = reader.get();
         if (!reader->Open(options.input, options.allowTruncated, error)) {
-            return Failure(error);
+            return Failure(context, error);
         }
         truncationKnown = reader->Truncated();
         if (reader->Truncated()) {
@@ -123,9 +153,9 @@ int RunRender(const RenderOptions& options) {
                                      std::to_string(reader->Frames()) + " frames, but its header claims " +
                                      std::to_string(reader->ClaimedFrames());
             if (!options.allowTruncated) {
-                return Failure(what + " (--allow-truncated renders the frames it holds)");
+                return Failure(context, what + " (--allow-truncated renders the frames it holds)");
             }
-            Warn(what + "; rendering the " + std::to_string(reader->Frames()) + " frames");
+            Warn(context, what + "; rendering the " + std::to_string(reader->Frames()) + " frames");
         }
         inputFormat = reader->Format();
         source = std::move(reader);
@@ -133,13 +163,14 @@ int RunRender(const RenderOptions& options) {
         source = std::make_unique<hostkit::SignalGenerator>(*options.generate);
     }
     if (source && source->Channels() != 1 && source->Channels() != 2) {
-        return Failure("unsupported channel count: " + source->Describe() + " has " +
-                       std::to_string(source->Channels()) + " channels; mono and stereo are processed");
+        return Failure(context, "unsupported channel count: " + source->Describe() + " has " +
+                                    std::to_string(source->Channels()) +
+                                    " channels; mono and stereo are processed");
     }
 
     // No file is written over a file the command reads, nor over another file it writes.
     if (!CheckWrittenPaths(options, modulePath, error)) {
-        return Failure(error);
+        return Failure(context, error);
     }
 
     AudioFileFormat outputFormat;
@@ -147,30 +178,34 @@ int RunRender(const RenderOptions& options) {
         std::string note;
         if (!ChooseOutputFormat(inputFormat, options.outputFormat, options.output, source->Channels(),
                                 source->SampleRate(), outputFormat, error, note)) {
-            return Failure(error);
+            return Failure(context, error);
         }
         if (!note.empty()) {
-            Warn(note);
+            Warn(context, note);
         }
         // The input copy is written in the output's format; its name must not say otherwise.
         if (!options.saveInput.empty() && HasExtension(options.saveInput) &&
             ContainerFromPath(options.saveInput) !=
                 ContainerFromName(ContainerExtension(outputFormat.container))) {
-            return Failure("--save-input " + options.saveInput + " is written in the output's format (" +
-                           ContainerName(outputFormat.container) + "); give it a ." +
-                           ContainerExtension(outputFormat.container) + " name");
+            return Failure(context, "--save-input " + options.saveInput +
+                                        " is written in the output's format (" +
+                                        ContainerName(outputFormat.container) + "); give it a ." +
+                                        ContainerExtension(outputFormat.container) + " name");
         }
     }
     std::vector<uint8_t> loadedState;
-    if (!options.loadState.empty() && !ReadStateFile(options.loadState, loadedState, error)) {
-        return Failure(error);
+    if (context.state != nullptr) {
+        loadedState = *context.state;
+    } else if (!options.loadState.empty() && !ReadStateFile(options.loadState, loadedState, error)) {
+        return Failure(context, error);
     }
 
     // Audio is binary; a terminal would show it as noise and might take it for commands.
-    for (const std::string* target : {&options.output, &options.saveInput, &options.saveState}) {
+    for (const std::string* target :
+         {&options.output, &options.saveInput, &options.saveState, &options.savePreset}) {
         if (*target == "-" && isatty(STDOUT_FILENO) == 1) {
             return Failure(
-                "standard output is a terminal; redirect it to a file or a program to write there");
+                context, "standard output is a terminal; redirect it to a file or a program to write there");
         }
     }
     // Every target is opened before any work, so that a missing folder or a target that cannot be
@@ -181,27 +216,40 @@ int RunRender(const RenderOptions& options) {
     if (source) {
         if (!output.Open(options.output, outputFormat, source->Channels(), source->SampleRate(),
                          source->Frames(), error)) {
-            return Failure(error);
+            return Failure(context, error);
         }
         if (!options.saveInput.empty() && !inputCopy.Open(options.saveInput, outputFormat, source->Channels(),
                                                           source->SampleRate(), source->Frames(), error)) {
-            return Failure(error);
+            return Failure(context, error);
         }
     }
     if (!options.saveState.empty() && !stateFile.Create(options.saveState, error)) {
-        return Failure(error);
+        return Failure(context, error);
+    }
+    hostkit::PendingFile presetFile;
+    if (!options.savePreset.empty() && !presetFile.Create(options.savePreset, error)) {
+        return Failure(context, error);
     }
     // The listing and the summary go where the audio does not.
-    const bool audioOnStdout = options.output == "-" || options.saveInput == "-" || options.saveState == "-";
+    const bool audioOnStdout = options.output == "-" || options.saveInput == "-" ||
+                               options.saveState == "-" || options.savePreset == "-";
     FILE* report = audioOnStdout ? stderr : stdout;
 
     hostkit::PluginSession session;
     if (!session.Load(modulePath, kHostName, error)) {
-        return Failure(error);
+        return Failure(context, error);
+    }
+    // A preset file of this effect holds the state as its component chunk.
+    if (hostkit::LooksLikeVstPreset(loadedState)) {
+        hostkit::VstPreset preset;
+        if (!hostkit::ReadVstPreset(loadedState, session.EffectClass().classId, 0, preset, error)) {
+            return Failure(context, "cannot load the preset " + options.loadState + ": " + error);
+        }
+        loadedState = std::move(preset.componentState);
     }
     // As a host restores a project: the state before the processing set-up.
     if (!loadedState.empty() && !session.LoadState(loadedState, error)) {
-        return Failure("cannot load the state " + options.loadState + ": " + error);
+        return Failure(context, "cannot load the state " + options.loadState + ": " + error);
     }
     hostkit::ProcessConfig config;
     config.sampleRate = source ? source->SampleRate() : kListingSampleRate;
@@ -210,22 +258,22 @@ int RunRender(const RenderOptions& options) {
     config.sampleSize = options.sampleSize.value_or(DefaultSampleSize(inputFormat));
     config.processMode = vst3::kOffline;
     if (!session.Configure(config, error)) {
-        return Failure(error);
+        return Failure(context, error);
     }
     Settings settings;
     if (!ResolveSettings(options, session, settings, error)) {
-        return Failure(error);
+        return Failure(context, error);
     }
     if (!loadedState.empty()) {
         settings.report.insert(settings.report.begin(), "state    " + options.loadState);
     }
     for (const hostkit::ResolvedChange& change : settings.changes) {
         if (!session.QueueChange(change.id, change.normalized)) {
-            return Failure("too many parameter changes");
+            return Failure(context, "too many parameter changes");
         }
     }
     if (!session.ApplyQueuedChanges(error)) {
-        return Failure(error);
+        return Failure(context, error);
     }
 
     if (options.list) {
@@ -235,33 +283,47 @@ int RunRender(const RenderOptions& options) {
     if (source) {
         ProgressBar progress(StartupFrames(source->SampleRate(), session.LatencySamples()) +
                                  source->Frames() + session.LatencySamples(),
-                             options.progress && !options.quiet);
+                             options.progress && !options.quiet && context.progress == nullptr);
         RenderTargets targets;
         targets.output = &output;
         targets.inputCopy = options.saveInput.empty() ? nullptr : &inputCopy;
         targets.progress = &progress;
+        targets.sharedProgress = context.progress;
+        targets.stop = context.stop;
         if (!Render(*source, session, targets, result, error)) {
             progress.Finish();
-            return Failure(error);
+            return Failure(context, error);
         }
     }
-    if (!options.saveState.empty()) {
+    if (!options.saveState.empty() || !options.savePreset.empty()) {
         std::vector<uint8_t> state;
-        if (!session.SaveState(state, error) || !stateFile.WriteAll(state, error)) {
-            return Failure(error);
+        if (!session.SaveState(state, error)) {
+            return Failure(context, error);
+        }
+        if (!options.saveState.empty() && !stateFile.WriteAll(state, error)) {
+            return Failure(context, error);
+        }
+        if (!options.savePreset.empty()) {
+            const hostkit::ClassDescription& effect = session.EffectClass();
+            const std::vector<uint8_t> preset = hostkit::MakeVstPreset(
+                effect.classId, state, {effect.name, effect.subCategories, PresetNameOf(options.savePreset)});
+            if (!presetFile.WriteAll(preset, error)) {
+                return Failure(context, error);
+            }
         }
     }
     // A truncated file read as it comes (FLAC) shows it only at its end.
     if (fileReader != nullptr && fileReader->Truncated() && !truncationKnown) {
-        Warn(options.input + " is truncated: it ended after " + std::to_string(fileReader->Frames()) +
-             " of the " + std::to_string(fileReader->ClaimedFrames()) +
-             " frames its header claims; the output ends there too");
+        Warn(context, options.input + " is truncated: it ended after " +
+                          std::to_string(fileReader->Frames()) + " of the " +
+                          std::to_string(fileReader->ClaimedFrames()) +
+                          " frames its header claims; the output ends there too");
     }
     // Everything succeeded: the files are finished, then committed together.
     std::vector<hostkit::PendingFile*> files;
     if (source) {
         if (!output.Finish(error) || (!options.saveInput.empty() && !inputCopy.Finish(error))) {
-            return Failure(error);
+            return Failure(context, error);
         }
         files.push_back(&output.File());
         if (!options.saveInput.empty()) {
@@ -271,19 +333,39 @@ int RunRender(const RenderOptions& options) {
     if (!options.saveState.empty()) {
         files.push_back(&stateFile);
     }
+    if (!options.savePreset.empty()) {
+        files.push_back(&presetFile);
+    }
     if (!hostkit::CommitTogether(files, error)) {
-        return Failure(error);
+        return Failure(context, error);
     }
 
     if (!source) {
         if (!options.quiet && !options.saveState.empty()) {
             std::fprintf(report, "state    saved to %s\n", options.saveState.c_str());
         }
+        if (!options.quiet && !options.savePreset.empty()) {
+            std::fprintf(report, "preset   saved to %s\n", options.savePreset.c_str());
+        }
         return kExitSuccess;
     }
     if (!IsFloatEncoding(outputFormat.encoding) && result.output.Peak() > 1.0) {
-        Warn("the output peaks at +" + DecibelText(result.output.Peak()) + " dBFS and was clipped in the " +
-             EncodingName(outputFormat.encoding) + " file");
+        Warn(context, "the output peaks at +" + DecibelText(result.output.Peak()) +
+                          " dBFS and was clipped in the " + EncodingName(outputFormat.encoding) + " file");
+    }
+    if (context.result != nullptr) {
+        *context.result = result;
+    }
+    if (!context.label.empty()) {
+        // A file of a batch: one line, the batch's summary follows at the end.
+        if (!options.quiet) {
+            char line[256];
+            std::snprintf(line, sizeof(line), " (%.3f s, output peak %s dBFS)\n",
+                          static_cast<double>(result.frames) / source->SampleRate(),
+                          DecibelText(result.output.Peak()).c_str());
+            Say(context, report, "rendered " + options.input + " -> " + options.output + line);
+        }
+        return kExitSuccess;
     }
     if (!options.quiet) {
         std::fprintf(report, "module   %s\n", session.LibraryPath().c_str());
@@ -300,6 +382,9 @@ int RunRender(const RenderOptions& options) {
         }
         if (!options.saveState.empty()) {
             std::fprintf(report, "state    saved to %s\n", options.saveState.c_str());
+        }
+        if (!options.savePreset.empty()) {
+            std::fprintf(report, "preset   saved to %s\n", options.savePreset.c_str());
         }
         std::fputs(SummaryText(result, source->SampleRate(), source->Channels()).c_str(), report);
     }

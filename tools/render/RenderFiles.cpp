@@ -60,6 +60,7 @@ bool CheckWrittenPaths(const RenderOptions& options, const std::string& modulePa
     add(writes, "--output", options.output);
     add(writes, "--save-input", options.saveInput);
     add(writes, "--save-state", options.saveState);
+    add(writes, "--save-preset", options.savePreset);
     return CheckPairs(reads, writes, error);
 }
 

@@ -10,9 +10,9 @@
 
 namespace cindermill::render {
 
-/// Every file the command writes (--output, --save-input, --save-state) differs from every file it reads
-/// (the input, the --load-state file, the module's library at modulePath) and from each other, however
-/// the paths are spelled and whatever links lead to them. False with a reason naming both.
+/// Every file the command writes (--output, --save-input, --save-state, --save-preset) differs from every
+/// file it reads (the input, the --load-state file, the module's library at modulePath) and from each other,
+/// however the paths are spelled and whatever links lead to them. False with a reason naming both.
 bool CheckWrittenPaths(const RenderOptions& options, const std::string& modulePath, std::string& error);
 
 /// Reads a state saved with --save-state: any readable file that is not a folder (a device or a FIFO

@@ -20,7 +20,11 @@ struct RenderOptions {
     /// Module path; empty: the default module.
     std::string plugin;
 
+    /// The input file, the first of inputs.
     std::string input;
+    /// Every input given: files, or folders whose audio files are rendered. More than one, a folder, or
+    /// an --output that is a folder makes a batch.
+    std::vector<std::string> inputs;
     std::string output;
     /// Also write the (read or generated) input, in the output's format.
     std::string saveInput;
@@ -39,6 +43,13 @@ struct RenderOptions {
     std::optional<int> preset;
     std::string loadState;
     std::string saveState;
+    /// Also write the state as a VST 3 preset file.
+    std::string savePreset;
+
+    /// Workers of a batch; 0: one per processor core.
+    int jobs = 0;
+    /// A batch stops at the first input that fails.
+    bool failFast = false;
 
     /// Progress bar on a terminal; false never shows it.
     bool progress = true;

@@ -19,6 +19,7 @@ bool Render(hostkit::AudioSource& source, hostkit::PluginSession& session, const
     const auto latency = static_cast<int64_t>(session.LatencySamples());
     result = {};
     result.latency = static_cast<uint32_t>(latency);
+    result.sampleRate = source.SampleRate();
 
     std::vector<double> input(static_cast<std::size_t>(blockSize) * static_cast<std::size_t>(channels), 0.0);
     std::vector<double> output(input.size(), 0.0);
@@ -34,6 +35,9 @@ bool Render(hostkit::AudioSource& source, hostkit::PluginSession& session, const
         }
         done += count;
         result.processedFrames += count;
+        if (targets.sharedProgress != nullptr) {
+            targets.sharedProgress->fetch_add(count, std::memory_order_relaxed);
+        }
     }
 
     int64_t frames = source.Frames();
@@ -41,6 +45,10 @@ bool Render(hostkit::AudioSource& source, hostkit::PluginSession& session, const
     int64_t consumed = 0;  // frames read from the source
     int64_t written = 0;   // frames written to the output
     while (processed < frames + latency) {
+        if (targets.stop != nullptr && targets.stop->load(std::memory_order_relaxed)) {
+            error = "stopped, since another input failed (--fail-fast)";
+            return false;
+        }
         const int count = static_cast<int>(std::min<int64_t>(blockSize, frames + latency - processed));
         int64_t read = 0;
         if (consumed < frames) {
@@ -87,6 +95,9 @@ bool Render(hostkit::AudioSource& source, hostkit::PluginSession& session, const
         result.processedFrames += count;
         if (targets.progress != nullptr) {
             targets.progress->Update(processed);
+        }
+        if (targets.sharedProgress != nullptr) {
+            targets.sharedProgress->fetch_add(count, std::memory_order_relaxed);
         }
     }
     result.frames = written;

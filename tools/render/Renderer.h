@@ -11,6 +11,7 @@
 #include "tools/render/LevelMeter.h"
 #include "tools/render/ProgressBar.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -27,6 +28,7 @@ inline constexpr double kLongestStartupFadeSeconds = 0.35;
 
 struct RenderResult {
     int64_t frames = 0;
+    double sampleRate = 0.0;
     uint32_t latency = 0;
     /// Every frame the effect processed: start-up, input and latency flush.
     int64_t processedFrames = 0;
@@ -41,6 +43,10 @@ struct RenderTargets {
     /// Receives the input frames too, when not null.
     AudioFileWriter* inputCopy = nullptr;
     ProgressBar* progress = nullptr;
+    /// A batch's count of processed frames, which every block adds to, when not null.
+    std::atomic<int64_t>* sharedProgress = nullptr;
+    /// Raised when the render is to stop (another file of a batch failed); null: never.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 /// session must be configured for the source's rate and channel count. A source that ends early

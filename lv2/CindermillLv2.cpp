@@ -1,0 +1,57 @@
+// The effect as the LV2 bundle presents it: its URIs, its data and the factory of its objects.
+#include "effect/Cindermill.h"
+#include "effect/CindermillFactoryPresets.h"
+#include "effect/CindermillIdentity.h"
+#include "lv2/ILv2Module.h"
+
+#include <cctype>
+#include <new>
+
+namespace cindermill {
+
+namespace {
+
+ILv2Identity MakeIdentity() {
+    std::string product;
+    for (const char c : std::string_view(identity::kProductName)) {
+        product += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    ILv2Identity result;
+    result.pluginUri = std::string("https://") + identity::kVendorDomain + "/lv2/" + product;
+    result.uiUri = result.pluginUri + "#ui";
+    result.stateKey = result.pluginUri + "#state";
+    result.groupUri = result.pluginUri + "#";
+    result.presetUri = result.pluginUri + "#preset-";
+    result.name = identity::kProductName;
+    result.vendor = identity::kVendorName;
+    result.homepage = identity::kVendorWebAddress;
+    result.email = identity::kVendorEmail;
+    result.pluginClass = "DistortionPlugin";
+    // LV2 reads odd numbers as development versions, so every release maps to even ones.
+    result.minorVersion = 2 * (identity::kVersionMajor * 100 + identity::kVersionMinor);
+    result.microVersion = 2 * identity::kVersionThird;
+    // The editor's mode switch names the four modes by letter.
+    result.scalePoints = {{kPresetSat, {"A", "B", "C", "D"}}};
+    for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+        result.presets.push_back({std::string(preset.name),
+                                  {{kInGain, preset.inGain},
+                                   {kOutGain, preset.outGain},
+                                   {kSaturation, preset.saturation},
+                                   {kBypass, preset.bypass ? 1.0 : 0.0},
+                                   {kPresetSat, static_cast<double>(preset.mode)}}});
+    }
+    return result;
+}
+
+} // namespace
+
+const ILv2Identity& Lv2Identity() {
+    static const ILv2Identity identity = MakeIdentity();
+    return identity;
+}
+
+std::unique_ptr<IEffectLV2> CreateLv2Effect() {
+    return std::unique_ptr<IEffectLV2>(new (std::nothrow) Cindermill());
+}
+
+} // namespace cindermill

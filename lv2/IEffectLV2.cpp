@@ -1,0 +1,347 @@
+#include "lv2/IEffectLV2.h"
+
+#include "core/IStateChunk.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2_util.h>
+#include <lv2/options/options.h>
+#include <mutex>
+
+namespace cindermill {
+
+namespace {
+
+// A control input's float as the plain value of its parameter: a toggle is on for any value above 0, as
+// the format defines it; other values are clamped and stepped by the core's route.
+double PlainOfPortValue(const IParameter& param, float value) {
+    if (param.Kind() == kParamBool) {
+        return value > 0.0f ? 1.0 : 0.0;
+    }
+    return static_cast<double>(value);
+}
+
+// The value of an option whose type is atom:Int or atom:Long, or -1.
+int64_t IntegerOption(const LV2_Options_Option& option, LV2_URID intType, LV2_URID longType) {
+    if (option.value == nullptr) {
+        return -1;
+    }
+    if (option.type == intType && intType != 0 && option.size == sizeof(int32_t)) {
+        int32_t value = 0;
+        std::memcpy(&value, option.value, sizeof(value));
+        return value;
+    }
+    if (option.type == longType && longType != 0 && option.size == sizeof(int64_t)) {
+        int64_t value = 0;
+        std::memcpy(&value, option.value, sizeof(value));
+        return value;
+    }
+    return -1;
+}
+
+} // namespace
+
+IEffectLV2::IEffectLV2(const IEffectConfig& config) : IEffectBase(WithApiKind(config, kApiLv2)) {
+    ConnectInputs(0, NumInputChannels(), true);
+    ConnectOutputs(0, NumOutputChannels(), true);
+    CreateBypassDelayLine();
+    NameInputBus(0, "Main Input");
+    NameOutputBus(0, "Output");
+}
+
+// Plug-in role ----------------------------------------------------------------------------------------------
+
+bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* features,
+                                   const std::string& stateKey) {
+    if (!std::isfinite(sampleRate) || sampleRate <= 0.0) {
+        return false;
+    }
+    try {
+        std::lock_guard lock(GetMutex());
+        mPorts = ILv2PortPlan(*this);
+        mPortData.assign(mPorts.PortCount(), nullptr);
+        mLastPortValue.assign(mPorts.PortCount(), std::numeric_limits<float>::quiet_NaN());
+        mInputPieces.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
+        mOutputPieces.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+
+        // Without a URID map the plug-in runs, but keeps no state of its own.
+        const auto* map = features != nullptr
+                              ? static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map))
+                              : nullptr;
+        int maxBlock = kLv2DefaultBlockFrames;
+        if (map != nullptr && map->map != nullptr) {
+            mChunkType = map->map(map->handle, LV2_ATOM__Chunk);
+            mStateKey = map->map(map->handle, stateKey.c_str());
+            const auto* options =
+                static_cast<const LV2_Options_Option*>(lv2_features_data(features, LV2_OPTIONS__options));
+            const LV2_URID maxKey = map->map(map->handle, LV2_BUF_SIZE__maxBlockLength);
+            const LV2_URID intType = map->map(map->handle, LV2_ATOM__Int);
+            const LV2_URID longType = map->map(map->handle, LV2_ATOM__Long);
+            for (const LV2_Options_Option* o = options; o != nullptr && o->key != 0; ++o) {
+                const int64_t value = IntegerOption(*o, intType, longType);
+                if (o->key == maxKey && value > 0) {
+                    maxBlock = static_cast<int>(std::min<int64_t>(value, kLv2MaxBlockFrames));
+                }
+            }
+        }
+
+        // The same order as the other formats: preset 0 at initialisation, then the processing set-up.
+        OnInitialized();
+        RecallPreset(0);
+        SetSampleRate(sampleRate);
+        SetMaxBlockSize(maxBlock);
+        if (GetBlockSize() <= 0) {
+            return false;
+        }
+        OnReset();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void IEffectLV2::ConnectPort(uint32_t port, void* data) noexcept {
+    if (port < mPortData.size()) {
+        mPortData[port] = static_cast<float*>(data);
+    }
+}
+
+void IEffectLV2::Activate() noexcept {
+    std::lock_guard lock(GetMutex());
+    mActive = true;
+    OnActivate(true);
+}
+
+void IEffectLV2::Deactivate() noexcept {
+    std::lock_guard lock(GetMutex());
+    mActive = false;
+    OnActivate(false);
+}
+
+void IEffectLV2::Run(uint32_t frames) noexcept {
+    std::lock_guard lock(GetMutex());
+    // The latency is an instant's value: reported in every run, run(0) included.
+    if (float* latency = PortBuffer(mPorts.LatencyPort())) {
+        *latency = static_cast<float>(GetLatency());
+    }
+    if (!mActive || GetBlockSize() <= 0) {
+        WriteOutputSilence(frames);
+        return;
+    }
+    ApplyControlPorts();
+    const auto pieceLength = static_cast<uint32_t>(GetBlockSize());
+    for (uint32_t offset = 0; offset < frames; offset += pieceLength) {
+        const uint32_t piece = std::min(pieceLength, frames - offset);
+        for (int c = 0; c < NumInputChannels(); ++c) {
+            const float* buffer = PortBuffer(mPorts.AudioInputPort(c));
+            mInputPieces[static_cast<std::size_t>(c)] = buffer != nullptr ? buffer + offset : nullptr;
+        }
+        for (int c = 0; c < NumOutputChannels(); ++c) {
+            float* buffer = PortBuffer(mPorts.AudioOutputPort(c));
+            mOutputPieces[static_cast<std::size_t>(c)] = buffer != nullptr ? buffer + offset : nullptr;
+        }
+        // The inputs are copied out before any output is written, so buffers the host shares between
+        // ports (in place, or one buffer for both channels) are read whole.
+        AttachFloatInputs(0, NumInputChannels(), mInputPieces.data(), static_cast<int>(piece));
+        AttachFloatOutputs(0, NumOutputChannels(), mOutputPieces.data());
+        RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
+    }
+}
+
+void IEffectLV2::ApplyControlPorts() {
+    // Only a value that changed since the last run goes through the route: the ports hold the host's
+    // values, while a restored state or a preset may have changed the parameters since.
+    auto changed = [this](uint32_t port, float& value) {
+        const float* buffer = PortBuffer(port);
+        if (buffer == nullptr) {
+            return false;
+        }
+        value = *buffer;
+        if (!std::isfinite(value) || value == mLastPortValue[port]) {
+            return false;
+        }
+        mLastPortValue[port] = value;
+        return true;
+    };
+    const std::vector<int>& parameters = mPorts.ParameterPorts();
+    for (std::size_t k = 0; k < parameters.size(); ++k) {
+        float value = 0.0f;
+        const IParameter* param = GetParam(parameters[k]);
+        if (param != nullptr && changed(mPorts.FirstParameterPort() + static_cast<uint32_t>(k), value)) {
+            ChangeParameter(parameters[k], param->NormalizeValue(PlainOfPortValue(*param, value)),
+                            IChangeOrigin::kHostAutomation);
+        }
+    }
+    // lv2:enabled: above 0 processes; 0 and the reserved negative values bypass.
+    if (float value = 0.0f; changed(mPorts.EnabledPort(), value)) {
+        SetBypassed(!(value > 0.0f));
+    }
+}
+
+void IEffectLV2::WriteOutputSilence(uint32_t frames) {
+    for (int c = 0; c < NumOutputChannels(); ++c) {
+        if (float* buffer = PortBuffer(mPorts.AudioOutputPort(c))) {
+            std::fill_n(buffer, frames, 0.0f);
+        }
+    }
+}
+
+LV2_State_Status IEffectLV2::SaveLv2State(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept {
+    if (store == nullptr || mStateKey == 0 || mChunkType == 0) {
+        return LV2_STATE_ERR_NO_FEATURE;
+    }
+    try {
+        IStateChunk chunk;
+        if (!SaveHostState(chunk) || chunk.Size() <= 0) {
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+        return store(handle, mStateKey, chunk.Data(), static_cast<std::size_t>(chunk.Size()), mChunkType,
+                     LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE);
+    } catch (...) {
+        return LV2_STATE_ERR_UNKNOWN;
+    }
+}
+
+LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retrieve,
+                                             LV2_State_Handle handle) noexcept {
+    if (retrieve == nullptr || mStateKey == 0 || mChunkType == 0) {
+        return LV2_STATE_ERR_NO_FEATURE;
+    }
+    try {
+        std::size_t size = 0;
+        uint32_t type = 0;
+        uint32_t flags = 0;
+        const void* data = retrieve(handle, mStateKey, &size, &type, &flags);
+        if (data == nullptr) {
+            return LV2_STATE_SUCCESS;
+        }
+        if (type != mChunkType) {
+            return LV2_STATE_ERR_BAD_TYPE;
+        }
+        // Exactly the length of our own state: a longer chunk is not one this plug-in wrote.
+        IStateChunk current;
+        if (!SaveHostState(current) || size != static_cast<std::size_t>(current.Size())) {
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+        return LoadHostState(std::span(static_cast<const uint8_t*>(data), size)) ? LV2_STATE_SUCCESS
+                                                                                 : LV2_STATE_ERR_UNKNOWN;
+    } catch (...) {
+        return LV2_STATE_ERR_UNKNOWN;
+    }
+}
+
+// UI role
+// ----------------------------------------------------------------------------------------------------
+
+bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
+                              const LV2_Feature* const* features) {
+    try {
+        mPorts = ILv2PortPlan(*this);
+        mGestures.assign(static_cast<std::size_t>(GetParameterCount()), 0);
+    } catch (...) {
+        return false;
+    }
+    mWrite = write;
+    mController = controller;
+    if (features != nullptr) {
+        mTouch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
+        mResize = static_cast<const LV2UI_Resize*>(lv2_features_data(features, LV2_UI__resize));
+    }
+    OnInitialized();
+    RecallPreset(0);
+    return true;
+}
+
+void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept {
+    const int paramIndex = mPorts.ParameterOfPort(port);
+    if (format != 0 || size != sizeof(float) || buffer == nullptr || paramIndex < 0) {
+        return;
+    }
+    if (static_cast<std::size_t>(paramIndex) < mGestures.size() &&
+        mGestures[static_cast<std::size_t>(paramIndex)] > 0) {
+        return;
+    }
+    float value = 0.0f;
+    std::memcpy(&value, buffer, sizeof(value));
+    const IParameter* param = GetParam(paramIndex);
+    if (param == nullptr || !std::isfinite(value)) {
+        return;
+    }
+    ChangeParameter(paramIndex, param->NormalizeValue(PlainOfPortValue(*param, value)),
+                    IChangeOrigin::kHostEdit);
+}
+
+// Core operations for this host
+// ------------------------------------------------------------------------------
+
+void IEffectLV2::BeginParameterGesture(int paramIndex) {
+    const uint32_t port = mPorts.PortOfParameter(paramIndex);
+    if (port == ILv2PortPlan::kNoPort || static_cast<std::size_t>(paramIndex) >= mGestures.size()) {
+        return;
+    }
+    if (mGestures[static_cast<std::size_t>(paramIndex)]++ == 0 && mTouch != nullptr &&
+        mTouch->touch != nullptr) {
+        mTouch->touch(mTouch->handle, port, true);
+    }
+}
+
+void IEffectLV2::ReportParameterToHost(int paramIndex, double /*normalized*/) {
+    const uint32_t port = mPorts.PortOfParameter(paramIndex);
+    const IParameter* param = GetParam(paramIndex);
+    if (port == ILv2PortPlan::kNoPort || param == nullptr || mWrite == nullptr) {
+        return;
+    }
+    // Ports carry plain values: the value the route applied.
+    const auto value = static_cast<float>(param->Value());
+    mWrite(mController, port, sizeof(value), 0, &value);
+}
+
+void IEffectLV2::EndParameterGesture(int paramIndex) {
+    const uint32_t port = mPorts.PortOfParameter(paramIndex);
+    if (port == ILv2PortPlan::kNoPort || static_cast<std::size_t>(paramIndex) >= mGestures.size() ||
+        mGestures[static_cast<std::size_t>(paramIndex)] == 0) {
+        return;
+    }
+    if (--mGestures[static_cast<std::size_t>(paramIndex)] == 0 && mTouch != nullptr &&
+        mTouch->touch != nullptr) {
+        mTouch->touch(mTouch->handle, port, false);
+    }
+}
+
+void IEffectLV2::ReportPresetChangeToHost() {}
+
+int64_t IEffectLV2::GetSamplePosition() {
+    return 0;
+}
+
+double IEffectLV2::GetHostTempo() {
+    return 120.0;
+}
+
+void IEffectLV2::GetTimeSignature(int& numerator, int& denominator) {
+    numerator = 4;
+    denominator = 4;
+}
+
+void IEffectLV2::GetTransportInfo(ITransportInfo& info) {
+    info = ITransportInfo{};
+    info.tempo = 120.0;
+    info.numerator = 4;
+    info.denominator = 4;
+}
+
+void IEffectLV2::ResizeEditor(int width, int height) {
+    if (mResize != nullptr && mResize->ui_resize != nullptr) {
+        mResize->ui_resize(mResize->handle, width, height);
+    }
+}
+
+bool IEffectLV2::SendMidiMessage(const IMidiMessage& /*message*/) {
+    return false;
+}
+
+} // namespace cindermill

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "lv2/IEffectLV2.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cindermill {
+
+// A factory preset as hosts list it: a label and a plain value per parameter index.
+struct ILv2Preset {
+    std::string label;
+    std::vector<std::pair<int, double>> values;
+};
+
+// What the LV2 data and entry points say about the plug-in, from the product's identity.
+struct ILv2Identity {
+    std::string pluginUri;
+    std::string uiUri;
+    std::string stateKey;  // the URI under which the state extension stores the host state
+    std::string groupUri;  // prefix of the port groups' URIs ("…#in", "…#out")
+    std::string presetUri; // prefix of the factory presets' URIs, followed by the label as a symbol
+    std::string name;
+    std::string vendor;
+    std::string homepage;
+    std::string email;
+    std::string pluginClass; // a class of the LV2 core vocabulary, such as "DistortionPlugin"
+    // lv2:minorVersion and lv2:microVersion; even numbers mark a release in LV2.
+    int minorVersion = 0;
+    int microVersion = 0;
+    // The labels of the scale points of an enumerated integer parameter, by parameter index, value 0 on.
+    std::vector<std::pair<int, std::vector<std::string>>> scalePoints;
+    std::vector<ILv2Preset> presets;
+};
+
+// Provided once by the module that builds the effect into the LV2 bundle (the plug-in library, the UI
+// library and the Turtle writer each link it).
+const ILv2Identity& Lv2Identity();
+// A new effect object, or null without memory. Called under the module's creation lock.
+std::unique_ptr<IEffectLV2> CreateLv2Effect();
+
+} // namespace cindermill

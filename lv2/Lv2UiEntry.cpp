@@ -1,0 +1,114 @@
+// The entry point of the LV2 UI library: the editor in the host's X11 parent window, its run loop driven
+// by the host's idle calls.
+#include "editor/IGraphics.h"
+#include "editor/IPlatformGraphics.h"
+#include "lv2/ILv2IdleRunLoop.h"
+#include "lv2/ILv2Module.h"
+
+#include <cstring>
+#include <lv2/core/lv2_util.h>
+#include <mutex>
+
+namespace cindermill {
+
+namespace {
+
+std::mutex gCreationMutex;
+
+// One open editor: its own model of the plug-in (the UI library shares nothing with the plug-in's but
+// the ports), the run loop and the window in the host's parent.
+struct ILv2UiInstance {
+    std::unique_ptr<IEffectLV2> plugin;
+    ILv2IdleRunLoop loop;
+    IGraphics* graphics = nullptr;
+    IEditorRunLoopUser* loopUser = nullptr;
+
+    ~ILv2UiInstance() {
+        if (graphics != nullptr) {
+            plugin->OnEditorClosed();
+            graphics->CloseEditorWindow();
+        }
+        if (loopUser != nullptr && loopUser->GetEditorRunLoop() == &loop) {
+            loopUser->SetEditorRunLoop(nullptr);
+        }
+    }
+};
+
+LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* pluginUri,
+                         const char* /*bundlePath*/, LV2UI_Write_Function write, LV2UI_Controller controller,
+                         LV2UI_Widget* widget, const LV2_Feature* const* features) {
+    if (pluginUri == nullptr || Lv2Identity().pluginUri != pluginUri || widget == nullptr ||
+        features == nullptr) {
+        return nullptr;
+    }
+    void* parent = lv2_features_data(features, LV2_UI__parent);
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    try {
+        auto instance = std::make_unique<ILv2UiInstance>();
+        {
+            std::lock_guard lock(gCreationMutex);
+            instance->plugin = CreateLv2Effect();
+        }
+        if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features)) {
+            return nullptr;
+        }
+        IGraphics* graphics = dynamic_cast<IGraphics*>(instance->plugin->GetEditor());
+        if (graphics == nullptr) {
+            return nullptr;
+        }
+        instance->loopUser = dynamic_cast<IEditorRunLoopUser*>(graphics);
+        if (instance->loopUser != nullptr) {
+            instance->loopUser->SetEditorRunLoop(&instance->loop);
+        }
+        void* window = graphics->OpenEditorWindow(parent);
+        if (window == nullptr) {
+            return nullptr;
+        }
+        instance->graphics = graphics;
+        instance->plugin->OnEditorOpened();
+        *widget = window;
+        instance->plugin->ResizeEditor(graphics->Width(), graphics->Height());
+        return instance.release();
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+ILv2UiInstance* Self(LV2UI_Handle handle) {
+    return static_cast<ILv2UiInstance*>(handle);
+}
+
+void Cleanup(LV2UI_Handle handle) {
+    delete Self(handle);
+}
+
+void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    Self(handle)->plugin->PortEvent(port, size, format, buffer);
+}
+
+int Idle(LV2UI_Handle handle) {
+    try {
+        Self(handle)->loop.Idle();
+    } catch (...) {
+    }
+    return 0;
+}
+
+const LV2UI_Idle_Interface kIdleInterface = {Idle};
+
+const void* ExtensionData(const char* uri) {
+    return uri != nullptr && std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdleInterface : nullptr;
+}
+
+} // namespace
+
+} // namespace cindermill
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+    using namespace cindermill;
+    static const LV2UI_Descriptor descriptor = {Lv2Identity().uiUri.c_str(), Instantiate, Cleanup, PortEvent,
+                                                ExtensionData};
+    return index == 0 ? &descriptor : nullptr;
+}

@@ -1,0 +1,100 @@
+#pragma once
+// A small LV2 host for the tests, on lilv as real hosts are: the built bundle is loaded into a lilv
+// world, instances get the features a host offers (URID map, options with the block lengths, bounded
+// block length) or none at all, and ports, runs and the state interface are driven directly.
+
+#include <cstdint>
+#include <lilv/lilv.h>
+#include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/urid/urid.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cindermill::test {
+
+// URIDs for every URI asked, in order from 1.
+class UridMap {
+public:
+    UridMap();
+    LV2_URID Map(const char* uri);
+    const char* Unmap(LV2_URID urid) const;
+    LV2_URID_Map* MapFeature() { return &mMap; }
+    LV2_URID_Unmap* UnmapFeature() { return &mUnmap; }
+
+private:
+    std::vector<std::string> mUris;
+    LV2_URID_Map mMap{};
+    LV2_URID_Unmap mUnmap{};
+};
+
+// The lilv world with the built bundle loaded, kept for the whole test run.
+struct Lv2World {
+    LilvWorld* world = nullptr;
+    const LilvPlugin* plugin = nullptr;
+    UridMap urids;
+};
+Lv2World& World();
+// Shorthand for a lilv node of a URI (freed by the caller).
+LilvNode* NewUri(const char* uri);
+
+// What the host hands the plug-in.
+struct HostFeatures {
+    bool any = true;         // false: an empty features array, as lv2apply passes
+    int32_t maxBlock = 1024; // announced as bufsz:maxBlockLength (and the minimum 1)
+};
+
+// One instance with a buffer for every port. Audio buffers are filled with a marker value before each
+// run, so that anything the plug-in does not write stands out.
+class Lv2Instance {
+public:
+    explicit Lv2Instance(double sampleRate = 48000.0, HostFeatures features = {});
+    ~Lv2Instance();
+    Lv2Instance(const Lv2Instance&) = delete;
+    Lv2Instance& operator=(const Lv2Instance&) = delete;
+
+    [[nodiscard]] bool Valid() const { return mInstance != nullptr; }
+    [[nodiscard]] LilvInstance* Get() const { return mInstance; }
+
+    // The index of the port with this symbol.
+    [[nodiscard]] uint32_t Port(const char* symbol) const;
+    float& Control(const char* symbol);
+    void Activate();
+    void Deactivate();
+
+    // Runs input (two channels of floats) in runs of at most runLength frames and returns the output.
+    // With shared, both inputs use one buffer, and the outputs another (as lv2bench connects them).
+    std::vector<std::vector<float>> Process(const std::vector<std::vector<float>>& input, int runLength,
+                                            bool shared = false);
+    // One run of frames frames on the current buffers (connected as they are now).
+    void Run(uint32_t frames);
+    // Connects a port to a buffer of the caller's (null disconnects).
+    void Connect(uint32_t port, void* data);
+
+    // The state interface, as a host saving to memory calls it: one value per key.
+    struct StoredValue {
+        uint32_t key = 0;
+        uint32_t type = 0;
+        uint32_t flags = 0;
+        std::vector<uint8_t> bytes;
+    };
+    [[nodiscard]] LV2_State_Status Save(std::vector<StoredValue>& values) const;
+    [[nodiscard]] LV2_State_Status Restore(const std::vector<StoredValue>& values) const;
+
+private:
+    LilvInstance* mInstance = nullptr;
+    std::vector<float> mControls;
+    std::vector<std::vector<float>> mAudio;
+    std::vector<LV2_Options_Option> mOptions;
+    int32_t mMinBlock = 1;
+    int32_t mMaxBlock = 0;
+    std::vector<LV2_Feature> mFeatureStore;
+    std::vector<const LV2_Feature*> mFeatures;
+};
+
+// The plug-in's state chunk key and the atom:Chunk type, mapped.
+uint32_t StateKey();
+uint32_t ChunkType();
+
+} // namespace cindermill::test

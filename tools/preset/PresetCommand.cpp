@@ -1,0 +1,371 @@
+#include "tools/preset/PresetCommand.h"
+
+#include "core/IStateChunk.h"
+#include "effect/Cindermill.h"
+#include "effect/CindermillFactoryPresets.h"
+#include "effect/CindermillIdentity.h"
+#include "tools/hostkit/FileIdentity.h"
+#include "tools/hostkit/PendingFile.h"
+#include "tools/hostkit/VstPresetFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+namespace cindermill::preset {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Presets are small; a larger input (or an endless device) is none.
+constexpr std::size_t kMaxInputBytes = 1 << 20;
+// The name the editor's preset button gives its text.
+constexpr std::string_view kDefaultTextName = "preset";
+
+int Failure(const std::string& message) {
+    std::fprintf(stderr, "cindermill-preset: error: %s\n", message.c_str());
+    return kPresetExitFailure;
+}
+
+std::string Lower(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+bool ReadInput(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
+    std::error_code code;
+    if (path != "-" && !fs::exists(path, code)) {
+        error = "input not found: " + path;
+        return false;
+    }
+    if (path != "-" && fs::is_directory(path, code)) {
+        error = "the input is a folder: " + path;
+        return false;
+    }
+    std::ifstream file;
+    std::istream* stream = &std::cin;
+    if (path != "-") {
+        file.open(path, std::ios::binary);
+        if (!file) {
+            error = "cannot read " + path;
+            return false;
+        }
+        stream = &file;
+    }
+    bytes.resize(kMaxInputBytes + 1);
+    stream->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (stream->bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(stream->gcount()));
+    if (bytes.empty()) {
+        error = "the input is empty: " + path;
+        return false;
+    }
+    if (bytes.size() > kMaxInputBytes) {
+        error = path + " holds more than " + std::to_string(kMaxInputBytes) + " bytes, which is no preset";
+        return false;
+    }
+    return true;
+}
+
+// The name in the head of a preset text: MakePresetFromNamedParams("NAME", ...; empty without one.
+std::string TextName(std::string_view text) {
+    static constexpr std::string_view kHead = "MakePresetFromNamedParams(\"";
+    const std::size_t head = text.find(kHead);
+    if (head == std::string_view::npos) {
+        return {};
+    }
+    const std::size_t start = head + kHead.size();
+    const std::size_t end = text.find('"', start);
+    return end == std::string_view::npos ? std::string() : std::string(text.substr(start, end - start));
+}
+
+// The effect, whose own code reads and writes every form.
+class PresetEffect {
+public:
+    PresetEffect() : mEffect(std::make_unique<Cindermill>()) {
+        IStateChunk chunk;
+        mEffect->SaveHostState(chunk);
+        mStateSize = static_cast<std::size_t>(chunk.Size());
+    }
+
+    [[nodiscard]] std::size_t StateSize() const { return mStateSize; }
+    [[nodiscard]] static std::string ClassId() { return hostkit::ClassIdText(identity::kClassIdWords); }
+
+    // Reads bytes of any form; name receives the preset's name when the input holds one.
+    bool Load(std::span<const unsigned char> bytes, const std::string& what, std::string& name,
+              std::string& error) {
+        switch (FormOfBytes(bytes)) {
+        case PresetForm::kVstPreset: {
+            hostkit::VstPreset preset;
+            if (!hostkit::ReadVstPreset(bytes, ClassId(), mStateSize, preset, error)) {
+                error = what + ": " + error;
+                return false;
+            }
+            name = preset.name;
+            return LoadState(preset.componentState, what + "'s component state", error);
+        }
+        case PresetForm::kState:
+            return LoadState(bytes, what, error);
+        case PresetForm::kText: {
+            const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            if (!mEffect->ApplyPresetTextFromEditor(text, kCindermillParamEnumNames)) {
+                error = what + " is neither a preset file, a state of " + std::to_string(mStateSize) +
+                        " bytes nor preset text naming a parameter (kInGain, kOutGain, kSaturation, kBypass, "
+                        "kPresetSat)";
+                return false;
+            }
+            name = TextName(text);
+            return true;
+        }
+        }
+        return false;
+    }
+
+    void Apply(const CindermillFactoryPreset& preset) {
+        const double values[kNumCindermillParams] = {preset.inGain, preset.outGain, preset.saturation,
+                                                     preset.bypass ? 1.0 : 0.0,
+                                                     static_cast<double>(preset.mode)};
+        for (int i = 0; i < kNumCindermillParams; ++i) {
+            mEffect->ChangeParameter(i, values[i], IChangeOrigin::kState);
+        }
+    }
+
+    [[nodiscard]] std::vector<unsigned char> Save(PresetForm form, const std::string& name) const {
+        IStateChunk chunk;
+        mEffect->SaveHostState(chunk);
+        const std::span<const uint8_t> state(chunk.Data(), static_cast<std::size_t>(chunk.Size()));
+        switch (form) {
+        case PresetForm::kVstPreset:
+            return hostkit::MakeVstPreset(ClassId(), state,
+                                          {identity::kProductName, identity::kCategory, name});
+        case PresetForm::kState:
+            return {state.begin(), state.end()};
+        case PresetForm::kText: {
+            const std::string text =
+                mEffect->FormatPresetText(kCindermillParamEnumNames, name.empty() ? kDefaultTextName : name);
+            return {text.begin(), text.end()};
+        }
+        }
+        return {};
+    }
+
+private:
+    bool LoadState(std::span<const unsigned char> bytes, const std::string& what, std::string& error) {
+        if (bytes.size() != mStateSize) {
+            error = what + " has " + std::to_string(bytes.size()) + " bytes; a state of " +
+                    identity::kProductName + " has " + std::to_string(mStateSize);
+            return false;
+        }
+        if (!mEffect->LoadHostState(bytes)) {
+            error = what + " is not a state of " + std::string(identity::kProductName) + " (unknown version)";
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<Cindermill> mEffect;
+    std::size_t mStateSize = 0;
+};
+
+int WriteFactory(const std::string& folder) {
+    std::error_code code;
+    fs::create_directories(folder, code);
+    if (!fs::is_directory(folder, code)) {
+        return Failure("cannot make the folder " + folder);
+    }
+    for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+        PresetEffect effect;
+        effect.Apply(preset);
+        const std::string name(preset.name);
+        const std::string path =
+            (fs::path(folder) / (hostkit::PresetFolderName(name) + ".vstpreset")).string();
+        std::string error;
+        if (!hostkit::WriteFileAtomically(path, effect.Save(PresetForm::kVstPreset, name), error)) {
+            return Failure(error);
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+PresetForm FormOfBytes(std::span<const unsigned char> bytes) {
+    if (hostkit::LooksLikeVstPreset(bytes)) {
+        return PresetForm::kVstPreset;
+    }
+    const bool text = std::all_of(bytes.begin(), bytes.end(), [](unsigned char c) {
+        return c >= 0x20 || c == '\n' || c == '\r' || c == '\t';
+    });
+    return text ? PresetForm::kText : PresetForm::kState;
+}
+
+std::optional<PresetForm> FormOfName(const std::string& path) {
+    const std::string extension = Lower(fs::path(path).extension().string());
+    if (extension == ".vstpreset") {
+        return PresetForm::kVstPreset;
+    }
+    if (extension == ".state") {
+        return PresetForm::kState;
+    }
+    if (extension == ".txt") {
+        return PresetForm::kText;
+    }
+    return std::nullopt;
+}
+
+bool ParsePresetCommandLine(std::span<const char* const> arguments, PresetOptions& options,
+                            std::string& error) {
+    options = {};
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string argument = arguments[i];
+        const auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size() || std::string_view(arguments[i + 1]).empty()) {
+                error = argument + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
+            if (!options.input.empty()) {
+                error = "more than one input given: \"" + options.input + "\" and \"" + argument + "\"";
+                return false;
+            }
+            options.input = argument;
+        } else if (argument == "--") {
+            optionsEnded = true;
+        } else if (argument == "-h" || argument == "--help") {
+            options.help = true;
+            return true;
+        } else if (argument == "-o" || argument == "--output") {
+            if (!value(options.output)) {
+                return false;
+            }
+        } else if (argument == "--name") {
+            if (!value(options.name)) {
+                return false;
+            }
+        } else if (argument == "--factory") {
+            if (!value(options.factoryFolder)) {
+                return false;
+            }
+        } else if (argument == "--to") {
+            std::string form;
+            if (!value(form)) {
+                return false;
+            }
+            form = Lower(form);
+            if (form == "vstpreset") {
+                options.to = PresetForm::kVstPreset;
+            } else if (form == "state") {
+                options.to = PresetForm::kState;
+            } else if (form == "text") {
+                options.to = PresetForm::kText;
+            } else {
+                error = "unknown --to \"" + form + "\" (vstpreset, state or text)";
+                return false;
+            }
+        } else {
+            error = "unknown option " + argument;
+            return false;
+        }
+    }
+    if (!options.factoryFolder.empty()) {
+        if (!options.input.empty() || !options.output.empty()) {
+            error = "--factory writes the factory presets; it takes no input or output";
+            return false;
+        }
+        return true;
+    }
+    if (options.input.empty()) {
+        error = "no input: give a preset file, a state or a preset text file (or --factory FOLDER)";
+        return false;
+    }
+    if (options.output.empty()) {
+        error = "no output: give --output FILE (.vstpreset, .state or .txt, or --to)";
+        return false;
+    }
+    if (!options.to) {
+        options.to = options.output == "-" ? std::optional(PresetForm::kText) : FormOfName(options.output);
+        if (!options.to) {
+            error = "cannot tell the output's form from " + options.output +
+                    ": name it .vstpreset, .state or .txt, or give --to vstpreset|state|text";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string PresetUsage() {
+    return R"(Usage: cindermill-preset INPUT -o OUTPUT [--to vstpreset|state|text] [--name NAME]
+       cindermill-preset --factory FOLDER
+
+Converts a Cindermill preset between its three forms:
+  a VST 3 preset file (.vstpreset), as hosts list and share them;
+  a state, the 48 bytes a host keeps in its project (cindermill-render --save-state writes it);
+  preset text, the line the editor's preset button writes and reads from the clipboard.
+The input's form is told by its content; "-" reads standard input. Every conversion runs the
+effect's own state and preset-text code, so values are stepped and clamped as the effect does.
+
+  -o, --output FILE   where the result goes; its form follows from the extension (.vstpreset,
+                      .state, .txt) or --to; "-" is standard output (text unless --to says
+                      otherwise). Written to a temporary file and renamed when complete.
+      --to FORM       vstpreset, state or text
+      --name NAME     the preset's name in a preset file or text (default: the input's own: the
+                      preset file's name, the text's name; "preset" for text without one)
+      --factory DIR   writes the twenty factory presets into DIR as NAME.vstpreset files
+  -h, --help          this text
+
+A preset file of another plug-in, or one whose chunk list or state is cut short or of the wrong
+size, is refused with a reason, and nothing is written.
+
+Examples
+  cindermill-preset Cindermill_Preset.txt -o "My Setting.vstpreset"
+  cindermill-preset "My Setting.vstpreset" -o -
+  cindermill-preset warm.state -o Warm.vstpreset
+)";
+}
+
+int RunPreset(const PresetOptions& options) {
+    if (!options.factoryFolder.empty()) {
+        return WriteFactory(options.factoryFolder);
+    }
+    if (options.input != "-" && options.output != "-" &&
+        hostkit::SameFile(hostkit::IdentifyFile(options.input), hostkit::IdentifyFile(options.output))) {
+        return Failure("the output " + options.output + " would overwrite the input " + options.input);
+    }
+    std::vector<unsigned char> bytes;
+    std::string error;
+    if (!ReadInput(options.input, bytes, error)) {
+        return Failure(error);
+    }
+    PresetEffect effect;
+    std::string name;
+    if (!effect.Load(bytes, options.input == "-" ? "standard input" : options.input, name, error)) {
+        return Failure(error);
+    }
+    if (!options.name.empty()) {
+        name = options.name;
+    } else if (name.empty() && options.output != "-" && *options.to == PresetForm::kVstPreset) {
+        name = fs::path(options.output).stem().string();
+    }
+    if (!hostkit::WriteFileAtomically(options.output, effect.Save(*options.to, name), error)) {
+        return Failure(error);
+    }
+    return 0;
+}
+
+} // namespace cindermill::preset
