@@ -1,7 +1,7 @@
 // The entry point of the LV2 UI library: the editor in the host's X11 parent window, its run loop driven
 // by the host's idle calls.
+#include "editor/IEditorAttachment.h"
 #include "editor/IGraphics.h"
-#include "editor/IPlatformGraphics.h"
 #include "lv2/ILv2IdleRunLoop.h"
 #include "lv2/ILv2Module.h"
 
@@ -16,20 +16,17 @@ namespace {
 std::mutex gCreationMutex;
 
 // One open editor: its own model of the plug-in (the UI library shares nothing with the plug-in's but
-// the ports), the run loop and the window in the host's parent.
+// the ports), the run loop and the window in the host's parent. The window goes first, the loop it runs
+// on after it.
 struct ILv2UiInstance {
     std::unique_ptr<IEffectLV2> plugin;
     ILv2IdleRunLoop loop;
-    IGraphics* graphics = nullptr;
-    IEditorRunLoopUser* loopUser = nullptr;
+    std::unique_ptr<IEditorAttachment> window;
 
     ~ILv2UiInstance() {
-        if (graphics != nullptr) {
+        if (window) {
             plugin->OnEditorClosed();
-            graphics->CloseEditorWindow();
-        }
-        if (loopUser != nullptr && loopUser->GetEditorRunLoop() == &loop) {
-            loopUser->SetEditorRunLoop(nullptr);
+            window.reset();
         }
     }
 };
@@ -54,22 +51,14 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
         if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features)) {
             return nullptr;
         }
-        IGraphics* graphics = dynamic_cast<IGraphics*>(instance->plugin->GetEditor());
-        if (graphics == nullptr) {
+        instance->window = IEditorAttachment::Open(instance->plugin->GetEditor(), parent, &instance->loop);
+        if (!instance->window) {
             return nullptr;
         }
-        instance->loopUser = dynamic_cast<IEditorRunLoopUser*>(graphics);
-        if (instance->loopUser != nullptr) {
-            instance->loopUser->SetEditorRunLoop(&instance->loop);
-        }
-        void* window = graphics->OpenEditorWindow(parent);
-        if (window == nullptr) {
-            return nullptr;
-        }
-        instance->graphics = graphics;
         instance->plugin->OnEditorOpened();
-        *widget = window;
-        instance->plugin->ResizeEditor(graphics->Width(), graphics->Height());
+        *widget = instance->window->Window();
+        const IGraphics& graphics = instance->window->Graphics();
+        instance->plugin->ResizeEditor(graphics.Width(), graphics.Height());
         return instance.release();
     } catch (...) {
         return nullptr;
