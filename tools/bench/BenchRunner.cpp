@@ -89,6 +89,14 @@ bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
     if (!Resolve(session, "Saturation", std::to_string(options.saturation), saturation, error)) {
         return false;
     }
+    const auto& parameters = session.Parameters();
+    const auto hostBypass =
+        std::find_if(parameters.begin(), parameters.end(),
+                     [](const hostkit::ParameterDescription& p) { return p.IsHostBypass(); });
+    if (options.hostBypass && hostBypass == parameters.end()) {
+        error = "the effect offers no host bypass parameter";
+        return false;
+    }
     const std::size_t total = options.sampleRates.size() * options.sampleSizes.size() *
                               options.blockSizes.size() * options.modes.size();
     for (const double rate : options.sampleRates) {
@@ -121,6 +129,9 @@ bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
                     }
                     session.QueueChange(modeChange.id, modeChange.normalized);
                     session.QueueChange(saturation.id, saturation.normalized);
+                    if (options.hostBypass) {
+                        session.QueueChange(hostBypass->id, 1.0);
+                    }
                     if (!session.ApplyQueuedChanges(error)) {
                         return false;
                     }
