@@ -3,6 +3,7 @@
 
 #include "editor/raster/Bitmap.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -25,6 +26,29 @@ public:
 private:
     std::mutex mMutex;
     std::vector<std::pair<int, std::unique_ptr<raster::Bitmap>>> mEntries;
+};
+
+// Images made for drawing at a scale other than 1, by resource ID and frame size in pixels. They are
+// shared by the editors drawing at that size and freed with the last of them, so no editor holds images
+// of a size it does not draw at. The lock is held while an image is made.
+class IScaledBitmapCache {
+public:
+    static IScaledBitmapCache& Instance();
+
+    // The image for the key, made by make() when no editor holds one; null when make() gives none.
+    [[nodiscard]] std::shared_ptr<const raster::Bitmap>
+    Get(int resourceId, int frameWidth, int frameHeight,
+        const std::function<std::unique_ptr<raster::Bitmap>()>& make);
+
+private:
+    struct Entry {
+        int resourceId;
+        int frameWidth;
+        int frameHeight;
+        std::weak_ptr<const raster::Bitmap> bitmap;
+    };
+    std::mutex mMutex;
+    std::vector<Entry> mEntries;
 };
 
 } // namespace cindermill

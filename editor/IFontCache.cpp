@@ -42,6 +42,16 @@ raster::TextRendering RenderingFor(int32_t quality) {
 
 } // namespace
 
+std::unique_ptr<raster::Font> MakeStyleFont(const ITextStyle& style, int32_t pixelHeight) {
+    raster::FontRequest request;
+    request.face.assign(style.face, strnlen(style.face, sizeof(style.face)));
+    request.pixelHeight = pixelHeight;
+    request.bold = style.style == kStyleBold;
+    request.italic = style.style == kStyleItalic;
+    request.rendering = RenderingFor(style.quality);
+    return raster::MakeFont(request);
+}
+
 raster::Font* GetCachedFont(ITextStyle& style) {
     const std::string face(style.face, strnlen(style.face, sizeof(style.face)));
     FontCache& cache = Cache();
@@ -53,13 +63,7 @@ raster::Font* GetCachedFont(ITextStyle& style) {
             return style.cachedFont;
         }
     }
-    raster::FontRequest request;
-    request.face = face;
-    request.pixelHeight = style.size;
-    request.bold = style.style == kStyleBold;
-    request.italic = style.style == kStyleItalic;
-    request.rendering = RenderingFor(style.quality);
-    std::unique_ptr<raster::Font> font = raster::MakeFont(request);
+    std::unique_ptr<raster::Font> font = MakeStyleFont(style, style.size);
     if (!font) {
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "editor/IFontCache.h"
 #include "editor/IValueText.h"
 #include "editor/raster/Blit.h"
+#include "editor/raster/Resample.h"
 #include "editor/raster/Text.h"
 
 #include <algorithm>
@@ -14,6 +15,35 @@
 #include <cmath>
 
 namespace cindermill {
+namespace {
+
+int RoundToPixel(double v) {
+    return static_cast<int>(std::floor(v + 0.5));
+}
+
+// The variant an image for the scale is made from: the smallest factor of 1, 2 and 3 not below the scale,
+// so that an image is reduced from a larger one and never enlarged.
+int VariantFactorFor(double scale) {
+    if (scale <= 1.0) {
+        return 1;
+    }
+    return scale <= 2.0 ? 2 : 3;
+}
+
+// The name of an image's variant: "knob.png" becomes "knob@2x.png".
+std::string VariantName(const std::string& name, int factor) {
+    const std::size_t dot = name.rfind('.');
+    const std::string stem = dot == std::string::npos ? name : name.substr(0, dot);
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+    return stem + "@" + std::to_string(factor) + "x" + extension;
+}
+
+// Where frame `index` of a strip starts along its frames' axis (the rule DrawBitmapFrame uses).
+int FrameOffset(int extent, int index, int frameCount) {
+    return static_cast<int>(std::floor(0.5 + static_cast<double>(extent) * index / frameCount));
+}
+
+} // namespace
 
 IGraphics::IGraphics(IEffectBase& plugin, int width, int height, int frameRate)
     : mPlugin(plugin), mWidth(width), mHeight(height), mFrameRate(frameRate) {}
@@ -70,7 +100,8 @@ void IGraphics::SetControlsFromParameter(int paramIndex, double value, bool isNo
 }
 
 void IGraphics::CreateDrawBitmaps() {
-    mDrawBitmap = raster::Bitmap(mWidth, mHeight, 0xFF000000u);
+    mDrawBitmap = raster::Bitmap();
+    mDrawBitmap = raster::Bitmap(WindowWidth(), WindowHeight(), 0xFF000000u);
 }
 
 void IGraphics::MarkAllControlsDirty() {
@@ -106,6 +137,14 @@ IBitmapStrip IGraphics::LoadImageStrip(int resourceId, const char* name, int fra
     if (bitmap == nullptr) {
         bitmap = IBitmapCache::Instance().Insert(resourceId, LoadPlatformBitmap(resourceId, name));
     }
+    const bool known = std::any_of(mImages.begin(), mImages.end(), [&](const ImageRecord& record) {
+        return record.bitmap == bitmap && record.frameCount == std::max(frameCount, 1);
+    });
+    if (bitmap != nullptr && !known) {
+        mImages.push_back(
+            {resourceId, name != nullptr ? name : "", bitmap, std::max(frameCount, 1), framesHorizontal});
+        PrepareScaledImage(mImages.back());
+    }
     IBitmapStrip strip;
     strip.bitmap = bitmap;
     strip.width = bitmap != nullptr ? bitmap->Width() : 0;
@@ -139,6 +178,133 @@ void IGraphics::SetKeyCatcher(std::unique_ptr<IControl> control) {
     mKeyCatcher = std::move(control);
 }
 
+// Scale ------------------------------------------------------------------------------------------------
+
+bool IGraphics::SetScale(double scale) {
+    if (std::isnan(scale)) {
+        return false;
+    }
+    scale = std::clamp(scale, kMinScale, kMaxScale);
+    if (scale == mScale) {
+        return false;
+    }
+    mScale = scale;
+    // The old scale's images go first, so that memory never holds two sets made for this editor.
+    mScaledImages.clear();
+    mScaledFonts.clear();
+    for (const ImageRecord& record : mImages) {
+        PrepareScaledImage(record);
+    }
+    if (!mDrawBitmap.Empty()) {
+        CreateDrawBitmaps();
+    }
+    MarkAllControlsDirty();
+    return true;
+}
+
+int IGraphics::WindowWidth() const {
+    return mScale == 1.0 ? mWidth : RoundToPixel(mWidth * mScale);
+}
+
+int IGraphics::WindowHeight() const {
+    return mScale == 1.0 ? mHeight : RoundToPixel(mHeight * mScale);
+}
+
+IRectangle IGraphics::ToWindow(const IRectangle& logical) const {
+    if (mScale == 1.0 || logical.Empty()) {
+        return logical;
+    }
+    const int left = RoundToPixel(logical.left * mScale);
+    const int top = RoundToPixel(logical.top * mScale);
+    return {left, top, left + RoundToPixel(logical.Width() * mScale),
+            top + RoundToPixel(logical.Height() * mScale)};
+}
+
+int IGraphics::ToLogical(int windowCoordinate) const {
+    if (mScale == 1.0) {
+        return windowCoordinate;
+    }
+    return static_cast<int>(std::floor((windowCoordinate + 0.5) / mScale));
+}
+
+void IGraphics::PrepareScaledImage(const ImageRecord& record) {
+    if (mScale == 1.0 || record.bitmap == nullptr) {
+        return;
+    }
+    const raster::Bitmap& original = *record.bitmap;
+    const int frames = record.frameCount;
+    const bool across = record.framesHorizontal;
+    const int frameWidth = across ? original.Width() / frames : original.Width();
+    const int frameHeight = across ? original.Height() : original.Height() / frames;
+    if (frameWidth <= 0 || frameHeight <= 0) {
+        return;
+    }
+    const int scaledWidth = std::max(RoundToPixel(frameWidth * mScale), 1);
+    const int scaledHeight = std::max(RoundToPixel(frameHeight * mScale), 1);
+    const auto make = [&]() -> std::unique_ptr<raster::Bitmap> {
+        const int factor = VariantFactorFor(mScale);
+        std::unique_ptr<raster::Bitmap> variant;
+        if (factor > 1) {
+            variant = LoadPlatformBitmap(ScaledResourceId(record.resourceId, factor),
+                                         VariantName(record.name, factor).c_str());
+            if (variant != nullptr && (variant->Width() != original.Width() * factor ||
+                                       variant->Height() != original.Height() * factor)) {
+                variant.reset();
+            }
+        }
+        // Without its variant an image is enlarged from its own size: soft, but in place.
+        const int used = variant != nullptr ? factor : 1;
+        if (variant != nullptr && scaledWidth == frameWidth * used && scaledHeight == frameHeight * used) {
+            return variant;
+        }
+        const raster::Bitmap& source = variant != nullptr ? *variant : original;
+        auto scaled = std::make_unique<raster::Bitmap>(across ? scaledWidth * frames : scaledWidth,
+                                                       across ? scaledHeight : scaledHeight * frames, 0u);
+        for (int frame = 0; frame < frames; ++frame) {
+            const int start = FrameOffset(across ? source.Width() : source.Height(), frame, frames);
+            const raster::SourceRect rect =
+                across ? raster::SourceRect{start, 0, start + frameWidth * used, source.Height()}
+                       : raster::SourceRect{0, start, source.Width(), start + frameHeight * used};
+            raster::Resample(source, rect, *scaled, across ? frame * scaledWidth : 0,
+                             across ? 0 : frame * scaledHeight, scaledWidth, scaledHeight);
+        }
+        return scaled;
+    };
+    std::shared_ptr<const raster::Bitmap> scaled =
+        IScaledBitmapCache::Instance().Get(record.resourceId, scaledWidth, scaledHeight, make);
+    if (scaled != nullptr) {
+        mScaledImages.push_back(
+            {record.bitmap, std::move(scaled), frameWidth, frameHeight, scaledWidth, scaledHeight});
+    }
+}
+
+const IGraphics::ScaledImage* IGraphics::FindScaledImage(const raster::Bitmap* source) const {
+    for (const ScaledImage& image : mScaledImages) {
+        if (image.source == source) {
+            return &image;
+        }
+    }
+    return nullptr;
+}
+
+raster::Font* IGraphics::ScaledFontFor(ITextStyle& style) {
+    const raster::Font* base = style.cachedFont != nullptr ? style.cachedFont : GetCachedFont(style);
+    if (base == nullptr) {
+        return nullptr;
+    }
+    for (const ScaledFont& entry : mScaledFonts) {
+        if (entry.base == base) {
+            return entry.font.get();
+        }
+    }
+    std::unique_ptr<raster::Font> font = MakeStyleFont(style, std::max(RoundToPixel(style.size * mScale), 1));
+    if (font == nullptr) {
+        return nullptr;
+    }
+    mScaledFonts.push_back({base, std::move(font)});
+    return mScaledFonts.back().font.get();
+}
+
 // Timer and drawing ------------------------------------------------------------------------------------
 
 IRectangle IGraphics::OnTimerTick() {
@@ -152,7 +318,7 @@ bool IGraphics::CollectDirtyArea(IRectangle& area) {
     bool dirty = false;
     for (const auto& control : mControls) {
         if (control->IsDirty()) {
-            area = area.Union(control->Rect());
+            area = area.Union(ToWindow(control->Rect()));
             dirty = true;
         }
     }
@@ -165,7 +331,7 @@ bool IGraphics::DrawArea(const IRectangle& area) {
     }
     mDrawArea = area;
     for (const auto& control : mControls) {
-        if (!control->IsHidden() && area.Intersects(control->Rect())) {
+        if (!control->IsHidden() && area.Intersects(ToWindow(control->Rect()))) {
             control->Draw(*this);
         }
         control->MarkClean();
@@ -175,13 +341,37 @@ bool IGraphics::DrawArea(const IRectangle& area) {
 
 bool IGraphics::DrawBitmap(const IBitmapStrip& strip, const IRectangle& destination, int sourceX, int sourceY,
                            const IBlendMode* blend) {
-    const IRectangle r = destination.Intersection(mDrawArea);
-    if (strip.bitmap == nullptr || r.Empty()) {
+    if (strip.bitmap == nullptr) {
         return true;
     }
-    const raster::SourceRect source{sourceX + r.left - destination.left, sourceY + r.top - destination.top,
-                                    sourceX + r.right - destination.left,
-                                    sourceY + r.bottom - destination.top};
+    const raster::Bitmap* image = strip.bitmap;
+    IRectangle target = destination;
+    int limitX = image->Width();
+    int limitY = image->Height();
+    if (mScale != 1.0) {
+        target = ToWindow(destination);
+        if (const ScaledImage* scaled = FindScaledImage(strip.bitmap)) {
+            // The same place in the image made for the scale, reading no further than the frame's end.
+            const auto place = [](int offset, int frame, int scaledFrame, int& limit) {
+                const int index = offset >= 0 ? offset / frame : 0;
+                limit = std::min(limit, (index + 1) * scaledFrame);
+                return index * scaledFrame +
+                       RoundToPixel(static_cast<double>(offset - index * frame) * scaledFrame / frame);
+            };
+            image = scaled->bitmap.get();
+            limitX = image->Width();
+            limitY = image->Height();
+            sourceX = place(sourceX, scaled->frameWidth, scaled->scaledFrameWidth, limitX);
+            sourceY = place(sourceY, scaled->frameHeight, scaled->scaledFrameHeight, limitY);
+        }
+    }
+    const IRectangle r = target.Intersection(mDrawArea);
+    if (r.Empty()) {
+        return true;
+    }
+    const raster::SourceRect source{sourceX + r.left - target.left, sourceY + r.top - target.top,
+                                    std::min(sourceX + r.right - target.left, limitX),
+                                    std::min(sourceY + r.bottom - target.top, limitY)};
     raster::BlitMode mode = raster::BlitMode::kAlpha;
     float opacity = 1.0f;
     if (blend != nullptr) {
@@ -201,7 +391,7 @@ bool IGraphics::DrawBitmap(const IBitmapStrip& strip, const IRectangle& destinat
             break;
         }
     }
-    raster::Blit(mDrawBitmap, r.left, r.top, *strip.bitmap, source, opacity, mode);
+    raster::Blit(mDrawBitmap, r.left, r.top, *image, source, opacity, mode);
     return true;
 }
 
@@ -221,15 +411,18 @@ bool IGraphics::DrawText(ITextStyle& style, std::string_view text, const IRectan
     if (text.empty()) {
         return true;
     }
-    raster::Font* font = style.cachedFont != nullptr ? style.cachedFont : GetCachedFont(style);
+    raster::Font* font = mScale != 1.0                 ? ScaledFontFor(style)
+                         : style.cachedFont != nullptr ? style.cachedFont
+                                                       : GetCachedFont(style);
     if (font == nullptr) {
         return false;
     }
+    const IRectangle box = ToWindow(rect);
     raster::TextLayout layout;
-    layout.left = rect.left;
-    layout.top = rect.top;
-    layout.right = rect.right;
-    layout.bottom = rect.bottom;
+    layout.left = box.left;
+    layout.top = box.top;
+    layout.right = box.right;
+    layout.bottom = box.bottom;
     layout.align = style.align == kAlignNear  ? raster::TextAlign::kNear
                    : style.align == kAlignFar ? raster::TextAlign::kFar
                                               : raster::TextAlign::kCenter;
@@ -268,7 +461,7 @@ void IGraphics::PromptForParameterValue(IControl* control, const IParameter* par
                 item.flags |= kItemChecked;
             }
         }
-        if (const IChoiceMenu* chosen = ShowChoiceMenu(menu, rect)) {
+        if (const IChoiceMenu* chosen = ShowChoiceMenu(menu, ToWindow(rect))) {
             const double index = std::clamp(static_cast<double>(chosen->chosenIndex), parameter->Minimum(),
                                             parameter->Maximum());
             control->SetValueFromUser(parameter->NormalizeValue(index));
@@ -277,7 +470,15 @@ void IGraphics::PromptForParameterValue(IControl* control, const IParameter* par
     }
     char text[kParamTextSize] = {};
     FormatPlainValueText(*parameter, parameter->Value(), text, sizeof(text));
-    OpenTextEntry(*control, control->TextStyle(), rect, text, parameter);
+    if (mScale == 1.0) {
+        OpenTextEntry(*control, control->TextStyle(), rect, text, parameter);
+        return;
+    }
+    // The field shows its text at the size the control draws it.
+    ITextStyle style = control->TextStyle();
+    style.size = std::max(RoundToPixel(style.size * mScale), 1);
+    style.cachedFont = nullptr;
+    OpenTextEntry(*control, style, ToWindow(rect), text, parameter);
 }
 
 void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, std::string_view text) {
@@ -351,7 +552,9 @@ void IGraphics::ReleasePointerCapture() {
     mLastMouseY = -1;
 }
 
-void IGraphics::OnMouseDown(int x, int y, const IMouseKeys& keys) {
+void IGraphics::OnMouseDown(int windowX, int windowY, const IMouseKeys& keys) {
+    const int x = ToLogical(windowX);
+    const int y = ToLogical(windowY);
     // A press while another one still holds the pointer (a second button) ends that one's gesture.
     if (mMouseCapture >= 0) {
         EndPressGesture();
@@ -369,14 +572,16 @@ void IGraphics::OnMouseDown(int x, int y, const IMouseKeys& keys) {
     const int param = control->ParamIndex();
     if (mPlugin.GetApiKind() == kApiVst3 && keys.right && param >= 0) {
         ReleasePointerCapture();
-        mPlugin.ShowHostParameterMenu(param, x, y);
+        mPlugin.ShowHostParameterMenu(param, windowX, windowY);
         return;
     }
     BeginPressGesture(param);
     control->OnMouseDown(x, y, keys);
 }
 
-void IGraphics::OnMouseUp(int x, int y, const IMouseKeys& keys) {
+void IGraphics::OnMouseUp(int windowX, int windowY, const IMouseKeys& keys) {
+    const int x = ToLogical(windowX);
+    const int y = ToLogical(windowY);
     const int index = HitTest(x, y);
     ReleasePointerCapture();
     if (IControl* control = GetControl(index)) {
@@ -405,7 +610,10 @@ void IGraphics::AbandonPress() {
     EndPressGesture();
 }
 
-void IGraphics::OnMouseDrag(int x, int y, const IMouseKeys& keys) {
+void IGraphics::OnMouseDrag(int windowX, int windowY, const IMouseKeys& keys) {
+    // Logical positions, so a drag moves a control by the same amount at every scale.
+    const int x = ToLogical(windowX);
+    const int y = ToLogical(windowY);
     IControl* control = GetControl(mMouseCapture);
     if (control == nullptr) {
         return;
@@ -420,7 +628,9 @@ void IGraphics::OnMouseDrag(int x, int y, const IMouseKeys& keys) {
     control->OnMouseDrag(x, y, dx, dy, keys);
 }
 
-bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
+bool IGraphics::OnMouseDoubleClick(int windowX, int windowY, const IMouseKeys& keys) {
+    const int x = ToLogical(windowX);
+    const int y = ToLogical(windowY);
     ReleasePointerCapture();
     mPressGesture = -1;
     const int index = HitTest(x, y);
@@ -449,7 +659,9 @@ bool IGraphics::OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) {
     return false;
 }
 
-void IGraphics::OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
+void IGraphics::OnMouseWheel(int windowX, int windowY, const IMouseKeys& keys, int steps) {
+    const int x = ToLogical(windowX);
+    const int y = ToLogical(windowY);
     IControl* control = GetControl(HitTest(x, y));
     if (control == nullptr) {
         return;
@@ -477,7 +689,9 @@ void IGraphics::OnMouseLeave() {
     mMouseOver = -1;
 }
 
-bool IGraphics::OnKeyDown(int x, int y, int keyCode) {
+bool IGraphics::OnKeyDown(int windowX, int windowY, int keyCode) {
+    const int x = ToLogical(windowX);
+    const int y = ToLogical(windowY);
     const int index = HitTest(x, y);
     if (index >= 1) {
         return GetControl(index)->OnKeyDown(x, y, keyCode);

@@ -27,8 +27,14 @@ class IParameter;
 //   paint:   DrawArea(area) redraws every control touching the area into GetDrawBitmap() and ends with
 //            PaintToWindow(area), where the layer copies that area of the draw bitmap to the window.
 //   input:   translate the window system's events into OnMouseDown/Up/Drag/DoubleClick/Wheel and
-//            OnKeyDown (editor pixel coordinates, IMouseKeys filled for every event; see each entry point).
-//            A double-click arrives as press, release, double-click, release.
+//            OnKeyDown (window pixel coordinates, IMouseKeys filled for every event; see each entry
+//            point). A double-click arrives as press, release, double-click, release.
+//   scale:   the window is WindowWidth() x WindowHeight() pixels; SetScale changes that (see there).
+//
+// Scale: controls, their rectangles and every pointer position they get are in logical units, the
+// layout's own (Width() x Height()). The draw bitmap, the areas of the timer, DrawArea and PaintToWindow,
+// the positions the window layer hands in and the rectangles of the text field and the menu are in window
+// pixels, GetScale() pixels per unit. At scale 1 the two are the same.
 //   close:   CloseEditorWindow() destroys the window; controls, bitmaps and values survive.
 //
 // The draw bitmap's pixel layout is that of raster::Bitmap: 32-bit 0xAARRGGBB, rows top to bottom, no row
@@ -123,7 +129,7 @@ public:
     // Hands value to every control bound to paramIndex (and the first auxiliary binding naming it); a
     // value that is not normalised is clamped into the parameter's range and normalised first.
     void SetControlsFromParameter(int paramIndex, double value, bool isNormalized) override;
-    // Creates the draw bitmap at the editor's size (opaque black).
+    // Creates the draw bitmap at the window's size (opaque black).
     void CreateDrawBitmaps() override;
     // Marks every control dirty without pushing values (window opening; the core's redraw requests).
     void MarkAllControlsDirty() override;
@@ -140,6 +146,29 @@ public:
                                 bool framesHorizontal = false);
     void SetKeyCatcher(std::unique_ptr<IControl> control);
 
+    // Scale -------------------------------------------------------------------------------------------
+    static constexpr double kMinScale = 0.75;
+    static constexpr double kMaxScale = 3.0;
+    // Sets the window pixels per logical unit, held to kMinScale..kMaxScale (a value that is not a number
+    // changes nothing). A change makes the draw bitmap anew at the window's new size, takes the images and
+    // fonts made for the new scale (letting go of the old ones) and marks every control dirty; the window
+    // layer resizes its window to WindowWidth() x WindowHeight(). Returns whether the scale changed.
+    bool SetScale(double scale);
+    [[nodiscard]] double GetScale() const { return mScale; }
+    // The window's size in pixels: the logical size times the scale, rounded.
+    [[nodiscard]] int WindowWidth() const;
+    [[nodiscard]] int WindowHeight() const;
+    // Where a logical rectangle lands in the window: its corner times the scale, rounded, and its size
+    // times the scale, rounded (so that equal sizes stay equal wherever they sit). The empty rectangle
+    // stays empty.
+    [[nodiscard]] IRectangle ToWindow(const IRectangle& logical) const;
+    // The logical coordinate of a window pixel (of its centre).
+    [[nodiscard]] int ToLogical(int windowCoordinate) const;
+    // The resource ID of an image's variant drawn at factor (2 or 3) times its size.
+    [[nodiscard]] static constexpr int ScaledResourceId(int resourceId, int factor) {
+        return resourceId + 1000 * (factor - 1);
+    }
+
     // Timer and drawing -------------------------------------------------------------------------------
     // The window layer's timer entry (UI thread): brings parameter values that changed elsewhere into the
     // controls (IEffectBase::UpdateEditorControls), then returns the union of the dirty controls'
@@ -151,13 +180,16 @@ public:
     // PaintToWindow(area). True without painting when there are no controls.
     bool DrawArea(const IRectangle& area);
     // Draws the source rectangle (sourceX, sourceY) of the strip's bitmap into destination, clipped to the
-    // draw area. A null blend draws honouring alpha at full opacity. Returns true.
+    // draw area. A null blend draws honouring alpha at full opacity. Returns true. Positions, sizes and
+    // source offsets are logical; at another scale the strip's image made for that scale is drawn, never
+    // the one-to-one image stretched.
     bool DrawBitmap(const IBitmapStrip& strip, const IRectangle& destination, int sourceX, int sourceY,
                     const IBlendMode* blend);
     // Draws frame (1-based) of the strip into rect.
     bool DrawBitmapFrame(const IBitmapStrip& strip, const IRectangle& rect, int frame,
                          const IBlendMode* blend);
-    // Draws text into rect with the style (no clipping); false when no font could be made.
+    // Draws text into rect with the style (no clipping), at the style's size times the scale; false when no
+    // font could be made.
     bool DrawText(ITextStyle& style, std::string_view text, const IRectangle& rect);
     // The frame (1..frameCount) that normalised value v selects.
     [[nodiscard]] static int FrameForValue(double v, int frameCount);
@@ -176,6 +208,8 @@ public:
     [[nodiscard]] static bool IsTextEntryCharAllowed(const IParameter* parameter, char c);
 
     // Pointer and keys (window layer, UI thread) ------------------------------------------------------
+    // Positions are window pixels; the controls get them in logical units, so hit areas and drag
+    // distances are the same at every scale.
     // A press on a control bound to a parameter begins a gesture for it (not the right button, which
     // opens the host's menu); the release ends that gesture, wherever the pointer is then, and so does a
     // press of another button before it.
@@ -195,7 +229,8 @@ public:
     // keyCode is an IKeyCode. False when nothing took the key: pass it on to the host.
     bool OnKeyDown(int x, int y, int keyCode);
     void ReleasePointerCapture();
-    // The control under (x, y), topmost first (the capturing control during a gesture); -1 for none.
+    // The control under the logical point (x, y), topmost first (the capturing control during a gesture);
+    // -1 for none.
     [[nodiscard]] int HitTest(int x, int y) const;
 
     // Opening for a host (IEditorAttachment) ------------------------------------------------------------
@@ -233,8 +268,41 @@ private:
     // Ends the gesture the press began, if any.
     void EndPressGesture();
 
+    // An image loaded by LoadImageStrip, remembered so that its variant for another scale can be made.
+    struct ImageRecord {
+        int resourceId;
+        std::string name;
+        const raster::Bitmap* bitmap;
+        int frameCount;
+        bool framesHorizontal;
+    };
+    // The image drawn in place of a one-to-one one at the current scale, frames of scaledFrameWidth x
+    // scaledFrameHeight pixels laid out as the original's.
+    struct ScaledImage {
+        const raster::Bitmap* source;
+        std::shared_ptr<const raster::Bitmap> bitmap;
+        int frameWidth;
+        int frameHeight;
+        int scaledFrameWidth;
+        int scaledFrameHeight;
+    };
+    struct ScaledFont {
+        const raster::Font* base;
+        std::unique_ptr<raster::Font> font;
+    };
+
+    // Makes (or shares) the image of record for the current scale.
+    void PrepareScaledImage(const ImageRecord& record);
+    [[nodiscard]] const ScaledImage* FindScaledImage(const raster::Bitmap* source) const;
+    // The font of the style at the current scale; null when none can be made.
+    raster::Font* ScaledFontFor(ITextStyle& style);
+
     std::vector<std::unique_ptr<IControl>> mControls;
     IEffectBase& mPlugin;
+    double mScale = 1.0;
+    std::vector<ImageRecord> mImages;
+    std::vector<ScaledImage> mScaledImages;
+    std::vector<ScaledFont> mScaledFonts;
     IRectangle mDrawArea;
     raster::Bitmap mDrawBitmap;
     int mWidth;

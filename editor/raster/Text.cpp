@@ -72,6 +72,11 @@ public:
             FT_Matrix shear{0x10000, 0x3800, 0, 0x10000};
             FT_Set_Transform(mFace, &shear, nullptr);
         }
+        // The printable ASCII characters are rendered at once, so that drawing texts that change (values)
+        // allocates nothing later.
+        for (int c = 0x20; c < 0x7F; ++c) {
+            GetGlyph(static_cast<unsigned char>(c));
+        }
         return true;
     }
 

@@ -3,6 +3,7 @@
 #include "editor/IResourceImages.h"
 #include "editor/raster/Blit.h"
 #include "editor/raster/Png.h"
+#include "editor/raster/Resample.h"
 #include "editor/raster/Text.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,52 @@ TEST(BlitTest, RectanglesAndPositionsOutsideEitherBitmapAreClipped) {
     }
     // The third blit draws source row 3 from column 0 on; its left edge moved right by three, to (5, 0).
     EXPECT_EQ(rows, (std::vector<std::string>{"##...#", "##....", "......", "......", "......", ".....#"}));
+}
+
+TEST(ResampleTest, EachPixelAveragesTheAreaItCoversAndTransparencyLendsNoColour) {
+    const uint32_t red = Argb(255, 255, 0, 0);
+    const uint32_t blue = Argb(255, 0, 0, 255);
+    const uint32_t white = Argb(255, 255, 255, 255);
+    const uint32_t black = Argb(255, 0, 0, 0);
+    const auto row = [](std::vector<uint32_t> pixels) {
+        Bitmap bitmap(static_cast<int>(pixels.size()), 1);
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            bitmap.SetPixel(static_cast<int>(i), 0, pixels[i]);
+        }
+        return bitmap;
+    };
+    struct Case {
+        const char* what;
+        Bitmap source;
+        SourceRect rect;
+        std::vector<uint32_t> expected;
+    };
+    const Case cases[] = {
+        {"halved", row({red, red, blue, blue}), {0, 0, 4, 1}, {red, blue}},
+        {"two thirds",
+         row({white, black, white}),
+         {0, 0, 3, 1},
+         {Argb(255, 170, 170, 170), Argb(255, 170, 170, 170)}},
+        {"transparent neighbour", row({red, Argb(0, 0, 255, 0)}), {0, 0, 2, 1}, {Argb(128, 255, 0, 0)}},
+        {"only the rectangle is read", row({blue, red, red, blue}), {1, 0, 3, 1}, {red}},
+        {"enlarged", row({red, blue}), {0, 0, 2, 1}, {red, Argb(255, 128, 0, 128), blue}},
+    };
+    for (const Case& c : cases) {
+        const int width = static_cast<int>(c.expected.size());
+        Bitmap out(width + 2, 1, white);
+        Resample(c.source, c.rect, out, 1, 0, width, 1);
+        EXPECT_EQ(out.Pixel(0, 0), white) << c.what;
+        EXPECT_EQ(out.Pixel(width + 1, 0), white) << c.what;
+        for (int x = 0; x < width; ++x) {
+            EXPECT_EQ(out.Pixel(x + 1, 0), c.expected[static_cast<std::size_t>(x)]) << c.what << " at " << x;
+        }
+    }
+    // Drawn partly off the target: clipped, nothing written outside.
+    Bitmap small(2, 2, black);
+    Resample(Bitmap(4, 4, white), {0, 0, 4, 4}, small, -1, 1, 2, 2);
+    EXPECT_EQ(small.Pixel(0, 0), black);
+    EXPECT_EQ(small.Pixel(0, 1), white);
+    EXPECT_EQ(small.Pixel(1, 1), black);
 }
 
 TEST(PngTest, TheEmbeddedImagesDecodeAndDamagedDataGivesNone) {

@@ -21,6 +21,8 @@ TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
     ASSERT_TRUE(report) << run.out;
     ASSERT_NE(report->Find("quick"), nullptr);
     EXPECT_TRUE(report->Find("quick")->boolean);
+    ASSERT_NE(report->Find("host_bypass"), nullptr);
+    EXPECT_FALSE(report->Find("host_bypass")->boolean);
     const Json* repetitions = report->Find("repetitions");
     const Json* results = report->Find("results");
     ASSERT_NE(repetitions, nullptr);
@@ -54,6 +56,21 @@ TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
             }
         }
     }
+}
+
+TEST(BenchToolTest, MeasuresWithTheHostBypassOn) {
+    const ToolRun run =
+        RunTool(CINDERMILL_BENCH_TOOL,
+                {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--host-bypass", "--modes", "0", "--rates",
+                 "48000", "--blocks", "512", "--precisions", "32", "--json", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("host bypass on"), std::string::npos) << run.err;
+    const auto report = JsonReader::Parse(run.out);
+    ASSERT_TRUE(report) << run.out;
+    ASSERT_NE(report->Find("host_bypass"), nullptr);
+    EXPECT_TRUE(report->Find("host_bypass")->boolean);
+    ASSERT_NE(report->Find("results"), nullptr);
+    EXPECT_EQ(report->Find("results")->items.size(), 1u);
 }
 
 TEST(BenchToolTest, UnwritableJsonFailsBeforeMeasuring) {

@@ -55,12 +55,21 @@ TEST(SnapshotToolTest, TheEditorLooksAsCommitted) {
     struct Case {
         const char* image;
         std::vector<std::string> settings;
+        int width, height;
+    };
+    const std::vector<std::string> changed{
+        "--set",     "In Gain=-6.5dB", "--set", "Saturation=60", "--set", "Saturation Mode=2", "--set",
+        "bypass=on", "--set",          "1=3"};
+    const auto scaled = [&changed](const char* scale) {
+        std::vector<std::string> settings{"--scale", scale};
+        settings.insert(settings.end(), changed.begin(), changed.end());
+        return settings;
     };
     const Case cases[] = {
-        {"editor-defaults.png", {}},
-        {"editor-changed.png",
-         {"--set", "In Gain=-6.5dB", "--set", "Saturation=60", "--set", "Saturation Mode=2", "--set",
-          "bypass=on", "--set", "1=3"}},
+        {"editor-defaults.png", {}, 460, 204},
+        {"editor-changed.png", changed, 460, 204},
+        {"editor-changed-1.5x.png", scaled("1.5"), 690, 306},
+        {"editor-changed-2x.png", scaled("2"), 920, 408},
     };
     ScratchFolder scratch;
     for (const Case& c : cases) {
@@ -72,8 +81,8 @@ TEST(SnapshotToolTest, TheEditorLooksAsCommitted) {
         const auto expected = ReadPng(kSnapshots / c.image);
         ASSERT_NE(actual, nullptr);
         ASSERT_NE(expected, nullptr) << kSnapshots / c.image;
-        ASSERT_EQ(actual->Width(), 460);
-        ASSERT_EQ(actual->Height(), 204);
+        ASSERT_EQ(actual->Width(), c.width) << c.image;
+        ASSERT_EQ(actual->Height(), c.height) << c.image;
         const int differences = CountDifferences(*actual, *expected);
         if (differences != 0) {
             // Keep the image for a look; copy it over the committed one when the change is intended.
@@ -99,6 +108,9 @@ TEST(SnapshotToolTest, BadSettingsAreRefusedAndWriteNothing) {
         {{"--set", "Saturation"}, 2, "NAME=VALUE"},
         {{}, 2, "-o FILE.png"},
         {{"-o", scratch.File("missing/editor.png")}, 1, "missing"},
+        {{"--scale", "4", "-o", out}, 2, "0.75 to 3"},
+        {{"--scale", "2x", "-o", out}, 2, "0.75 to 3"},
+        {{"--scale"}, 2, "needs a value"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments{"--plugin", kModule};

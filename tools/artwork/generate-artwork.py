@@ -5,6 +5,10 @@ Deterministic: the same packages give the same files. Run it after changing the 
 
     /usr/bin/python3 tools/artwork/generate-artwork.py [output-folder]
 
+Every image the editor loads is drawn three times from the same drawing code: at its own size, and at two
+and three times that size for screens that show the editor scaled ("name@2x.png", "name@3x.png"). The
+drawing works in the editor's logical units; only the surface and its transformation change.
+
 The positions below are those of the editor's layout (effect/CindermillEditorLayout.h): every control is
 drawn by the editor on top of the background, so the background leaves room for it exactly there.
 """
@@ -95,9 +99,16 @@ def recess(ctx, x, y, w, h, r, fill=WELL):
     ctx.stroke()
 
 
-def background(path):
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, WIDTH, HEIGHT)
+def scaled_surface(width, height, scale):
+    """A surface of width x height logical units at the scale, and a context drawing in those units."""
+    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, width * scale, height * scale)
     ctx = cairo.Context(surface)
+    ctx.scale(scale, scale)
+    return surface, ctx
+
+
+def background(path, scale):
+    surface, ctx = scaled_surface(WIDTH, HEIGHT, scale)
 
     # Panel: a vertical charcoal gradient with a faint grain.
     gradient = cairo.LinearGradient(0, 0, 0, HEIGHT)
@@ -237,10 +248,9 @@ def background(path):
     surface.write_to_png(path)
 
 
-def knob_strip(path, frames=101):
+def knob_strip(path, scale, frames=101):
     size = KNOB_IMAGE
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size * frames)
-    ctx = cairo.Context(surface)
+    surface, ctx = scaled_surface(size, size * frames, scale)
     start = math.radians(135)
     sweep = math.radians(270)
     for frame in range(frames):
@@ -337,10 +347,9 @@ def button_face(ctx, x, y, size, lit):
     ctx.stroke()
 
 
-def bypass_button(path):
+def bypass_button(path, scale):
     size = 18
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size * 2)
-    ctx = cairo.Context(surface)
+    surface, ctx = scaled_surface(size, size * 2, scale)
     for frame, lit in enumerate((False, True)):
         y = frame * size
         button_face(ctx, 0, y, size, lit)
@@ -364,10 +373,9 @@ def bypass_button(path):
     surface.write_to_png(path)
 
 
-def mode_switch(path):
+def mode_switch(path, scale):
     size = 18
-    surface = cairo.ImageSurface(cairo.FORMAT_ARGB32, size, size * 4)
-    ctx = cairo.Context(surface)
+    surface, ctx = scaled_surface(size, size * 4, scale)
     for frame, letter in enumerate("ABCD"):
         y = frame * size
         button_face(ctx, 0, y, size, True)
@@ -412,10 +420,12 @@ def main():
     root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "resources", "img")
     os.makedirs(out, exist_ok=True)
-    background(os.path.join(out, "background.png"))
-    bypass_button(os.path.join(out, "button_18_2f.png"))
-    mode_switch(os.path.join(out, "AB_18_4f.png"))
-    knob_strip(os.path.join(out, "knob_64_101f.png"))
+    for scale, suffix in ((1, ""), (2, "@2x"), (3, "@3x")):
+        background(os.path.join(out, f"background{suffix}.png"), scale)
+        bypass_button(os.path.join(out, f"button_18_2f{suffix}.png"), scale)
+        mode_switch(os.path.join(out, f"AB_18_4f{suffix}.png"), scale)
+        knob_strip(os.path.join(out, f"knob_64_101f{suffix}.png"), scale)
+    # Never loaded by the editor, so it exists at its own size only.
     spinner_strip(os.path.join(out, "spinner_32_75f.png"))
 
 

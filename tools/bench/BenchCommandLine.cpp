@@ -80,6 +80,8 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
             options.showHelp = true;
         } else if (name == "--quick") {
             options.quick = true;
+        } else if (name == "--host-bypass") {
+            options.hostBypass = true;
         } else if (name == "-p" || name == "--plugin") {
             if (!value(text)) {
                 return false;
@@ -202,6 +204,7 @@ Options
       --repetitions N     repetitions per combination (default 5; quick 3)
       --seconds S         audio per repetition in seconds (default 2; quick 0.1)
       --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
+      --host-bypass       measure with the host's bypass on (the cost of a bypassed instance)
       --modes LIST        e.g. 0,2 (default 0,1,2,3)
       --precisions LIST   32 and/or 64 (default 32,64)
       --rates LIST        sample rates in Hz (default 44100,48000,96000)

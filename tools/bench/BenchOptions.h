@@ -20,6 +20,8 @@ struct BenchOptions {
     double seconds = 2.0;
     /// "Saturation" during the measurement (percent).
     double saturation = 50.0;
+    /// Measure with the host bypass on.
+    bool hostBypass = false;
     std::vector<int> modes{0, 1, 2, 3};
     std::vector<hostkit::SampleSize> sampleSizes{hostkit::SampleSize::k32, hostkit::SampleSize::k64};
     /// Whether the command line chose the sample sizes (else an LV2 module is measured in 32 bits only).

@@ -105,7 +105,7 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                     }
                 }
                 for (const int mode : options.modes) {
-                    if (!target.SetSettings(options.saturation, mode, error)) {
+                    if (!target.SetSettings(options.saturation, mode, options.hostBypass, error)) {
                         return false;
                     }
                     BenchResult result;

@@ -31,7 +31,15 @@ public:
         config.processMode = vst3::kRealtime;
         return mSession.Configure(config, error);
     }
-    bool SetSettings(double saturation, int mode, std::string& error) override {
+    bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) override {
+        const auto& parameters = mSession.Parameters();
+        const auto bypass =
+            std::find_if(parameters.begin(), parameters.end(),
+                         [](const hostkit::ParameterDescription& p) { return p.IsHostBypass(); });
+        if (hostBypass && bypass == parameters.end()) {
+            error = "the effect offers no host bypass parameter";
+            return false;
+        }
         hostkit::ResolvedChange saturationChange;
         hostkit::ResolvedChange modeChange;
         if (!hostkit::ResolveAssignment(mSession, {"Saturation", std::to_string(saturation)},
@@ -42,6 +50,9 @@ public:
         }
         mSession.QueueChange(modeChange.id, modeChange.normalized);
         mSession.QueueChange(saturationChange.id, saturationChange.normalized);
+        if (hostBypass) {
+            mSession.QueueChange(bypass->id, 1.0);
+        }
         return mSession.ApplyQueuedChanges(error);
     }
     void WriteInput(const double* interleaved, int frames) override {
@@ -159,13 +170,20 @@ public:
         return true;
     }
 
-    bool SetSettings(double saturation, int mode, std::string& error) override {
+    bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) override {
         if (mSaturationPort >= mControls.size() || mModePort >= mControls.size()) {
             error = "the LV2 plug-in has no \"Saturation\" or \"Saturation Mode\" port";
             return false;
         }
+        if (hostBypass && mEnabledPort >= mControls.size()) {
+            error = "the LV2 plug-in has no lv2:enabled port";
+            return false;
+        }
         mControls[mSaturationPort] = static_cast<float>(saturation);
         mControls[mModePort] = static_cast<float>(mode);
+        if (mEnabledPort < mControls.size()) {
+            mControls[mEnabledPort] = hostBypass ? 0.0f : 1.0f;
+        }
         lilv_instance_run(mInstance, 0);
         return true;
     }
@@ -202,6 +220,11 @@ private:
         LilvNode* audio = lilv_new_uri(mWorld, LV2_CORE__AudioPort);
         LilvNode* control = lilv_new_uri(mWorld, LV2_CORE__ControlPort);
         LilvNode* input = lilv_new_uri(mWorld, LV2_CORE__InputPort);
+        LilvNode* enabled = lilv_new_uri(mWorld, LV2_CORE__enabled);
+        if (const LilvPort* port = lilv_plugin_get_port_by_designation(mPlugin, input, enabled)) {
+            mEnabledPort = lilv_port_get_index(mPlugin, port);
+        }
+        lilv_node_free(enabled);
         int inputs = 0;
         int outputs = 0;
         for (uint32_t p = 0; p < count; ++p) {
@@ -259,6 +282,7 @@ private:
     uint32_t mAudioOut[2] = {};
     uint32_t mSaturationPort = UINT32_MAX;
     uint32_t mModePort = UINT32_MAX;
+    uint32_t mEnabledPort = UINT32_MAX;
     std::vector<float> mControls;
     std::vector<bool> mIsControl;
     std::vector<float> mInputs[2];

@@ -16,8 +16,9 @@ public:
     // Sets the effect up (again) for a sample rate, a block size and a sample size, and activates it.
     virtual bool Configure(double sampleRate, int blockSize, hostkit::SampleSize sampleSize,
                            std::string& error) = 0;
-    // Sets "Saturation" (percent) and "Saturation Mode" and lets them take effect before the next block.
-    virtual bool SetSettings(double saturation, int mode, std::string& error) = 0;
+    // Sets "Saturation" (percent), "Saturation Mode" and the host bypass, and lets them take effect before
+    // the next block.
+    virtual bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) = 0;
     // Copies frames interleaved stereo frames into the input buffers of the next block.
     virtual void WriteInput(const double* interleaved, int frames) = 0;
     // Processes frames frames (at most the configured block size); the only call that is timed.

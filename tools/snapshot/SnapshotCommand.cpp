@@ -7,6 +7,7 @@
 #include "tools/hostkit/PluginSession.h"
 #include "tools/snapshot/PngWriter.h"
 
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -60,6 +61,19 @@ bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOp
             if (!value(options.output)) {
                 return false;
             }
+        } else if (argument == "--scale") {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            double scale = 0.0;
+            const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), scale);
+            if (status != std::errc() || end != text.data() + text.size() ||
+                !(scale >= IGraphics::kMinScale) || !(scale <= IGraphics::kMaxScale)) {
+                error = "--scale needs a number from 0.75 to 3, got \"" + text + "\"";
+                return false;
+            }
+            options.scale = scale;
         } else if (argument == "--plugin") {
             if (!value(options.plugin)) {
                 return false;
@@ -88,11 +102,13 @@ bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOp
 }
 
 std::string SnapshotUsage() {
-    return "usage: cindermill-snapshot -o FILE.png [--set NAME=VALUE]... [--plugin PATH]\n"
+    return "usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--plugin PATH]\n"
            "\n"
            "Draws the Cindermill editor without a window and writes it as a PNG image.\n"
            "\n"
            "  -o, --output FILE   the image to write (replaced only once it is complete)\n"
+           "  --scale S           the editor drawn at S times its size, 0.75 to 3 (default 1), as on a\n"
+           "                      screen that shows it scaled\n"
            "  --set NAME=VALUE    a parameter setting, as cindermill-render takes it: NAME is a title\n"
            "                      (any case) or an identifier, VALUE a plain value with or without its\n"
            "                      unit, or a value text (on, off); out of range is an error\n"
@@ -116,6 +132,7 @@ int RunSnapshot(const SnapshotOptions& options) {
     if (graphics == nullptr) {
         return Failure("the effect has no headless editor");
     }
+    graphics->SetScale(options.scale);
     graphics->OpenEditorWindow(nullptr);
     graphics->RunTimerTick();
     std::vector<unsigned char> png;

@@ -13,6 +13,7 @@ struct SnapshotOptions {
     std::string output;
     std::string plugin; // empty: the default module
     std::vector<hostkit::ParameterAssignment> assignments;
+    double scale = 1.0; // window pixels per logical unit
     bool help = false;
 };
 
