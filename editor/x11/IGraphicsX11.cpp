@@ -28,17 +28,13 @@ constexpr int kTypeYesNo = 4;
 // The choice menu's text.
 constexpr int kMenuTextSize = 14;
 
-void FillRect(raster::Bitmap& bitmap, int left, int top, int right, int bottom, std::uint32_t colour) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, bitmap.Width());
-    bottom = std::min(bottom, bitmap.Height());
-    for (int y = top; y < bottom; ++y) {
-        std::fill(bitmap.Row(y) + left, bitmap.Row(y) + std::max(left, right), colour);
-    }
-}
-
 } // namespace
+
+struct IGraphicsX11::OpenMenu {
+    std::unique_ptr<IChoiceMenu> menu;
+    ChoiceMenuDone done;
+    std::unique_ptr<x11::X11ChoiceMenu> popup;
+};
 
 struct IGraphicsX11::TextEntry {
     TextEntry(IControl& c, const ITextStyle& s, const IRectangle& r, std::string_view text,
@@ -88,8 +84,9 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsX11::CloseEditorWindow() {
-    if (mMenu != nullptr) {
-        mMenu->Dismiss();
+    if (mMenu) {
+        mMenu->popup->Close(); // dismissed: its caller hears null
+        FinishChoiceMenu();
     }
     if (mEntry) {
         CloseTextEntry();
@@ -167,6 +164,14 @@ void IGraphicsX11::Redraw(const IRectangle& extra) {
 
 void IGraphicsX11::OnWindowTick() {
     x11::ReapChildren();
+    if (mMenu) {
+        mMenu->popup->OnTick();
+        // The editor's window going (the host destroyed its parent) dismisses the menu.
+        if (mMenu->popup->IsDone() || !mWindow->Exists()) {
+            FinishChoiceMenu();
+            return;
+        }
+    }
     if (mEntry && mEntry->step != EntryStep::kNone) {
         RunTextEntryStep();
         return;
@@ -295,7 +300,7 @@ void IGraphicsX11::DrawTextEntry() {
     TextEntry& entry = *mEntry;
     const std::uint32_t background = entry.style.entryBackground.Packed() | 0xFF000000u;
     const std::uint32_t foreground = entry.style.entryForeground.Packed() | 0xFF000000u;
-    FillRect(bitmap, box.left, box.top, box.right, box.bottom, background);
+    bitmap.FillRect(box.left, box.top, box.right, box.bottom, background);
     raster::Font* font = GetCachedFont(entry.style);
     if (font == nullptr) {
         return;
@@ -319,7 +324,7 @@ void IGraphicsX11::DrawTextEntry() {
     if (field.HasSelection()) {
         const int from = origin + widthOf(field.SelectionStart());
         const int to = origin + widthOf(field.SelectionEnd());
-        FillRect(bitmap, from, top, to, bottom, kSelection);
+        bitmap.FillRect(from, top, to, bottom, kSelection);
         layout.left = from;
         layout.right = to;
         raster::DrawText(bitmap, *font,
@@ -328,7 +333,7 @@ void IGraphicsX11::DrawTextEntry() {
                          layout, kSelectedText);
     } else {
         const int caret = origin + widthOf(field.Caret());
-        FillRect(bitmap, caret, top, caret + 1, bottom, foreground);
+        bitmap.FillRect(caret, top, caret + 1, bottom, foreground);
     }
 }
 
@@ -439,27 +444,54 @@ void IGraphicsX11::CloseTextEntry() {
 // Menu
 // -------------------------------------------------------------------------------------------------------
 
-IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) {
+IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& /*menu*/, const IRectangle& /*rect*/) {
+    return nullptr;
+}
+
+void IGraphicsX11::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                                  ChoiceMenuDone done) {
     ReleasePointerCapture();
-    if (!mWindow || mMenu != nullptr) {
-        return nullptr;
+    if (!mWindow || mMenu || !menu) {
+        if (done) {
+            done(nullptr);
+        }
+        return;
     }
     ITextStyle style("Ubuntu", kMenuTextSize, IArgb{255, 255, 255, 255});
     style.quality = kQualityClearType;
     raster::Font* font = GetCachedFont(style);
     int originX = 0, originY = 0;
     mWindow->GetScreenOrigin(originX, originY);
-    IChoiceMenu* chosen = nullptr;
-    {
-        x11::X11ChoiceMenu popup(mWindow->GetDisplay(), font, kMenuTextSize);
-        mMenu = &popup;
-        chosen = popup.Run(menu, originX + rect.left, originY + rect.bottom, originY + rect.top);
-        mMenu = nullptr;
+    mMenu = std::make_unique<OpenMenu>();
+    mMenu->menu = std::move(menu);
+    mMenu->done = std::move(done);
+    mMenu->popup = std::make_unique<x11::X11ChoiceMenu>(mWindow->GetDisplay(), font, kMenuTextSize);
+    mWindow->SetEventSink(this);
+    if (!mMenu->popup->Start(*mMenu->menu, originX + rect.left, originY + rect.bottom, originY + rect.top)) {
+        FinishChoiceMenu();
     }
+}
+
+void IGraphicsX11::OnX11Event(const _XEvent& event) {
+    if (mMenu && mMenu->popup->HandleEvent(event) && mMenu->popup->IsDone()) {
+        FinishChoiceMenu();
+    }
+}
+
+void IGraphicsX11::FinishChoiceMenu() {
+    if (!mMenu) {
+        return;
+    }
+    std::unique_ptr<OpenMenu> open = std::move(mMenu);
+    open->popup->Close();
     if (mWindow) {
-        mPendingArea = {0, 0, Width(), Height()};
+        mWindow->SetEventSink(nullptr);
+        mPendingArea = {0, 0, WindowWidth(), WindowHeight()};
     }
-    return chosen;
+    // The caller may do anything now, even close the editor: nothing of ours is used after it.
+    if (open->done) {
+        open->done(open->popup->Chosen());
+    }
 }
 
 // Services
