@@ -11,6 +11,8 @@
 
 namespace cindermill {
 
+class ITextEntry;
+
 namespace x11 {
 class X11ChoiceMenu;
 } // namespace x11
@@ -64,10 +66,6 @@ public:
     [[nodiscard]] bool IsChoiceMenuOpen() const { return mMenu != nullptr; }
 
 private:
-    // What the next tick does with an open text field.
-    enum class EntryStep { kNone, kCancel, kApply };
-
-    struct TextEntry;
     struct OpenMenu;
 
     // IWindowClient
@@ -94,16 +92,11 @@ private:
     // The tick's step for an open field: apply or cancel, then close it.
     void RunTextEntryStep();
     void CloseTextEntry();
-    void DrawTextEntry();
     void PaintTextEntry();
-    // Where the field's text starts for its alignment, given the text's width.
-    [[nodiscard]] int TextEntryOrigin(int textWidth) const;
-    // The field's rectangle in the editor: the control's area plus one pixel right and below.
-    [[nodiscard]] IRectangle TextEntryRect() const;
 
     IEditorRunLoop* mRunLoop = nullptr;
     std::unique_ptr<x11::X11EditorWindow> mWindow;
-    std::unique_ptr<TextEntry> mEntry;
+    std::unique_ptr<ITextEntry> mEntry;
     std::unique_ptr<OpenMenu> mMenu; // while a choice menu is open
     // Whether the press of the button being held reached the editor (its release then does too).
     bool mPressDelivered = false;
