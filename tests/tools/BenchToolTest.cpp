@@ -81,5 +81,29 @@ TEST(BenchToolTest, UnwritableJsonFailsBeforeMeasuring) {
     EXPECT_EQ(run.out.find("ns/sample"), std::string::npos) << "nothing was measured";
 }
 
+TEST(BenchToolTest, MeasuresTheLv2BundleIn32BitSamples) {
+    const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_LV2_BUNDLE, "--quick",
+                                                        "--modes", "1", "--rates", "48000", "--json", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto report = JsonReader::Parse(run.out);
+    ASSERT_TRUE(report) << run.out;
+    const Json* module = report->Find("module");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(module->text.find("Cindermill.lv2/cindermill.so"), std::string::npos) << module->text;
+    const Json* results = report->Find("results");
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->items.size(), 3u); // the three block sizes, 32-bit only
+    for (const Json& result : results->items) {
+        ASSERT_NE(result.Find("precision"), nullptr);
+        EXPECT_EQ(result.Find("precision")->number, 32.0);
+        EXPECT_GT(result.Find("ns_per_sample")->number, 0.0);
+    }
+
+    const ToolRun wide = RunTool(CINDERMILL_BENCH_TOOL,
+                                 {"--plugin", CINDERMILL_TEST_LV2_BUNDLE, "--quick", "--precisions", "64"});
+    EXPECT_EQ(wide.exitCode, 1);
+    EXPECT_NE(wide.err.find("cannot process 64-bit samples"), std::string::npos) << wide.err;
+}
+
 } // namespace
 } // namespace cindermill::tooltest
