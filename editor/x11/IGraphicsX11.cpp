@@ -5,7 +5,7 @@
 #include "editor/IControl.h"
 #include "editor/IFontCache.h"
 #include "editor/IResourceImages.h"
-#include "editor/ITextEntryField.h"
+#include "editor/ITextEntry.h"
 #include "editor/raster/Text.h"
 #include "editor/x11/DesktopServices.h"
 #include "editor/x11/X11ChoiceMenu.h"
@@ -19,40 +19,18 @@ namespace cindermill {
 
 namespace {
 
-// The selection of the text field.
-constexpr std::uint32_t kSelection = 0xFF3A72D6;
-constexpr std::uint32_t kSelectedText = 0xFFFFFFFF;
 // Windows message-box answers and types.
 constexpr int kIdYes = 6;
 constexpr int kTypeYesNo = 4;
 // The choice menu's text.
 constexpr int kMenuTextSize = 14;
 
-void FillRect(raster::Bitmap& bitmap, int left, int top, int right, int bottom, std::uint32_t colour) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, bitmap.Width());
-    bottom = std::min(bottom, bitmap.Height());
-    for (int y = top; y < bottom; ++y) {
-        std::fill(bitmap.Row(y) + left, bitmap.Row(y) + std::max(left, right), colour);
-    }
-}
-
 } // namespace
 
-struct IGraphicsX11::TextEntry {
-    TextEntry(IControl& c, const ITextStyle& s, const IRectangle& r, std::string_view text,
-              const IParameter* p)
-        : control(&c), parameter(p), style(s), rect(r), field(text, c.GetTextEntryLength(), [p](char ch) {
-              return IGraphics::IsTextEntryCharAllowed(p, ch);
-          }) {}
-
-    IControl* control;
-    const IParameter* parameter;
-    ITextStyle style;
-    IRectangle rect;
-    ITextEntryField field;
-    EntryStep step = EntryStep::kNone;
+struct IGraphicsX11::OpenMenu {
+    std::unique_ptr<IChoiceMenu> menu;
+    ChoiceMenuDone done;
+    std::unique_ptr<x11::X11ChoiceMenu> popup;
 };
 
 IGraphicsX11::IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate)
@@ -88,8 +66,9 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsX11::CloseEditorWindow() {
-    if (mMenu != nullptr) {
-        mMenu->Dismiss();
+    if (mMenu) {
+        mMenu->popup->Close(); // dismissed: its caller hears null
+        FinishChoiceMenu();
     }
     if (mEntry) {
         CloseTextEntry();
@@ -111,8 +90,8 @@ bool IGraphicsX11::PaintToWindow(const IRectangle& area) {
     if (!mWindow) {
         return false;
     }
-    if (mEntry && area.Intersects(TextEntryRect())) {
-        DrawTextEntry(); // the field lies over the controls
+    if (mEntry && area.Intersects(mEntry->Rect())) {
+        mEntry->Draw(GetDrawBitmap()); // the field lies over the controls
     }
     const raster::Bitmap& bitmap = GetDrawBitmap();
     if (bitmap.Empty()) {
@@ -167,7 +146,15 @@ void IGraphicsX11::Redraw(const IRectangle& extra) {
 
 void IGraphicsX11::OnWindowTick() {
     x11::ReapChildren();
-    if (mEntry && mEntry->step != EntryStep::kNone) {
+    if (mMenu) {
+        mMenu->popup->OnTick();
+        // The editor's window going (the host destroyed its parent) dismisses the menu.
+        if (mMenu->popup->IsDone() || !mWindow->Exists()) {
+            FinishChoiceMenu();
+            return;
+        }
+    }
+    if (mEntry && mEntry->PendingStep() != ITextEntry::Step::kNone) {
         RunTextEntryStep();
         return;
     }
@@ -230,7 +217,7 @@ void IGraphicsX11::OnWindowDoubleClick(int x, int y, const IMouseKeys& keys) {
 
 void IGraphicsX11::OnWindowWheel(int x, int y, const IMouseKeys& keys, int steps) {
     if (mEntry) {
-        mEntry->step = EntryStep::kCancel;
+        mEntry->Cancel();
         return;
     }
     OnMouseWheel(x, y, keys, steps);
@@ -250,7 +237,7 @@ void IGraphicsX11::OnWindowConnectionLost() {
 
 void IGraphicsX11::OnWindowFocusLost() {
     if (mEntry) {
-        mEntry->step = EntryStep::kCancel;
+        mEntry->Cancel();
     }
 }
 
@@ -261,74 +248,14 @@ void IGraphicsX11::OpenTextEntry(IControl& control, const ITextStyle& style, con
     if (mEntry || !mWindow) {
         return;
     }
-    mEntry = std::make_unique<TextEntry>(control, style, rect, initialText, parameter);
+    mEntry = std::make_unique<ITextEntry>(control, style, rect, initialText, parameter);
     mWindow->TakeFocus();
     PaintTextEntry();
 }
 
 void IGraphicsX11::CancelTextEntry() {
     if (mEntry) {
-        mEntry->step = EntryStep::kCancel;
-    }
-}
-
-IRectangle IGraphicsX11::TextEntryRect() const {
-    const IRectangle& rect = mEntry->rect;
-    return {rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-}
-
-int IGraphicsX11::TextEntryOrigin(int textWidth) const {
-    const TextEntry& entry = *mEntry;
-    switch (entry.style.align) {
-    case kAlignCenter:
-        return entry.rect.left + (entry.rect.Width() - textWidth) / 2;
-    case kAlignFar:
-        return entry.rect.right - 2 - textWidth;
-    default:
-        return entry.rect.left + 2;
-    }
-}
-
-void IGraphicsX11::DrawTextEntry() {
-    raster::Bitmap& bitmap = GetDrawBitmap();
-    const IRectangle box = TextEntryRect();
-    TextEntry& entry = *mEntry;
-    const std::uint32_t background = entry.style.entryBackground.Packed() | 0xFF000000u;
-    const std::uint32_t foreground = entry.style.entryForeground.Packed() | 0xFF000000u;
-    FillRect(bitmap, box.left, box.top, box.right, box.bottom, background);
-    raster::Font* font = GetCachedFont(entry.style);
-    if (font == nullptr) {
-        return;
-    }
-    const ITextEntryField& field = entry.field;
-    const std::string& text = field.Text();
-    auto widthOf = [&](std::size_t count) {
-        return raster::MeasureTextWidth(*font, std::string_view(text).substr(0, count));
-    };
-    const int textWidth = widthOf(text.size());
-    const int origin = TextEntryOrigin(textWidth);
-    const int top = entry.rect.top;
-    const int bottom = std::min(box.bottom, top + std::max(entry.style.size, 1));
-    raster::TextLayout layout;
-    layout.top = top;
-    layout.bottom = bottom;
-    layout.align = raster::TextAlign::kNear;
-    layout.left = origin;
-    layout.right = origin + textWidth;
-    raster::DrawText(bitmap, *font, text, layout, foreground);
-    if (field.HasSelection()) {
-        const int from = origin + widthOf(field.SelectionStart());
-        const int to = origin + widthOf(field.SelectionEnd());
-        FillRect(bitmap, from, top, to, bottom, kSelection);
-        layout.left = from;
-        layout.right = to;
-        raster::DrawText(bitmap, *font,
-                         std::string_view(text).substr(field.SelectionStart(),
-                                                       field.SelectionEnd() - field.SelectionStart()),
-                         layout, kSelectedText);
-    } else {
-        const int caret = origin + widthOf(field.Caret());
-        FillRect(bitmap, caret, top, caret + 1, bottom, foreground);
+        mEntry->Cancel();
     }
 }
 
@@ -336,100 +263,39 @@ void IGraphicsX11::PaintTextEntry() {
     if (!mEntry || !mWindow) {
         return;
     }
-    DrawTextEntry();
-    const IRectangle box = TextEntryRect();
-    const raster::Bitmap& bitmap = GetDrawBitmap();
+    raster::Bitmap& bitmap = GetDrawBitmap();
+    mEntry->Draw(bitmap);
+    const IRectangle box = mEntry->Rect();
     mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), box.left, box.top, box.right,
                    box.bottom);
 }
 
 void IGraphicsX11::PressWithTextEntry(int x, int y) {
     mPressDelivered = false;
-    TextEntry& entry = *mEntry;
-    if (!TextEntryRect().Contains(x, y)) {
-        entry.step = EntryStep::kApply; // a press elsewhere in the editor takes the typed value
-        return;
+    if (mEntry->OnPress(x, y)) {
+        PaintTextEntry();
     }
-    raster::Font* font = GetCachedFont(entry.style);
-    if (font == nullptr) {
-        return;
-    }
-    // The caret goes to the character boundary nearest to the press.
-    const std::string& text = entry.field.Text();
-    const int origin = TextEntryOrigin(raster::MeasureTextWidth(*font, text));
-    std::size_t best = 0;
-    int bestDistance = 1 << 30;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        const int distance =
-            std::abs(origin + raster::MeasureTextWidth(*font, std::string_view(text).substr(0, i)) - x);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    entry.field.PlaceCaret(best);
-    PaintTextEntry();
 }
 
 bool IGraphicsX11::TextEntryKey(const IKeyInput& key) {
-    TextEntry& entry = *mEntry;
-    ITextEntryField& field = entry.field;
-    switch (key.edit) {
-    case IEditKey::kReturn:
-        entry.step = EntryStep::kApply;
-        return true;
-    case IEditKey::kEscape:
-        entry.step = EntryStep::kCancel;
-        return true;
-    case IEditKey::kBackSpace:
-        field.Backspace();
-        break;
-    case IEditKey::kDelete:
-        field.Delete();
-        break;
-    case IEditKey::kLeft:
-        field.MoveLeft(key.shift);
-        break;
-    case IEditKey::kRight:
-        field.MoveRight(key.shift);
-        break;
-    case IEditKey::kHome:
-        field.MoveHome(key.shift);
-        break;
-    case IEditKey::kEnd:
-        field.MoveEnd(key.shift);
-        break;
-    case IEditKey::kUp:
-    case IEditKey::kDown:
-        return true;
-    case IEditKey::kNone:
-        if (key.control) {
-            if (EditorKeyCode(key) == kKeyLetterA) {
-                field.SelectAll();
-            }
-        } else {
-            field.Type(key.text);
-        }
-        break;
+    if (mEntry->OnKey(key)) {
+        PaintTextEntry();
     }
-    PaintTextEntry();
     return true; // the field keeps every key while it has the focus
 }
 
 void IGraphicsX11::RunTextEntryStep() {
-    std::unique_ptr<TextEntry> entry = std::move(mEntry);
+    std::unique_ptr<ITextEntry> entry = std::move(mEntry);
     if (mWindow) {
         mWindow->ReturnFocus();
     }
-    const IRectangle box = {entry->rect.left, entry->rect.top, entry->rect.right + 1, entry->rect.bottom + 1};
-    if (entry->step == EntryStep::kApply) {
-        ApplyTextEntry(*entry->control, entry->parameter, entry->field.Text());
-    }
+    const IRectangle box = entry->Rect();
+    entry->RunStep();
     Redraw(box);
 }
 
 void IGraphicsX11::CloseTextEntry() {
-    mPendingArea = mPendingArea.Union(TextEntryRect());
+    mPendingArea = mPendingArea.Union(mEntry->Rect());
     mEntry.reset();
     if (mWindow) {
         mWindow->ReturnFocus();
@@ -439,27 +305,54 @@ void IGraphicsX11::CloseTextEntry() {
 // Menu
 // -------------------------------------------------------------------------------------------------------
 
-IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) {
+IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& /*menu*/, const IRectangle& /*rect*/) {
+    return nullptr;
+}
+
+void IGraphicsX11::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                                  ChoiceMenuDone done) {
     ReleasePointerCapture();
-    if (!mWindow || mMenu != nullptr) {
-        return nullptr;
+    if (!mWindow || mMenu || !menu) {
+        if (done) {
+            done(nullptr);
+        }
+        return;
     }
     ITextStyle style("Ubuntu", kMenuTextSize, IArgb{255, 255, 255, 255});
     style.quality = kQualityClearType;
     raster::Font* font = GetCachedFont(style);
     int originX = 0, originY = 0;
     mWindow->GetScreenOrigin(originX, originY);
-    IChoiceMenu* chosen = nullptr;
-    {
-        x11::X11ChoiceMenu popup(mWindow->GetDisplay(), font, kMenuTextSize);
-        mMenu = &popup;
-        chosen = popup.Run(menu, originX + rect.left, originY + rect.bottom, originY + rect.top);
-        mMenu = nullptr;
+    mMenu = std::make_unique<OpenMenu>();
+    mMenu->menu = std::move(menu);
+    mMenu->done = std::move(done);
+    mMenu->popup = std::make_unique<x11::X11ChoiceMenu>(mWindow->GetDisplay(), font, kMenuTextSize);
+    mWindow->SetEventSink(this);
+    if (!mMenu->popup->Start(*mMenu->menu, originX + rect.left, originY + rect.bottom, originY + rect.top)) {
+        FinishChoiceMenu();
     }
+}
+
+void IGraphicsX11::OnX11Event(const _XEvent& event) {
+    if (mMenu && mMenu->popup->HandleEvent(event) && mMenu->popup->IsDone()) {
+        FinishChoiceMenu();
+    }
+}
+
+void IGraphicsX11::FinishChoiceMenu() {
+    if (!mMenu) {
+        return;
+    }
+    std::unique_ptr<OpenMenu> open = std::move(mMenu);
+    open->popup->Close();
     if (mWindow) {
-        mPendingArea = {0, 0, Width(), Height()};
+        mWindow->SetEventSink(nullptr);
+        mPendingArea = {0, 0, WindowWidth(), WindowHeight()};
     }
-    return chosen;
+    // The caller may do anything now, even close the editor: nothing of ours is used after it.
+    if (open->done) {
+        open->done(open->popup->Chosen());
+    }
 }
 
 // Services

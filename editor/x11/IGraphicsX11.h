@@ -11,11 +11,13 @@
 
 namespace cindermill {
 
+class ITextEntry;
+
 namespace x11 {
 class X11ChoiceMenu;
 } // namespace x11
 
-class IGraphicsX11 : public IGraphics, private IWindowClient {
+class IGraphicsX11 : public IGraphics, private IWindowClient, private x11::IX11EventSink {
 public:
     IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate);
     // Closes the window (and anything open in it).
@@ -41,7 +43,12 @@ public:
     // Dialogs and services ------------------------------------------------------------------------------
     void CancelTextEntry() override;
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
+    // The menu runs on the host's loop, so it cannot be waited for: this answers null at once and shows
+    // nothing. The editor shows its menus through OpenChoiceMenu.
     IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
+    // Shows the menu as popups of our own and returns; done is called when it closes.
+    void OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                        ChoiceMenuDone done) override;
     void OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
                        std::string_view initialText, const IParameter* parameter) override;
     void GetHostFolder(std::string& out) override;
@@ -59,10 +66,7 @@ public:
     [[nodiscard]] bool IsChoiceMenuOpen() const { return mMenu != nullptr; }
 
 private:
-    // What the next tick does with an open text field.
-    enum class EntryStep { kNone, kCancel, kApply };
-
-    struct TextEntry;
+    struct OpenMenu;
 
     // IWindowClient
     void OnWindowMouseDown(int x, int y, const IMouseKeys& keys) override;
@@ -75,6 +79,10 @@ private:
     void OnWindowExpose(int left, int top, int right, int bottom) override;
     void OnWindowTick() override;
     void OnWindowConnectionLost() override;
+    // IX11EventSink: the menu's popups.
+    void OnX11Event(const _XEvent& event) override;
+    // Closes the open menu and tells its caller what was chosen (null when the menu was dismissed).
+    void FinishChoiceMenu();
 
     // Draws every dirty control and the extra area now.
     void Redraw(const IRectangle& extra);
@@ -84,17 +92,12 @@ private:
     // The tick's step for an open field: apply or cancel, then close it.
     void RunTextEntryStep();
     void CloseTextEntry();
-    void DrawTextEntry();
     void PaintTextEntry();
-    // Where the field's text starts for its alignment, given the text's width.
-    [[nodiscard]] int TextEntryOrigin(int textWidth) const;
-    // The field's rectangle in the editor: the control's area plus one pixel right and below.
-    [[nodiscard]] IRectangle TextEntryRect() const;
 
     IEditorRunLoop* mRunLoop = nullptr;
     std::unique_ptr<x11::X11EditorWindow> mWindow;
-    std::unique_ptr<TextEntry> mEntry;
-    x11::X11ChoiceMenu* mMenu = nullptr; // while ShowChoiceMenu runs
+    std::unique_ptr<ITextEntry> mEntry;
+    std::unique_ptr<OpenMenu> mMenu; // while a choice menu is open
     // Whether the press of the button being held reached the editor (its release then does too).
     bool mPressDelivered = false;
     // Painted with the next redraw besides the dirty controls (the place of a closed field or menu).
