@@ -73,7 +73,8 @@ const void* ExtensionData(const char* uri) {
 
 } // namespace cindermill
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+// LV2_SYMBOL_EXPORT gives the entry C linkage and default visibility.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     using namespace cindermill;
     static const LV2_Descriptor descriptor = {Lv2Identity().pluginUri.c_str(),
                                               Instantiate,

@@ -95,7 +95,8 @@ const void* ExtensionData(const char* uri) {
 
 } // namespace cindermill
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+// LV2_SYMBOL_EXPORT gives the entry C linkage and default visibility.
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
     using namespace cindermill;
     static const LV2UI_Descriptor descriptor = {Lv2Identity().uiUri.c_str(), Instantiate, Cleanup, PortEvent,
                                                 ExtensionData};
