@@ -126,7 +126,7 @@ void IGraphicsWindowed::OnWindowFocusLost() {
     }
 }
 
-void IGraphicsWindowed::OnWindowConnectionLost() {
+void IGraphicsWindowed::OnWindowLost() {
     CloseEditorWindow();
 }
 

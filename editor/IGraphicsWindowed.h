@@ -37,7 +37,7 @@ public:
     void OnWindowFocusLost() override;
     void OnWindowExpose(int left, int top, int right, int bottom) override;
     void OnWindowTick() override;
-    void OnWindowConnectionLost() override;
+    void OnWindowLost() override;
 
 protected:
     // The window layer's part ------------------------------------------------------------------------------

@@ -73,9 +73,9 @@ public:
     virtual void OnWindowExpose(int left, int top, int right, int bottom) = 0;
     // The periodic timer.
     virtual void OnWindowTick() = 0;
-    // The connection to the window system broke: the window has already stopped its timer and events and
-    // can do nothing more; the client closes it.
-    virtual void OnWindowConnectionLost() = 0;
+    // The window can do nothing more: the connection to the window system broke (the window has already
+    // stopped its timer and events), or the system asked it to close. The client closes it.
+    virtual void OnWindowLost() = 0;
 
 protected:
     ~IWindowClient() = default;

@@ -113,49 +113,48 @@ TEST_F(EditorWindowTest, DraggingAKnobUpRaisesItsParameter) {
 TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    // A press on the In Gain knob's value text opens the field over it.
+    // A press on the In Gain knob's value text opens the field over it, drawn by the editor itself.
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 142));
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(60, 142));
     Pump(100);
-    HWND field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    char className[16] = {};
-    GetClassNameA(field, className, sizeof(className));
-    EXPECT_STREQ(className, "Edit");
-    EXPECT_NE(GetWindowLongA(field, GWL_STYLE) & ES_MULTILINE, 0);
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    EXPECT_TRUE(FieldShownAt(window, 60, 142));
+    EXPECT_EQ(FindWindowExA(window, nullptr, nullptr, nullptr), nullptr) << "no child window";
 
-    // Select everything and type over it; letters do not get in.
-    SendMessageA(field, EM_SETSEL, 0, -1);
-    for (const char c : std::string("-7x.5")) {
-        SendMessageA(field, WM_CHAR, static_cast<WPARAM>(c), 0);
+    // Typing replaces the selected text; letters do not get in. Keys as the keyboard sends them: the
+    // loop turns them into characters.
+    for (const WPARAM key :
+         {WPARAM{VK_SUBTRACT}, WPARAM{'7'}, WPARAM{'X'}, WPARAM{VK_DECIMAL}, WPARAM{'5'}}) {
+        PostMessageA(window, WM_KEYDOWN, key, 1);
     }
-    char typed[32] = {};
-    GetWindowTextA(field, typed, sizeof(typed));
-    EXPECT_STREQ(typed, "-7.5");
-    SendMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+    Pump(60);
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    EXPECT_EQ(mGraphics->GetTextEntry()->Field().Text(), "-7.5");
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
     Pump(150);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
+    EXPECT_FALSE(FieldShownAt(window, 60, 142));
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
 
     // A press elsewhere in the editor applies the field instead of pressing the control there; a wheel
     // turn cancels it.
     Click(window, 388, 142);
-    field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    PostMessageA(window, WM_CHAR, '4', 1);
+    Pump(40);
     const double saturation = mEffect->GetParam(kSaturation)->Value();
     DragUp(window, 230, 90, 40);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
     EXPECT_EQ(mEffect->GetParam(kSaturation)->Value(), saturation);
 
+    Pump(450); // a click of its own, not the second of a double-click
     Click(window, 388, 142);
-    field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("9"));
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    PostMessageA(window, WM_CHAR, '9', 1);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(100, 100));
     Pump(120);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
 }
 
@@ -167,6 +166,7 @@ TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings
     EXPECT_TRUE(TypeValue(window, 388, 142, "3"));
     Click(window, 155, 145); // bypass: on
     Click(window, 327, 145); // mode: B
+    Pump(450);               // two separate clicks, not a double-click
     Click(window, 327, 145); // mode: C
     Pump(150);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -6.5);
@@ -194,17 +194,16 @@ TEST_F(EditorWindowTest, AFieldWithoutParameterTakesAnyCharacterButNotTheReturnL
     auto* receiver = static_cast<TextReceiver*>(
         mGraphics->AddControl(std::make_unique<TextReceiver>(*mEffect, IRectangle{100, 10, 200, 30})));
     mGraphics->OpenTextEntry(*receiver, ITextStyle(), receiver->Rect(), "old", nullptr);
-    HWND field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
     // Keys as the keyboard sends them: the loop turns them into characters. The selected text is replaced.
     for (const WPARAM key : {WPARAM{'N'}, WPARAM{'E'}, WPARAM{'W'}}) {
-        PostMessageA(field, WM_KEYDOWN, key, 1);
+        PostMessageA(window, WM_KEYDOWN, key, 1);
     }
     // Return, and the line break character the keyboard sends with it.
-    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageA(field, WM_CHAR, '\r', 1);
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(window, WM_CHAR, '\r', 1);
     Pump(150);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_EQ(receiver->received, "new");
 }
 
@@ -220,17 +219,17 @@ TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
         Pump(40);
         std::vector<HGDIOBJ> held{mGraphics->GetDrawSection(), mGraphics->GetDrawDc()};
         if (cycle % 10 == 0) {
-            // An open text field goes with the window, and its font with it.
+            // An open text field goes with the window.
             PostMessageA(static_cast<HWND>(mGraphics->GetEditorWindow()), WM_LBUTTONDOWN, MK_LBUTTON,
                          MAKELPARAM(60, 142));
             Pump(40);
-            ASSERT_NE(mGraphics->GetTextEntryFont(), nullptr);
-            held.push_back(mGraphics->GetTextEntryFont());
+            ASSERT_TRUE(mGraphics->HasOpenTextEntry()) << cycle;
         }
         for (HGDIOBJ object : held) {
             ASSERT_NE(GetObjectType(object), 0u) << cycle;
         }
         mGraphics->CloseEditorWindow();
+        EXPECT_FALSE(mGraphics->HasOpenTextEntry());
         for (HGDIOBJ object : held) {
             EXPECT_EQ(GetObjectType(object), 0u) << cycle;
         }

@@ -51,7 +51,7 @@ public:
     void OnWindowFocusLost() override { ++focusLosses; }
     void OnWindowExpose(int, int, int, int) override { ++exposes; }
     void OnWindowTick() override { ++ticks; }
-    void OnWindowConnectionLost() override { ++connectionLosses; }
+    void OnWindowLost() override { ++connectionLosses; }
 
     void Add(const std::string& what, int x, int y, const WindowKeys& held) {
         events.push_back(what + " " + std::to_string(x) + "," + std::to_string(y) + " " + Flags(held));
