@@ -237,8 +237,7 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
     }
 }
 
-// UI role
-// ----------------------------------------------------------------------------------------------------
+// UI role ---------------------------------------------------------------------------------------------------
 
 bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
                               const LV2_Feature* const* features) {

@@ -59,9 +59,8 @@ public:
     // host shows is what is heard).
     LV2_State_Status RestoreLv2State(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
 
-    // UI role
-    // ------------------------------------------------------------------------------------------------ Plans
-    // the ports and keeps the host's write function and its touch and resize features (optional).
+    // UI role ----------------------------------------------------------------------------------------------
+    // Plans the ports and keeps the host's write function and its touch and resize features (optional).
     bool AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
                       const LV2_Feature* const* features);
     // A control port's value from the host (float protocol only): the parameter follows through the
