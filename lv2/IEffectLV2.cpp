@@ -277,8 +277,7 @@ void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const 
                     IChangeOrigin::kHostEdit);
 }
 
-// Core operations for this host
-// ------------------------------------------------------------------------------
+// Core operations for this host -----------------------------------------------------------------------------
 
 void IEffectLV2::BeginParameterGesture(int paramIndex) {
     const uint32_t port = mPorts.PortOfParameter(paramIndex);
