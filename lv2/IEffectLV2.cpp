@@ -134,7 +134,7 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
     }
     ApplyControlPorts();
     const auto pieceLength = static_cast<uint32_t>(GetBlockSize());
-    for (uint32_t offset = 0; offset < frames; offset += pieceLength) {
+    for (uint32_t offset = 0; offset < frames;) {
         const uint32_t piece = std::min(pieceLength, frames - offset);
         for (int c = 0; c < NumInputChannels(); ++c) {
             const float* buffer = PortBuffer(mPorts.AudioInputPort(c));
@@ -149,6 +149,7 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
         AttachFloatInputs(0, NumInputChannels(), mInputPieces.data(), static_cast<int>(piece));
         AttachFloatOutputs(0, NumOutputChannels(), mOutputPieces.data());
         RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
+        offset += piece; // never past frames, so never wrapping
     }
 }
 
