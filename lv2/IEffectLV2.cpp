@@ -153,8 +153,8 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
 }
 
 void IEffectLV2::ApplyControlPorts() {
-    // Only a value that changed since the last run goes through the route: the ports hold the host's
-    // values, while a restored state or a preset may have changed the parameters since.
+    // Only a value that changed since the last run goes through the route (each change runs the effect's
+    // parameter hook); after a restore every value counts as changed.
     auto changed = [this](uint32_t port, float& value) {
         const float* buffer = PortBuffer(port);
         if (buffer == nullptr) {
@@ -227,8 +227,11 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
         if (!SaveHostState(current) || size != static_cast<std::size_t>(current.Size())) {
             return LV2_STATE_ERR_UNKNOWN;
         }
-        return LoadHostState(std::span(static_cast<const uint8_t*>(data), size)) ? LV2_STATE_SUCCESS
-                                                                                 : LV2_STATE_ERR_UNKNOWN;
+        if (!LoadHostState(std::span(static_cast<const uint8_t*>(data), size))) {
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+        std::fill(mLastPortValue.begin(), mLastPortValue.end(), std::numeric_limits<float>::quiet_NaN());
+        return LV2_STATE_SUCCESS;
     } catch (...) {
         return LV2_STATE_ERR_UNKNOWN;
     }

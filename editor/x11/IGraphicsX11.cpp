@@ -5,7 +5,6 @@
 #include "editor/IControl.h"
 #include "editor/IFontCache.h"
 #include "editor/IResourceImages.h"
-#include "editor/ITextEntry.h"
 #include "editor/raster/Text.h"
 #include "editor/x11/DesktopServices.h"
 #include "editor/x11/X11ChoiceMenu.h"
@@ -34,11 +33,11 @@ struct IGraphicsX11::OpenMenu {
 };
 
 IGraphicsX11::IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate)
-    : IGraphics(plugin, width, height, frameRate) {}
+    : IGraphicsWindowed(plugin, width, height, frameRate) {}
 
 IGraphicsX11::~IGraphicsX11() {
     // The plug-in is going too (it owns this context): no gesture is reported to it any more.
-    mPressDelivered = false;
+    ForgetPress();
     CloseEditorWindow();
 }
 
@@ -70,49 +69,24 @@ void IGraphicsX11::CloseEditorWindow() {
         mMenu->popup->Close(); // dismissed: its caller hears null
         FinishChoiceMenu();
     }
-    if (mEntry) {
-        CloseTextEntry();
-    }
-    // A gesture cut short by the window going ends as if the button had come up.
-    if (mPressDelivered) {
-        mPressDelivered = false;
-        AbandonPress();
-    }
+    EndWindowInput();
     mWindow.reset();
-    mPendingArea = {};
+    ClearPendingArea();
 }
 
 void* IGraphicsX11::GetEditorWindow() {
     return mWindow ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow->WindowId())) : nullptr;
 }
 
-bool IGraphicsX11::PaintToWindow(const IRectangle& area) {
-    if (!mWindow) {
-        return false;
-    }
-    if (mEntry && area.Intersects(mEntry->Rect())) {
-        mEntry->Draw(GetDrawBitmap()); // the field lies over the controls
-    }
-    const raster::Bitmap& bitmap = GetDrawBitmap();
-    if (bitmap.Empty()) {
-        return false;
-    }
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top, area.right,
-                   area.bottom);
-    return true;
-}
-
 void IGraphicsX11::SetEditorSize(int width, int height) {
     if (width == Width() && height == Height()) {
         return;
     }
-    if (mEntry) {
-        CloseTextEntry();
-    }
+    CloseTextEntry();
     IGraphics::SetEditorSize(width, height);
     if (mWindow) {
         mWindow->Resize(width, height);
-        mPendingArea = {0, 0, width, height};
+        AddPendingArea({0, 0, width, height});
     }
 }
 
@@ -132,174 +106,34 @@ void IGraphicsX11::ShowPointer() {
     }
 }
 
-void IGraphicsX11::Redraw(const IRectangle& extra) {
-    IRectangle area = extra.Union(mPendingArea);
-    mPendingArea = {};
-    CollectDirtyArea(area);
-    if (!area.Empty()) {
-        DrawArea(area);
-    }
-}
-
 // Window events
 // ----------------------------------------------------------------------------------------------
 
-void IGraphicsX11::OnWindowTick() {
+bool IGraphicsX11::OnLayerTick() {
     x11::ReapChildren();
     if (mMenu) {
         mMenu->popup->OnTick();
         // The editor's window going (the host destroyed its parent) dismisses the menu.
         if (mMenu->popup->IsDone() || !mWindow->Exists()) {
             FinishChoiceMenu();
-            return;
+            return true;
         }
     }
-    if (mEntry && mEntry->PendingStep() != ITextEntry::Step::kNone) {
-        RunTextEntryStep();
-        return;
-    }
-    IRectangle area = OnTimerTick().Union(mPendingArea);
-    mPendingArea = {};
-    if (!area.Empty()) {
-        DrawArea(area);
-    }
+    return false;
 }
 
-void IGraphicsX11::OnWindowExpose(int left, int top, int right, int bottom) {
-    Redraw({left, top, right, bottom});
+void IGraphicsX11::PresentArea(const IRectangle& area) {
+    const raster::Bitmap& bitmap = GetDrawBitmap();
+    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top, area.right,
+                   area.bottom);
 }
 
-void IGraphicsX11::OnWindowMouseDown(int x, int y, const IMouseKeys& keys) {
-    if (mEntry) {
-        PressWithTextEntry(x, y);
-        return;
-    }
-    // The keyboard focus stays where the host has it: a press takes it only for a text field it opens.
-    mPressDelivered = true;
-    OnMouseDown(x, y, keys);
-    if (GetMouseCapture() >= 0) {
-        return;
-    }
-    // Nothing holds the pointer: the press went to the host's menu, hit nothing, or opened a choice menu
-    // that took the release. Its release is not the editor's, and a gesture begun for a choice menu ends.
-    mPressDelivered = false;
-    AbandonPress();
-}
-
-void IGraphicsX11::OnWindowMouseUp(int x, int y, const IMouseKeys& keys) {
-    // A release whose press went to the text field (or never reached the editor) is not the editor's.
-    if (!mPressDelivered) {
-        return;
-    }
-    mPressDelivered = keys.left || keys.right;
-    OnMouseUp(x, y, keys);
-}
-
-void IGraphicsX11::OnWindowMouseMove(int x, int y, const IMouseKeys& keys) {
-    if (keys.left || keys.right) {
-        if (!mEntry && mPressDelivered && GetMouseCapture() >= 0) {
-            OnMouseDrag(x, y, keys);
-        }
-        return;
-    }
-    OnMouseHover(x, y, keys);
-}
-
-void IGraphicsX11::OnWindowDoubleClick(int x, int y, const IMouseKeys& keys) {
-    if (mEntry) {
-        PressWithTextEntry(x, y);
-        return;
-    }
-    mPressDelivered = true;
-    // A control that takes the double-click as a press holds the pointer through the button's grab.
-    OnMouseDoubleClick(x, y, keys);
-}
-
-void IGraphicsX11::OnWindowWheel(int x, int y, const IMouseKeys& keys, int steps) {
-    if (mEntry) {
-        mEntry->Cancel();
-        return;
-    }
-    OnMouseWheel(x, y, keys, steps);
-}
-
-bool IGraphicsX11::OnWindowKeyDown(int x, int y, const IKeyInput& key) {
-    if (mEntry) {
-        return TextEntryKey(key);
-    }
-    const int code = EditorKeyCode(key);
-    return code >= 0 && OnKeyDown(x, y, code);
-}
-
-void IGraphicsX11::OnWindowConnectionLost() {
-    CloseEditorWindow();
-}
-
-void IGraphicsX11::OnWindowFocusLost() {
-    if (mEntry) {
-        mEntry->Cancel();
-    }
-}
-
-// Text entry -----------------------------------------------------------------------------------------------
-
-void IGraphicsX11::OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
-                                 std::string_view initialText, const IParameter* parameter) {
-    if (mEntry || !mWindow) {
-        return;
-    }
-    mEntry = std::make_unique<ITextEntry>(control, style, rect, initialText, parameter);
+void IGraphicsX11::TakeKeyboardFocus() {
     mWindow->TakeFocus();
-    PaintTextEntry();
 }
 
-void IGraphicsX11::CancelTextEntry() {
-    if (mEntry) {
-        mEntry->Cancel();
-    }
-}
-
-void IGraphicsX11::PaintTextEntry() {
-    if (!mEntry || !mWindow) {
-        return;
-    }
-    raster::Bitmap& bitmap = GetDrawBitmap();
-    mEntry->Draw(bitmap);
-    const IRectangle box = mEntry->Rect();
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), box.left, box.top, box.right,
-                   box.bottom);
-}
-
-void IGraphicsX11::PressWithTextEntry(int x, int y) {
-    mPressDelivered = false;
-    if (mEntry->OnPress(x, y)) {
-        PaintTextEntry();
-    }
-}
-
-bool IGraphicsX11::TextEntryKey(const IKeyInput& key) {
-    if (mEntry->OnKey(key)) {
-        PaintTextEntry();
-    }
-    return true; // the field keeps every key while it has the focus
-}
-
-void IGraphicsX11::RunTextEntryStep() {
-    std::unique_ptr<ITextEntry> entry = std::move(mEntry);
-    if (mWindow) {
-        mWindow->ReturnFocus();
-    }
-    const IRectangle box = entry->Rect();
-    entry->RunStep();
-    Redraw(box);
-}
-
-void IGraphicsX11::CloseTextEntry() {
-    mPendingArea = mPendingArea.Union(mEntry->Rect());
-    mEntry.reset();
-    if (mWindow) {
-        mWindow->ReturnFocus();
-    }
+void IGraphicsX11::ReturnKeyboardFocus() {
+    mWindow->ReturnFocus();
 }
 
 // Menu
@@ -347,7 +181,7 @@ void IGraphicsX11::FinishChoiceMenu() {
     open->popup->Close();
     if (mWindow) {
         mWindow->SetEventSink(nullptr);
-        mPendingArea = {0, 0, WindowWidth(), WindowHeight()};
+        AddPendingArea({0, 0, WindowWidth(), WindowHeight()});
     }
     // The caller may do anything now, even close the editor: nothing of ours is used after it.
     if (open->done) {
