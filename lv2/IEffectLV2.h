@@ -53,12 +53,14 @@ public:
     // The state extension: exactly the core's host state (SaveHostState), one atom:Chunk under the key.
     LV2_State_Status SaveLv2State(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
     // Restores a chunk under the key whole or not at all; without one, the settings stay as they are
-    // (hosts restore an empty state to load presets made of ports only).
+    // (hosts restore an empty state to load presets made of ports only). The host keeps the ports' values
+    // as part of the same state and restores them too, so they stay the truth: the next run applies every
+    // connected control input again, and a chunk that disagrees with the ports gives way to them (what the
+    // host shows is what is heard).
     LV2_State_Status RestoreLv2State(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
 
-    // UI role
-    // ------------------------------------------------------------------------------------------------ Plans
-    // the ports and keeps the host's write function and its touch and resize features (optional).
+    // UI role ----------------------------------------------------------------------------------------------
+    // Plans the ports and keeps the host's write function and its touch and resize features (optional).
     bool AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
                       const LV2_Feature* const* features);
     // A control port's value from the host (float protocol only): the parameter follows through the

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
 #include <stdexcept>
 
 namespace cindermill::test {
@@ -14,30 +13,6 @@ namespace {
 constexpr float kMarker = 12345.0f;
 
 } // namespace
-
-UridMap::UridMap() {
-    mMap.handle = this;
-    mMap.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-        return static_cast<UridMap*>(handle)->Map(uri);
-    };
-    mUnmap.handle = this;
-    mUnmap.unmap = [](LV2_URID_Unmap_Handle handle, LV2_URID urid) {
-        return static_cast<UridMap*>(handle)->Unmap(urid);
-    };
-}
-
-LV2_URID UridMap::Map(const char* uri) {
-    const auto found = std::find(mUris.begin(), mUris.end(), uri);
-    if (found != mUris.end()) {
-        return static_cast<LV2_URID>(found - mUris.begin() + 1);
-    }
-    mUris.emplace_back(uri);
-    return static_cast<LV2_URID>(mUris.size());
-}
-
-const char* UridMap::Unmap(LV2_URID urid) const {
-    return urid >= 1 && urid <= mUris.size() ? mUris[urid - 1].c_str() : nullptr;
-}
 
 Lv2World& World() {
     static Lv2World* world = [] {
@@ -82,29 +57,10 @@ Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features) {
             mControls[p] = defaults[p];
         }
     }
-    mMaxBlock = features.maxBlock;
     if (features.any) {
-        UridMap& urids = world.urids;
-        const uint32_t intType = urids.Map(LV2_ATOM__Int);
-        mOptions = {
-            {LV2_OPTIONS_INSTANCE, 0, urids.Map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType,
-             &mMinBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.Map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType,
-             &mMaxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-        };
-        mFeatureStore = {
-            {LV2_URID__map, urids.MapFeature()},
-            {LV2_URID__unmap, urids.UnmapFeature()},
-            {LV2_OPTIONS__options, mOptions.data()},
-            {LV2_BUF_SIZE__boundedBlockLength, nullptr},
-        };
+        mFeatures = std::make_unique<hostkit::Lv2HostFeatures>(world.urids, features.maxBlock);
     }
-    for (const LV2_Feature& feature : mFeatureStore) {
-        mFeatures.push_back(&feature);
-    }
-    mFeatures.push_back(nullptr);
-    mInstance = lilv_plugin_instantiate(world.plugin, sampleRate, mFeatures.data());
+    mInstance = lilv_plugin_instantiate(world.plugin, sampleRate, mFeatures ? mFeatures->Get() : mNoFeatures);
     if (mInstance == nullptr) {
         return;
     }

@@ -3,6 +3,8 @@
 // world, instances get the features a host offers (URID map, options with the block lengths, bounded
 // block length) or none at all, and ports, runs and the state interface are driven directly.
 
+#include "tools/hostkit/Lv2HostFeatures.h"
+
 #include <cstdint>
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>
@@ -14,20 +16,7 @@
 
 namespace cindermill::test {
 
-// URIDs for every URI asked, in order from 1.
-class UridMap {
-public:
-    UridMap();
-    LV2_URID Map(const char* uri);
-    const char* Unmap(LV2_URID urid) const;
-    LV2_URID_Map* MapFeature() { return &mMap; }
-    LV2_URID_Unmap* UnmapFeature() { return &mUnmap; }
-
-private:
-    std::vector<std::string> mUris;
-    LV2_URID_Map mMap{};
-    LV2_URID_Unmap mUnmap{};
-};
+using UridMap = hostkit::Lv2UridMap;
 
 // The lilv world with the built bundle loaded, kept for the whole test run.
 struct Lv2World {
@@ -86,11 +75,8 @@ private:
     LilvInstance* mInstance = nullptr;
     std::vector<float> mControls;
     std::vector<std::vector<float>> mAudio;
-    std::vector<LV2_Options_Option> mOptions;
-    int32_t mMinBlock = 1;
-    int32_t mMaxBlock = 0;
-    std::vector<LV2_Feature> mFeatureStore;
-    std::vector<const LV2_Feature*> mFeatures;
+    std::unique_ptr<hostkit::Lv2HostFeatures> mFeatures;
+    const LV2_Feature* mNoFeatures[1] = {nullptr};
 };
 
 // The plug-in's state chunk key and the atom:Chunk type, mapped.

@@ -340,15 +340,40 @@ TEST(Lv2PluginTest, StateIsTheVst3ModulesStateByteForByte) {
         ASSERT_EQ(Flush(*vst3->processor, &changes), kResultOk);
         EXPECT_EQ(values[0].bytes, Vst3State(*vst3));
 
-        // Restored into a fresh instance (ports left at their defaults), the state comes back whole.
+        // Restored into a fresh instance as hosts restore it (the ports, then the chunk), it comes back
+        // whole.
         Lv2Instance restored;
         ASSERT_TRUE(restored.Valid());
         restored.Activate();
         restored.Run(0);
+        Apply(restored, settings);
         EXPECT_EQ(restored.Restore(values), LV2_STATE_SUCCESS);
         restored.Run(16);
         EXPECT_EQ(Lv2State(restored), values[0].bytes);
     }
+}
+
+TEST(Lv2PluginTest, PortsThatDisagreeWithARestoredChunkWin) {
+    // A chunk saved with other settings, restored while the host's ports stay at theirs: the next run
+    // applies the ports, so the sound is what the host shows.
+    Lv2Instance source;
+    ASSERT_TRUE(source.Valid());
+    Apply(source, kSettingsCases[2]);
+    source.Activate();
+    source.Run(0);
+    std::vector<Lv2Instance::StoredValue> values;
+    ASSERT_EQ(source.Save(values), LV2_STATE_SUCCESS);
+
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Valid());
+    Apply(lv2, kSettingsCases[1]);
+    lv2.Activate();
+    lv2.Run(0);
+    const std::vector<uint8_t> before = Lv2State(lv2);
+    EXPECT_EQ(lv2.Restore(values), LV2_STATE_SUCCESS);
+    EXPECT_EQ(Lv2State(lv2), values[0].bytes); // the chunk is applied
+    lv2.Run(0);
+    EXPECT_EQ(Lv2State(lv2), before); // and the ports, unchanged, come back in the next run
 }
 
 TEST(Lv2PluginTest, BadStateIsRefusedAndChangesNothing) {
