@@ -7,6 +7,7 @@
 #include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
 #include "effect/Cindermill.h"
+#include "tests/support/WindowSeamCases.h"
 #include "tests/win/WindowTestSupport.h"
 
 #include <chrono>
@@ -205,6 +206,55 @@ TEST_F(EditorWindowTest, AFieldWithoutParameterTakesAnyCharacterButNotTheReturnL
     Pump(150);
     EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_EQ(receiver->received, "new");
+}
+
+// What the window reports through the seam, recorded.
+class RecordingClient final : public IWindowClient {
+public:
+    void OnWindowMouseDown(int, int, const IMouseKeys&) override { events.push_back("down"); }
+    void OnWindowMouseUp(int, int, const IMouseKeys&) override { events.push_back("up"); }
+    void OnWindowMouseMove(int, int, const IMouseKeys&) override {}
+    void OnWindowDoubleClick(int, int, const IMouseKeys&) override { events.push_back("double"); }
+    void OnWindowWheel(int, int, const IMouseKeys&, int) override {}
+    bool OnWindowKeyDown(int, int, const IKeyInput& key) override {
+        if (key.text[0] == '\0') {
+            keys.push_back(key); // the key itself, not the character it types
+        }
+        return true;
+    }
+    void OnWindowFocusLost() override {}
+    void OnWindowExpose(int, int, int, int) override {}
+    void OnWindowTick() override {}
+    void OnWindowLost() override {}
+
+    std::vector<std::string> events;
+    std::vector<IKeyInput> keys;
+};
+
+// The cases every window layer shares (the X11 tests run the same table).
+TEST_F(EditorWindowTest, TheWindowReportsTheSharedCasesOfPressesAndKeys) {
+    RecordingClient client;
+    auto window =
+        win::WinEditorWindow::Open(GetModuleHandleA(nullptr), mParent.Handle(), 0, 0, 460, 204, 33, client);
+    ASSERT_NE(window, nullptr);
+    HWND handle = window->Handle();
+    for (const SecondPressCase& c : kSecondPressCases) {
+        client.events.clear();
+        Pump(static_cast<int>(IDoubleClickRule::kTimeMs) + 100); // no press before counts
+        Click(handle, 50, 50);
+        Pump(c.gapMs);
+        Click(handle, 50 + c.dx, 50 + c.dy);
+        ASSERT_EQ(client.events.size(), 4u) << c.name;
+        EXPECT_EQ(client.events[2], c.isDoubleClick ? "double" : "down") << c.name;
+    }
+    for (const KeyCase& c : kKeyCases) {
+        client.keys.clear();
+        PostMessageA(handle, WM_KEYDOWN, c.virtualKey, 1);
+        Pump(20);
+        ASSERT_EQ(client.keys.size(), 1u) << c.name;
+        EXPECT_EQ(EditorKeyCode(client.keys[0]), c.code) << c.name;
+        EXPECT_EQ(client.keys[0].edit, c.edit) << c.name;
+    }
 }
 
 TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
