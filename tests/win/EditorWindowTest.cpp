@@ -131,6 +131,7 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     Pump(60);
     ASSERT_TRUE(mGraphics->HasOpenTextEntry());
     EXPECT_EQ(mGraphics->GetTextEntry()->Field().Text(), "-7.5");
+    SavePicture(ReadWindow(window, 460, 204), "windows-text-field.png");
     PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
     Pump(150);
     EXPECT_FALSE(mGraphics->HasOpenTextEntry());
