@@ -34,8 +34,8 @@ struct ILv2UiInstance {
 LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* pluginUri,
                          const char* /*bundlePath*/, LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features) {
-    if (pluginUri == nullptr || Lv2Identity().pluginUri != pluginUri || widget == nullptr ||
-        features == nullptr) {
+    const int channels = Lv2ChannelsOf(pluginUri);
+    if (channels == 0 || widget == nullptr || features == nullptr) {
         return nullptr;
     }
     void* parent = lv2_features_data(features, LV2_UI__parent);
@@ -48,7 +48,7 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
             std::lock_guard lock(gCreationMutex);
             instance->plugin = CreateLv2Effect();
         }
-        if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features)) {
+        if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features, channels)) {
             return nullptr;
         }
         instance->window = IEditorAttachment::Open(instance->plugin->GetEditor(), parent, &instance->loop);

@@ -24,6 +24,9 @@ Lv2World& World() {
         LilvNode* uri = lilv_new_uri(w->world, CINDERMILL_LV2_PLUGIN_URI);
         w->plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(w->world), uri);
         lilv_node_free(uri);
+        LilvNode* mono = lilv_new_uri(w->world, CINDERMILL_LV2_PLUGIN_URI "-mono");
+        w->monoPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(w->world), mono);
+        lilv_node_free(mono);
         return w;
     }();
     return *world;
@@ -41,17 +44,18 @@ uint32_t ChunkType() {
     return World().urids.Map(LV2_ATOM__Chunk);
 }
 
-Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features) {
+Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features, const LilvPlugin* plugin)
+    : mPlugin(plugin != nullptr ? plugin : World().plugin) {
     Lv2World& world = World();
-    if (world.plugin == nullptr) {
+    if (mPlugin == nullptr) {
         return;
     }
-    const uint32_t ports = lilv_plugin_get_num_ports(world.plugin);
+    const uint32_t ports = lilv_plugin_get_num_ports(mPlugin);
     mControls.assign(ports, 0.0f);
     mAudio.assign(ports, {});
     // Every control input starts at its default, as hosts set them.
     std::vector<float> defaults(ports, 0.0f);
-    lilv_plugin_get_port_ranges_float(world.plugin, nullptr, nullptr, defaults.data());
+    lilv_plugin_get_port_ranges_float(mPlugin, nullptr, nullptr, defaults.data());
     for (uint32_t p = 0; p < ports; ++p) {
         if (!std::isnan(defaults[p])) {
             mControls[p] = defaults[p];
@@ -60,7 +64,7 @@ Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features) {
     if (features.any) {
         mFeatures = std::make_unique<hostkit::Lv2HostFeatures>(world.urids, features.maxBlock);
     }
-    mInstance = lilv_plugin_instantiate(world.plugin, sampleRate, mFeatures ? mFeatures->Get() : mNoFeatures);
+    mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures ? mFeatures->Get() : mNoFeatures);
     if (mInstance == nullptr) {
         return;
     }
@@ -70,8 +74,8 @@ Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features) {
     }
     for (uint32_t p = 0; p < ports; ++p) {
         LilvNode* control = NewUri(LV2_CORE__ControlPort);
-        const LilvPort* port = lilv_plugin_get_port_by_index(world.plugin, p);
-        if (lilv_port_is_a(world.plugin, port, control)) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(mPlugin, p);
+        if (lilv_port_is_a(mPlugin, port, control)) {
             lilv_instance_connect_port(mInstance, p, &mControls[p]);
         }
         lilv_node_free(control);
@@ -86,12 +90,12 @@ Lv2Instance::~Lv2Instance() {
 
 uint32_t Lv2Instance::Port(const char* symbol) const {
     LilvNode* node = lilv_new_string(World().world, symbol);
-    const LilvPort* port = lilv_plugin_get_port_by_symbol(World().plugin, node);
+    const LilvPort* port = lilv_plugin_get_port_by_symbol(mPlugin, node);
     lilv_node_free(node);
     if (port == nullptr) {
         throw std::invalid_argument(std::string("no port ") + symbol);
     }
-    return lilv_port_get_index(World().plugin, port);
+    return lilv_port_get_index(mPlugin, port);
 }
 
 float& Lv2Instance::Control(const char* symbol) {

@@ -21,7 +21,8 @@ using UridMap = hostkit::Lv2UridMap;
 // The lilv world with the built bundle loaded, kept for the whole test run.
 struct Lv2World {
     LilvWorld* world = nullptr;
-    const LilvPlugin* plugin = nullptr;
+    const LilvPlugin* plugin = nullptr;     // the stereo plug-in
+    const LilvPlugin* monoPlugin = nullptr; // the mono one
     UridMap urids;
 };
 Lv2World& World();
@@ -38,7 +39,9 @@ struct HostFeatures {
 // run, so that anything the plug-in does not write stands out.
 class Lv2Instance {
 public:
-    explicit Lv2Instance(double sampleRate = 48000.0, HostFeatures features = {});
+    // An instance of the stereo plug-in, or of plugin when given.
+    explicit Lv2Instance(double sampleRate = 48000.0, HostFeatures features = {},
+                         const LilvPlugin* plugin = nullptr);
     ~Lv2Instance();
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
@@ -72,6 +75,7 @@ public:
     [[nodiscard]] LV2_State_Status Restore(const std::vector<StoredValue>& values) const;
 
 private:
+    const LilvPlugin* mPlugin = nullptr;
     LilvInstance* mInstance = nullptr;
     std::vector<float> mControls;
     std::vector<std::vector<float>> mAudio;

@@ -460,5 +460,44 @@ TEST(Lv2PluginTest, AudioIsBitIdenticalToTheVst3Module) {
     }
 }
 
+TEST(Lv2PluginTest, TheMonoPluginSoundsLikeTheVst3ModuleInMono) {
+    ASSERT_NE(World().monoPlugin, nullptr);
+    EXPECT_EQ(lilv_plugin_get_num_ports(World().monoPlugin), 9U);
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 40;
+    const auto input = Noise(kBlock * kBlocks, 3);
+
+    auto vst3 = std::make_unique<EffectInstance>();
+    ASSERT_TRUE(vst3->CreateInitialized());
+    ASSERT_EQ(vst3->Prepare(kRate, kBlock, kSample32, SpeakerArr::kMono), kResultOk);
+    Lv2Instance lv2(kRate, {}, World().monoPlugin);
+    ASSERT_TRUE(lv2.Valid());
+    lv2.Control("saturation") = 70.0f;
+    lv2.Control("saturation_mode") = 1.0f;
+    lv2.Activate();
+    std::vector<float> in(kBlock), out(kBlock);
+    lv2.Connect(lv2.Port("in"), in.data());
+    lv2.Connect(lv2.Port("out"), out.data());
+
+    for (int b = 0; b < kBlocks; ++b) {
+        HostBlock<float> block(kBlock, 0.0f, 7.0f, 1);
+        std::copy_n(input[0].begin() + b * kBlock, kBlock, block.in[0].begin());
+        std::copy_n(input[0].begin() + b * kBlock, kBlock, in.begin());
+        hostkit::ParameterChanges changes;
+        if (b == 0) {
+            changes.AddChange(kSaturationId, vst3->controller->plainParamToNormalized(kSaturationId, 70.0));
+            changes.AddChange(kModeId, vst3->controller->plainParamToNormalized(kModeId, 1.0));
+        }
+        // The host bypass on for a while, as in the stereo comparison.
+        const bool bypassed = b >= 20 && b < 30;
+        changes.AddChange(kHostBypassId, bypassed ? 1.0 : 0.0);
+        lv2.Control("enabled") = bypassed ? 0.0f : 1.0f;
+        block.data.inputParameterChanges = &changes;
+        ASSERT_EQ(vst3->processor->process(block.data), kResultOk);
+        lv2.Run(kBlock);
+        ASSERT_EQ(out, block.out[0]) << "block " << b;
+    }
+}
+
 } // namespace
 } // namespace cindermill::test

@@ -93,7 +93,8 @@ protected:
     }
 
     // Instantiates the UI in parent with the host's features (touch only when asked).
-    LV2UI_Handle Open(bool withTouch = true, bool withParent = true) {
+    LV2UI_Handle Open(bool withTouch = true, bool withParent = true,
+                      const char* pluginUri = CINDERMILL_LV2_PLUGIN_URI) {
         resize = {&record, [](LV2UI_Feature_Handle handle, int width, int height) {
                       static_cast<HostRecord*>(handle)->width = width;
                       static_cast<HostRecord*>(handle)->height = height;
@@ -125,7 +126,7 @@ protected:
             }
         };
         widget = nullptr;
-        return library.Descriptor()->instantiate(library.Descriptor(), CINDERMILL_LV2_PLUGIN_URI,
+        return library.Descriptor()->instantiate(library.Descriptor(), pluginUri,
                                                  CINDERMILL_LV2_BUNDLE_PATH "/", write, &record, &widget,
                                                  featureList.data());
     }
@@ -305,6 +306,23 @@ TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
                   {kInGainPort, -3.0f}, {kOutGainPort, 2.5f}, {kSaturationPort, 40.0f}, {kModePort, 2.0f}}));
     EXPECT_EQ(record.touches.size(), 8U);
     library.Descriptor()->cleanup(ui);
+}
+
+TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
+    LV2UI_Handle ui = Open(true, true, CINDERMILL_LV2_PLUGIN_URI "-mono");
+    ASSERT_NE(ui, nullptr);
+    PortEvent(ui, 4, 40.0f); // "Saturation" of the mono plug-in
+    Idle(ui, 100ms);
+    display.Click(Widget(), 327, 145); // the mode button
+    Idle(ui, 150ms);
+    ASSERT_FALSE(record.writes.empty());
+    EXPECT_EQ(record.writes.back().port, 6U);
+    EXPECT_EQ(record.writes.back().value, 1.0f);
+    library.Descriptor()->cleanup(ui);
+    EXPECT_EQ(library.Descriptor()->instantiate(library.Descriptor(), "urn:another:plugin",
+                                                CINDERMILL_LV2_BUNDLE_PATH "/", nullptr, nullptr, &widget,
+                                                featureList.data()),
+              nullptr);
 }
 
 TEST_F(Lv2UiTest, OpensAndClosesRepeatedlyAndRefusesWithoutAParent) {
