@@ -2,6 +2,22 @@
 
 namespace cindermill {
 
+void* IGraphicsWindowed::OpenEditorWindow(void* parent) {
+    if (parent == nullptr) {
+        return nullptr;
+    }
+    IWindowPlace place{0, 0, WindowWidth(), WindowHeight()};
+    if (HasWindow()) {
+        place = GetWindowPlace();
+        CloseEditorWindow();
+    }
+    if (!CreateWindowIn(parent, place)) {
+        return nullptr;
+    }
+    MarkAllControlsDirty();
+    return GetEditorWindow();
+}
+
 bool IGraphicsWindowed::PaintToWindow(const IRectangle& area) {
     if (!HasWindow() || GetDrawBitmap().Empty()) {
         return false;

@@ -18,6 +18,9 @@ class IGraphicsWindowed : public IGraphics, public IWindowClient {
 public:
     using IGraphics::IGraphics;
 
+    // Creates the window in parent; opening while open replaces the window, keeping its size and its place
+    // in the parent (the same rule on every system). Null when the layer cannot make it.
+    void* OpenEditorWindow(void* parent) override;
     // PaintToWindow: the draw bitmap's area, with the open text field over the controls, goes to the window.
     bool PaintToWindow(const IRectangle& area) override;
     // A field over rect (window pixels) that takes the keyboard focus while it is open.
@@ -41,6 +44,17 @@ public:
 
 protected:
     // The window layer's part ------------------------------------------------------------------------------
+    // A window's place in its parent's client area and its size, in window pixels.
+    struct IWindowPlace {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Creates the native window in parent at place; false when it cannot be made.
+    virtual bool CreateWindowIn(void* parent, const IWindowPlace& place) = 0;
+    // The open window's place.
+    [[nodiscard]] virtual IWindowPlace GetWindowPlace() const = 0;
     // Whether the native window exists.
     [[nodiscard]] virtual bool HasWindow() const = 0;
     // Copies the area (window pixels, right and bottom exclusive) of the draw bitmap to the window.

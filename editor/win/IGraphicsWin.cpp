@@ -30,26 +30,17 @@ IGraphicsWin::~IGraphicsWin() {
 
 // Opening and closing ----------------------------------------------------------------------------------
 
-void* IGraphicsWin::OpenEditorWindow(void* parent) {
+bool IGraphicsWin::CreateWindowIn(void* parent, const IWindowPlace& place) {
     mParentWindow = static_cast<HWND>(parent);
-    int x = 0;
-    int y = 0;
-    int width = WindowWidth();
-    int height = WindowHeight();
-    if (mWindow) {
-        // Reopening keeps the old window's size and its place in the parent.
-        mWindow->GetPosition(x, y);
-        width = mWindow->Width();
-        height = mWindow->Height();
-        CloseEditorWindow();
-    }
-    mWindow = win::WinEditorWindow::Open(mModuleInstance, mParentWindow, x, y, width, height,
-                                         GetTimerPeriodMs(), *this);
-    if (!mWindow) {
-        return nullptr;
-    }
-    MarkAllControlsDirty();
-    return EditorHwnd();
+    mWindow = win::WinEditorWindow::Open(mModuleInstance, mParentWindow, place.x, place.y, place.width,
+                                         place.height, GetTimerPeriodMs(), *this);
+    return mWindow != nullptr;
+}
+
+IGraphicsWindowed::IWindowPlace IGraphicsWin::GetWindowPlace() const {
+    IWindowPlace place{0, 0, mWindow->Width(), mWindow->Height()};
+    mWindow->GetPosition(place.x, place.y);
+    return place;
 }
 
 void IGraphicsWin::CloseEditorWindow() {

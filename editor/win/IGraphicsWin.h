@@ -26,8 +26,6 @@ public:
     // Window ---------------------------------------------------------------------------------------------
     void SetEditorSize(int width, int height) override;
     const char* GetDrawingApiName() override { return "Windows GDI"; }
-    // The parent is an HWND. Opening while open replaces the window, keeping its size and place.
-    void* OpenEditorWindow(void* parent) override;
     void CloseEditorWindow() override;
     void* GetEditorWindow() override { return EditorHwnd(); }
     void HidePointer() override;
@@ -58,7 +56,9 @@ public:
     [[nodiscard]] static int WindowClassUseCount() { return win::WinEditorWindow::ClassUseCount(); }
 
 private:
-    // IGraphicsWindowed
+    // IGraphicsWindowed (the parent is an HWND)
+    bool CreateWindowIn(void* parent, const IWindowPlace& place) override;
+    [[nodiscard]] IWindowPlace GetWindowPlace() const override;
     [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
     void PresentArea(const IRectangle& area) override;
     void TakeKeyboardFocus() override;

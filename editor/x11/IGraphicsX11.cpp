@@ -43,25 +43,19 @@ IGraphicsX11::~IGraphicsX11() {
 
 // Window ---------------------------------------------------------------------------------------------------
 
-void* IGraphicsX11::OpenEditorWindow(void* parent) {
-    if (mRunLoop == nullptr || parent == nullptr) {
-        return nullptr;
+bool IGraphicsX11::CreateWindowIn(void* parent, const IWindowPlace& place) {
+    if (mRunLoop == nullptr) {
+        return false; // no thread of ours: without the host's loop the window could not run
     }
-    int x = 0, y = 0, width = Width(), height = Height();
-    if (mWindow) {
-        // A second open keeps the first window's size and place in its parent.
-        mWindow->GetPosition(x, y);
-        width = mWindow->Width();
-        height = mWindow->Height();
-        CloseEditorWindow();
-    }
-    mWindow = x11::X11EditorWindow::Open(reinterpret_cast<std::uintptr_t>(parent), x, y, width, height,
-                                         GetTimerPeriodMs(), *mRunLoop, *this);
-    if (!mWindow) {
-        return nullptr;
-    }
-    MarkAllControlsDirty();
-    return GetEditorWindow();
+    mWindow = x11::X11EditorWindow::Open(reinterpret_cast<std::uintptr_t>(parent), place.x, place.y,
+                                         place.width, place.height, GetTimerPeriodMs(), *mRunLoop, *this);
+    return mWindow != nullptr;
+}
+
+IGraphicsWindowed::IWindowPlace IGraphicsX11::GetWindowPlace() const {
+    IWindowPlace place{0, 0, mWindow->Width(), mWindow->Height()};
+    mWindow->GetPosition(place.x, place.y);
+    return place;
 }
 
 void IGraphicsX11::CloseEditorWindow() {

@@ -26,9 +26,7 @@ public:
     void SetEditorRunLoop(IEditorRunLoop* loop) override { mRunLoop = loop; }
     [[nodiscard]] IEditorRunLoop* GetEditorRunLoop() const { return mRunLoop; }
 
-    // Window (the parent is an X11 window id stored in the pointer) -------------------------------------
-    // Null without a run loop or when the window cannot be made.
-    void* OpenEditorWindow(void* parent) override;
+    // Window (the parent is an X11 window id stored in the pointer; without a run loop none opens) --------
     void CloseEditorWindow() override;
     void* GetEditorWindow() override;
     void SetEditorSize(int width, int height) override;
@@ -62,6 +60,8 @@ private:
     struct OpenMenu;
 
     // IGraphicsWindowed
+    bool CreateWindowIn(void* parent, const IWindowPlace& place) override;
+    [[nodiscard]] IWindowPlace GetWindowPlace() const override;
     [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
     void PresentArea(const IRectangle& area) override;
     void TakeKeyboardFocus() override;
