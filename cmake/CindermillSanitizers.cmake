@@ -14,3 +14,14 @@ if(CINDERMILL_TSAN)
     add_compile_options(${_cindermill_tsan})
     add_link_options(${_cindermill_tsan})
 endif()
+
+# The fuzz build instruments every library for libFuzzer's coverage, not only the fuzz targets: without it
+# libFuzzer sees only the edges of the targets' own sources and cannot find its way into the code they
+# call. The fuzz targets add -fsanitize=fuzzer, which brings libFuzzer's runtime and main.
+if(CINDERMILL_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "CINDERMILL_FUZZ needs clang (CXX=clang++ CC=clang)")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_link_options(-fsanitize=fuzzer-no-link)
+endif()

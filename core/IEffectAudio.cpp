@@ -97,9 +97,14 @@ void IEffectBase::SetMaxBlockSize(int frames) {
             UseScratch(channel);
         }
     };
+    const auto length = static_cast<std::size_t>(frames);
     try {
         std::for_each(mInputChannels.begin(), mInputChannels.end(), resize);
         std::for_each(mOutputChannels.begin(), mOutputChannels.end(), resize);
+        mDryScratch.assign(length * mOutputChannels.size(), 0.0);
+        for (std::size_t j = 0; j < mDryData.size(); ++j) {
+            mDryData[j] = mDryScratch.data() + j * length;
+        }
         mBlockSize = frames;
     } catch (const std::bad_alloc&) {
         // Without memory no block can be processed: leave every channel on an empty scratch buffer, and
@@ -110,6 +115,8 @@ void IEffectBase::SetMaxBlockSize(int frames) {
         };
         std::for_each(mInputChannels.begin(), mInputChannels.end(), release);
         std::for_each(mOutputChannels.begin(), mOutputChannels.end(), release);
+        mDryScratch = {};
+        std::fill(mDryData.begin(), mDryData.end(), nullptr);
         mBlockSize = 0;
     }
 }
@@ -247,7 +254,78 @@ bool IEffectBase::PassThroughBlock(int frames, ISampleFormat format) {
 }
 
 bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
-    return IsBypassed() ? PassThroughBlock(frames, format) : ProcessBlock(frames, format);
+    if (!FitsBlock(frames)) {
+        return false;
+    }
+    const bool bypassed = IsBypassed();
+    mHostBypassFade.SetTarget(bypassed);
+    if (!mBlockRun) {
+        mHostBypassFade.Settle();
+        mBlockRun = true;
+    }
+    // The dry signal first: the effect may write its outputs over the inputs (64-bit blocks in place).
+    TakeDrySignal(frames);
+    if (bypassed && mHostBypassFade.Settled()) {
+        // Only the dry signal is heard, so the effect rests.
+        mEffectResting = true;
+        for (std::size_t j = 0; j < mOutputData.size() && j < mDryData.size(); ++j) {
+            if (mOutputData[j] != nullptr && mDryData[j] != nullptr) {
+                std::copy_n(mDryData[j], frames, mOutputData[j]);
+            }
+        }
+    } else {
+        if (mEffectResting) {
+            // What the effect still holds from before the bypass must pass unheard: the dry signal
+            // plays on until the effect's output comes wholly from the input since it resumed.
+            mEffectResting = false;
+            mHostBypassFade.Hold(ResumeHoldSamples());
+            OnResumeAfterBypass();
+        }
+        ProcessDoubleBlock(mInputData.data(), mOutputData.data(), frames);
+        if (bypassed || !mHostBypassFade.Settled()) {
+            MixDrySignal(frames);
+        }
+    }
+    if (format == ISampleFormat::kFloat32) {
+        ConvertOutputsToFloat(frames);
+    }
+    return true;
+}
+
+void IEffectBase::TakeDrySignal(int frames) {
+    if (mDryData.empty() || mDryData.front() == nullptr) {
+        return;
+    }
+    if (mLatency != 0 && mDelayLine) {
+        // Fed in every block, heard or not.
+        mDelayLine->Run(mInputData.data(), mDryData.data(), frames);
+    } else if (mHostBypassFade.Target() || !mHostBypassFade.Settled()) {
+        CopyInputsToOutputs(mInputData.data(), mDryData.data(), frames);
+    }
+}
+
+void IEffectBase::MixDrySignal(int frames) {
+    // Every channel takes the same weights.
+    const IBypassCrossfade start = mHostBypassFade;
+    for (std::size_t j = 0; j < mOutputData.size() && j < mDryData.size(); ++j) {
+        double* out = mOutputData[j];
+        const double* dry = mDryData[j];
+        if (out == nullptr || dry == nullptr) {
+            continue;
+        }
+        IBypassCrossfade fade = start;
+        for (int k = 0; k < frames; ++k) {
+            const double weight = fade.Next();
+            if (weight >= 1.0) {
+                out[k] = dry[k];
+            } else if (weight > 0.0) {
+                out[k] = out[k] * (1.0 - weight) + dry[k] * weight;
+            }
+        }
+    }
+    for (int k = 0; k < frames; ++k) {
+        mHostBypassFade.Next();
+    }
 }
 
 void IEffectBase::CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const {

@@ -42,6 +42,7 @@ void IEffectBase::CreateChannels(std::string_view channelText) {
     }
     mInputData.assign(static_cast<std::size_t>(maxInputs), nullptr);
     mOutputData.assign(static_cast<std::size_t>(maxOutputs), nullptr);
+    mDryData.assign(static_cast<std::size_t>(maxOutputs), nullptr);
     mInputChannels.resize(static_cast<std::size_t>(maxInputs));
     mOutputChannels.resize(static_cast<std::size_t>(maxOutputs));
     for (std::size_t i = 0; i < mInputChannels.size(); ++i) {
@@ -150,6 +151,8 @@ void IEffectBase::ChangeLatency(int samples) {
 }
 
 void IEffectBase::OnPresetRestored() {}
+
+void IEffectBase::OnResumeAfterBypass() {}
 
 // Identity ------------------------------------------------------------------------------------------------
 

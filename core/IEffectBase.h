@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IBypassCrossfade.h"
 #include "core/IBypassDelayLine.h"
 #include "core/IChannels.h"
 #include "core/IControlUpdates.h"
@@ -137,6 +138,10 @@ public:
     // Sizes every scratch buffer to frames samples, zeroed; the same size keeps their contents. This is
     // the only place where scratch buffers are allocated. A negative size is ignored.
     virtual void SetMaxBlockSize(int frames);
+    // Called by RunBlock, with the mutex held, just before the effect runs again after resting through a
+    // host bypass. Nothing it held from before, and nothing a fade-in would mask, is heard (the dry signal
+    // plays on for ResumeHoldSamples), so a fade-in started while it rested may end here. Default: nothing.
+    virtual void OnResumeAfterBypass();
 
     // Parameter route -------------------------------------------------------------------------------------
     // The one route of every change of a parameter value, whatever its origin. Under the mutex: the value
@@ -199,7 +204,11 @@ public:
 
     // Audio ----------------------------------------------------------------------------------------------
     [[nodiscard]] double GetSampleRate() const { return mSampleRate; }
-    void SetSampleRate(double sampleRate) { mSampleRate = sampleRate; }
+    // Also sets the host bypass's crossfade length for the rate.
+    void SetSampleRate(double sampleRate) {
+        mSampleRate = sampleRate;
+        mHostBypassFade.SetSampleRate(sampleRate);
+    }
     [[nodiscard]] int GetBlockSize() const { return mBlockSize; }
     [[nodiscard]] int GetLatency() const { return mLatency; }
     [[nodiscard]] bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
@@ -244,14 +253,24 @@ public:
     // Runs the effect over the attached buffers and, for kFloat32, narrows every connected output into its
     // host buffer. Refuses (false, nothing touched) frames < 0 or frames > GetBlockSize().
     bool ProcessBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
-    // The bypass path: the delay line when there is a latency and a line, else CopyInputsToOutputs; then
-    // narrows the outputs for kFloat32. Refuses blocks as ProcessBlock does.
+    // The bypass path alone: the delay line when there is a latency and a line, else CopyInputsToOutputs;
+    // then narrows the outputs for kFloat32. Refuses blocks as ProcessBlock does.
     bool PassThroughBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
-    // One block of a format binding: the host-bypass path (PassThroughBlock, delayed by the latency)
-    // while the host bypass is on, else the effect (ProcessBlock). Every binding runs its blocks through
-    // here, so both paths and the switch between them are the same in every format. Refuses blocks as
-    // ProcessBlock does.
+    // One block of a format binding, with the host bypass. Every binding runs its blocks through here, so
+    // both paths and the switch between them are the same in every format. The dry signal (the input
+    // delayed by the latency through the bypass delay line, or the input itself without a latency or a
+    // line) is taken in every block, so it holds the recent input whenever the bypass switches on. Each
+    // switch crossfades linearly between the effect's output and the dry signal over
+    // IBypassCrossfade::kSeconds. Once only the dry signal is heard the effect rests (it is not run, so a
+    // bypassed plug-in costs little); when the bypass goes off, the effect runs again at once but the dry
+    // signal plays on for ResumeHoldSamples, until nothing the effect held from before the bypass reaches
+    // its output, and only then the crossfade back begins. Before the first block the bypass applies at
+    // once, as nothing has been heard yet. Outside the crossfades and the hold the outputs are exactly those
+    // of ProcessBlock, or of PassThroughBlock fed in every block. Refuses blocks as ProcessBlock does.
     bool RunBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
+    // How long the dry signal plays on after the host bypass went off: twice the latency, as an effect's
+    // output reaches back about its latency into its input.
+    [[nodiscard]] int ResumeHoldSamples() const { return 2 * mLatency; }
     // Copies input i to output i for every i below both channel counts and zeroes the other outputs.
     void CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const;
     // Zeroes every input and output scratch buffer.
@@ -320,6 +339,10 @@ public:
 private:
     void CreateChannels(std::string_view channelText);
     void ConvertOutputsToFloat(int frames);
+    // Writes the dry signal of RunBlock into the dry buffers.
+    void TakeDrySignal(int frames);
+    // Blends every output toward its dry buffer by the host bypass's crossfade.
+    void MixDrySignal(int frames);
     [[nodiscard]] bool FitsBlock(int frames) const { return frames >= 0 && frames <= mBlockSize; }
 
     std::vector<IChannelPair> mChannelPairs;
@@ -341,6 +364,12 @@ private:
     int mBlockSize = 0;
     int mLatency = 0;
     std::unique_ptr<IBypassDelayLine> mDelayLine;
+    // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
+    std::vector<double> mDryScratch;
+    std::vector<double*> mDryData;
+    IBypassCrossfade mHostBypassFade;
+    bool mBlockRun = false;
+    bool mEffectResting = false; // the host bypass is settled and the effect is not run
     std::vector<std::string> mParameterGroups;
     std::unique_ptr<IEditorLink> mEditor;
     std::vector<std::unique_ptr<IParameter>> mParameters;

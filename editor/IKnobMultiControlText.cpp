@@ -13,13 +13,12 @@ namespace cindermill {
 namespace {
 
 constexpr double kToggleTolerance = 2.22045e-10;
-constexpr double kPushTolerance = 2.22045e-11;
 
 } // namespace
 
 IKnobMultiControlText::IKnobMultiControlText(IEffectBase& plugin, const IRectangle& rect, int paramIndex,
                                              const IBitmapStrip& strip, const ITextStyle& style)
-    : IKnobControl(plugin, rect, paramIndex), mStrip(strip), mLastPushedValue(Value()) {
+    : IKnobControl(plugin, rect, paramIndex), mStrip(strip) {
     TextStyle() = style;
     mTextRect = {rect.left, rect.bottom - style.size, rect.right, rect.bottom};
     const int frames = strip.frameCount > 0 ? strip.frameCount : 1;
@@ -103,30 +102,13 @@ void IKnobMultiControlText::FormatValueText(char (&text)[kValueTextSize]) const 
     text[0] = '\0';
     const IParameter* param = GetPlugin().GetParam(ParamIndex());
     if (param != nullptr) {
-        FormatPlainValueText(*param, param->Value(), text, sizeof(text));
-    }
-}
-
-void IKnobMultiControlText::SetValueFromParameter(double value) {
-    IKnobControl::SetValueFromParameter(value);
-    mLastPushedValue = Value();
-}
-
-void IKnobMultiControlText::MarkDirty(bool pushToPlugin) {
-    IKnobControl::MarkDirty(pushToPlugin);
-    if (pushToPlugin) {
-        mLastPushedValue = Value();
+        FormatPlainValueText(*param, param->AppliedValueOfNormalized(Value()), text, sizeof(text));
     }
 }
 
 bool IKnobMultiControlText::Draw(IGraphics& graphics) {
-    // Only a value the plug-in has not seen is pushed. A value that came from the plug-in side (host
-    // automation, a state, a preset) is not sent back, however far the parameter has moved on since it
-    // was handed over: the host never hears its own changes echoed as edits outside a gesture, and a
-    // newer value still waiting for the next tick is not overwritten by an older one.
-    if (std::fabs(mLastPushedValue - Value()) > kPushTolerance) {
-        MarkDirty(true);
-    }
+    // The frame and the text show one value, the control's; drawing never sends anything to the plug-in
+    // (only a user's action does, through its own push).
     const int frame = IGraphics::FrameForValue(Value(), mStrip.frameCount);
     graphics.DrawBitmapFrame(mStrip, mImageRect, frame, &Blend());
     char text[kValueTextSize];

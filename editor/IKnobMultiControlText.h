@@ -27,15 +27,12 @@ public:
     void OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) override;
     void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) override;
     bool Draw(IGraphics& graphics) override;
-    // A value from the plug-in side: shown, and taken as the one both sides agree on.
-    void SetValueFromParameter(double value) override;
-    // A pushed value is the one both sides agree on from then on.
-    void MarkDirty(bool pushToPlugin) override;
 
     [[nodiscard]] const IRectangle& TextRect() const { return mTextRect; }
     [[nodiscard]] const IRectangle& ImageRect() const { return mImageRect; }
     [[nodiscard]] const char* LabelSuffix() const { return mLabelSuffix; }
-    // The text the knob prints for its parameter's current value (empty without a parameter).
+    // The text the knob prints for its value, as the parameter shows that value (empty without a
+    // parameter): the same value its frame shows.
     void FormatValueText(char (&text)[kValueTextSize]) const;
 
 private:
@@ -44,8 +41,6 @@ private:
     IRectangle mTextRect;
     IRectangle mImageRect;
     IBitmapStrip mStrip;
-    // The last value the knob pushed or was handed by the plug-in side.
-    double mLastPushedValue;
     char mLabelSuffix[kLabelSuffixSize] = {};
     double mGestureValue = 0.0;
     double mReturnValue = 0.0;

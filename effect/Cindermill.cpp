@@ -50,9 +50,18 @@ void Cindermill::DefineParameters() {
     GetParam(kPresetSat)->DefineInt("Saturation Mode", 0, 0, 3);
 }
 
+template <typename Apply>
+void Cindermill::ForEachEngine(Apply apply) {
+    apply(mEngine);
+    if (mModeCrossfade.Active()) {
+        apply(mModeCrossfade.Outgoing());
+    }
+}
+
 void Cindermill::OnReset() {
     std::lock_guard lock(GetMutex());
-    mEngine.Reset(GetSampleRate());
+    const double rate = GetSampleRate();
+    ForEachEngine([rate](dsp::SaturatorEngine& engine) { engine.Reset(rate); });
 }
 
 void Cindermill::OnParameterChanged(int paramIndex) {
@@ -64,19 +73,22 @@ void Cindermill::OnParameterChanged(int paramIndex) {
     const double value = param->Value();
     switch (paramIndex) {
     case kInGain:
-        mEngine.SetInputGainDb(value);
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetInputGainDb(value); });
         break;
     case kOutGain:
-        mEngine.SetOutputGainDb(value);
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetOutputGainDb(value); });
         break;
     case kSaturation:
-        mEngine.SetSaturationPercent(value);
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetSaturationPercent(value); });
         break;
     case kBypass:
         RequestControlsRedraw();
-        mEngine.SetBypass(value != 0.0);
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetBypass(value != 0.0); });
         break;
     case kPresetSat:
+        if (dsp::ModeFromValue(value) != mEngine.Mode()) {
+            mModeCrossfade.Begin(mEngine, mEngine.SampleRate());
+        }
         mEngine.SetMode(value);
         break;
     default:
@@ -85,7 +97,7 @@ void Cindermill::OnParameterChanged(int paramIndex) {
 }
 
 void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
-    mEngine.ProcessBlock(inputs, outputs, frames);
+    mModeCrossfade.Process(mEngine, inputs, outputs, frames);
 }
 
 bool Cindermill::SaveState(IStateChunk& chunk) {
@@ -103,7 +115,9 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
         return -1;
     }
     const int end = UnserializeParams(chunk, valuesAt);
-    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    ForEachEngine([](dsp::SaturatorEngine& engine) {
+        engine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    });
     RequestControlsRedraw();
     return end;
 }
@@ -114,6 +128,11 @@ bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
 
 void Cindermill::OnPresetRestored() {
     std::lock_guard lock(GetMutex());
+}
+
+void Cindermill::OnResumeAfterBypass() {
+    std::lock_guard lock(GetMutex());
+    ForEachEngine([](dsp::SaturatorEngine& engine) { engine.EndFade(); });
 }
 
 } // namespace cindermill

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effect/dsp/ModeCrossfade.h"
 #include "effect/dsp/SaturatorEngine.h"
 #include "format/IEffectFormat.h"
 
@@ -30,7 +31,8 @@ public:
     void OnReset() override;
     // Hands the parameter's current value to the engine.
     void OnParameterChanged(int paramIndex) override;
-    // Runs the engine over channels 0 and 1 of inputs and outputs.
+    // Runs the engine over channels 0 and 1 of inputs and outputs (and, for a short while after a
+    // change of mode, the engine as it was before, crossfading from it).
     void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override;
     // Writes the version code, then the parameter values.
     bool SaveState(IStateChunk& chunk) override;
@@ -39,6 +41,9 @@ public:
     int LoadState(const IStateChunk& chunk, int position) override;
     // Takes and releases the plug-in mutex.
     void OnPresetRestored() override;
+    // The engine was not run through a host bypass and what it held is not heard: a fade-in started
+    // meanwhile (a state load, a new sample rate) ends, so that the effect comes back at its level.
+    void OnResumeAfterBypass() override;
 
     [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
     // The editor's line for preset messages (null when no editor could be made).
@@ -52,8 +57,12 @@ private:
     [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;
     // Makes the graphics context with its controls and attaches it to the core.
     void BuildEditor();
+    // Calls apply on the engine, and on the one still playing the old mode while it is heard.
+    template <typename Apply>
+    void ForEachEngine(Apply apply);
 
     dsp::SaturatorEngine mEngine;
+    dsp::ModeCrossfade mModeCrossfade;
     ITextControl* mMessageLine = nullptr;
     // Raised by the preset button while it applies a clipboard text.
     bool mPresetLoading = false;

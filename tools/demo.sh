@@ -6,7 +6,8 @@
 #   bash tools/demo.sh [--install] [OUTPUT_FOLDER]
 #
 # --install first installs the Debian packages the build needs, builds the module and installs it
-# (cmake --install ... --component vst3) with the factory presets (--component presets).
+# (cmake --install ... --component vst3) with the factory presets (--component presets), and the LV2
+# bundle into ~/.lv2/Cindermill.lv2 (--component lv2).
 # OUTPUT_FOLDER defaults to ./demo-output. The build folder is build/release (CINDERMILL_BUILD_DIR
 # chooses another); the module path can be overridden with CINDERMILL_MODULE.
 set -euo pipefail
@@ -36,7 +37,7 @@ done
 
 tool=$build/tools/render/cindermill-render
 targets=(cindermill-render)
-[ $install -eq 1 ] && targets+=(cindermill_vst3_module cindermill_factory_presets)
+[ $install -eq 1 ] && targets+=(cindermill_vst3_module cindermill_factory_presets cindermill_lv2_bundle)
 if [ ! -x "$tool" ] || [ $install -eq 1 ]; then
     if [ ! -f "$build/CMakeCache.txt" ]; then
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -47,6 +48,8 @@ if [ $install -eq 1 ]; then
     cmake --install "$build" --component vst3 >/dev/null
     # The factory presets where hosts list the user's presets (~/.vst3/presets/Marrowline/Cindermill).
     cmake --install "$build" --component presets >/dev/null
+    # The LV2 bundle (plug-in, UI, its data and the factory presets) into ~/.lv2.
+    cmake --install "$build" --component lv2 >/dev/null
 fi
 if [ ! -e "$module" ]; then
     echo "demo: no module at $module" >&2
@@ -69,4 +72,5 @@ echo "  $out/dry.wav                dry: the signal through the host bypass (ide
 echo "  $out/saturated-mode-c.wav   Saturation 60 %, mode C"
 if [ $install -eq 1 ]; then
     echo "The twenty factory presets are in ~/.vst3/presets/Marrowline/Cindermill/ (unless CINDERMILL_PRESET_INSTALL_DIR says otherwise)."
+    echo "The LV2 bundle is in ~/.lv2/Cindermill.lv2 (unless CINDERMILL_LV2_INSTALL_DIR says otherwise), with the same presets."
 fi

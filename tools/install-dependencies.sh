@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build and demonstrate Cindermill; with --tests also what only
 # the test command needs: Ardour for the host tests, a virtual X server, the Windows cross build and
-# Wine, clang with its fuzzing runtime for the fuzz build, and a locale whose decimal separator is a
-# comma; it also makes Debian's source packages available (the Windows build cross-compiles libpng and
-# FreeType from them).
+# Wine, clang with its fuzzing runtime for the fuzz build, a locale whose decimal separator is a comma,
+# and Python's matplotlib and NumPy for the plots of the modes; it also makes Debian's source packages
+# available (the Windows build cross-compiles libpng and FreeType from them).
 # Quick when everything is already present: the package index is only updated when something is missing.
 set -euo pipefail
 
@@ -40,6 +40,8 @@ if [ $tests -eq 1 ]; then
         g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev wine wine64
         # The fuzz build, and the locale test's locale.
         clang llvm libclang-rt-14-dev locales
+        # The plots of the modes (tools/plots/), drawn in a quick mode by the tests.
+        python3 python3-matplotlib python3-numpy
     )
 fi
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the release archives of both systems from a clean optimised build of each:
-#   dist/Cindermill-<version>-linux-x86_64.tar.gz   the bundle for Linux hosts (~/.vst3)
+#   dist/Cindermill-<version>-linux-x86_64.tar.gz   the bundles for Linux hosts: Cindermill.vst3 (~/.vst3)
+#                                                   and Cindermill.lv2 (~/.lv2)
 #   dist/Cindermill-<version>-windows-x64.zip       the bundle for Windows hosts (C:\Program Files\Common Files\VST3)
-# each with the bundle and a short INSTALL.txt. Usage: package-release.sh [OUTPUT_FOLDER]
+# each with its bundles and a short INSTALL.txt. Usage: package-release.sh [OUTPUT_FOLDER]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -10,11 +11,13 @@ out=$(mkdir -p "${1:-$root/dist}" && cd "${1:-$root/dist}" && pwd)
 jobs=${CINDERMILL_JOBS:-6}
 version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 
+# build DIR "TARGETS" [CMAKE ARGUMENTS...]
 build() {
-    local dir=$1
-    shift
+    local dir=$1 targets=$2
+    shift 2
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCINDERMILL_BUILD_TESTS=OFF "$@" >/dev/null
-    cmake --build "$dir" -j "$jobs" --target cindermill_vst3_module >/dev/null
+    # shellcheck disable=SC2086
+    cmake --build "$dir" -j "$jobs" --target $targets >/dev/null
 }
 
 stage=$(mktemp -d)
@@ -32,17 +35,26 @@ stereo track or bus. To remove it, delete that folder again.
 TEXT
 }
 
-# Linux
-build "$root/build/release-linux"
+# Linux: both formats. The LV2 bundle's data was written by the build.
+build "$root/build/release-linux" "cindermill_vst3_module cindermill_lv2_bundle"
 linux="$stage/Cindermill-$version-linux-x86_64"
 mkdir -p "$linux"
-cp -r "$root/build/release-linux/Cindermill.vst3" "$linux/"
-strip --strip-unneeded "$linux/Cindermill.vst3/Contents/x86_64-linux/Cindermill.so"
+cp -r "$root/build/release-linux/Cindermill.vst3" "$root/build/release-linux/Cindermill.lv2" "$linux/"
+strip --strip-unneeded "$linux/Cindermill.vst3/Contents/x86_64-linux/Cindermill.so" \
+    "$linux/Cindermill.lv2/cindermill.so" "$linux/Cindermill.lv2/cindermill_ui.so"
 write_install_text "$linux/INSTALL.txt" "Linux (x86_64)" "~/.vst3   (for all users: /usr/lib/vst3)"
+cat >>"$linux/INSTALL.txt" <<TEXT
+
+The same effect as an LV2 plug-in (with the same editor, sound, settings and factory presets): copy the
+folder Cindermill.lv2 into
+    ~/.lv2   (for all users: /usr/lib/lv2)
+Hosts that load both formats show it twice; use one of them. LV2 is the native format of Ardour, Carla
+and jalv; hosts that only load VST 3 need Cindermill.vst3.
+TEXT
 tar -C "$stage" -czf "$out/Cindermill-$version-linux-x86_64.tar.gz" "$(basename "$linux")"
 
 # Windows
-build "$root/build/release-windows" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake"
+build "$root/build/release-windows" cindermill_vst3_module -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake"
 windows="$stage/Cindermill-$version-windows-x64"
 mkdir -p "$windows"
 cp -r "$root/build/release-windows/Cindermill.vst3" "$windows/"

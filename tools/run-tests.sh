@@ -48,8 +48,9 @@ echo "== windows tests (Wine)"
 bash "$root/tools/windows/wine-session.sh" --timeout 900 \
     ctest --test-dir "$windows" --output-on-failure -j "$jobs"
 
-# The fuzz build (clang, libFuzzer, ASan + UBSan) builds everything, and each fuzz target runs for a
-# bounded time from its seeds; a crash or a sanitizer report fails the run.
+# The fuzz build (clang, libFuzzer, ASan + UBSan; every library instrumented for libFuzzer's coverage)
+# builds everything, and each fuzz target runs for a bounded time from its seeds; a crash or a sanitizer
+# report fails the run. Each target's final coverage is printed.
 fuzz_seconds=${CINDERMILL_FUZZ_SECONDS:-60}
 fuzz="$root/build/fuzz"
 echo "== fuzz build"
@@ -79,7 +80,9 @@ for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
     if [ $status -ne 0 ]; then
         cat "$fuzz/$target.log"
     else
-        echo "$target: $(grep -m1 '^stat::number_of_executed_units' "$fuzz/$target.log" || echo done)"
+        # The coverage libFuzzer reached (cov: edges, ft: features, corp: inputs kept) and the run count.
+        done_line=$(grep -E '^#[0-9]+[[:space:]]+DONE' "$fuzz/$target.log" | tail -n 1 || true)
+        echo "$target: ${done_line:-no final line}"
     fi
 done
 [ $status -eq 0 ]

@@ -4,6 +4,7 @@
 
 #include "editor/IControl.h"
 #include "editor/IResourceImages.h"
+#include "editor/IWindowClient.h"
 #include "editor/raster/Png.h"
 
 #include <algorithm>
@@ -35,29 +36,35 @@ IMouseKeys KeysOf(WPARAM keyState) {
     return keys;
 }
 
-// Space, the arrows, the digits and the letters; -1 for every other key.
-int KeyCodeOf(WPARAM virtualKey) {
+// The key as the editor's key table reads it (EditorKeyCode): arrows as editing keys, and the key's own
+// character for space, the digits and the letters.
+IKeyInput KeyInputOf(WPARAM virtualKey) {
+    IKeyInput key;
     switch (virtualKey) {
-    case VK_SPACE:
-        return kKeySpace;
     case VK_UP:
-        return kKeyUp;
+        key.edit = IEditKey::kUp;
+        break;
     case VK_DOWN:
-        return kKeyDown;
+        key.edit = IEditKey::kDown;
+        break;
     case VK_LEFT:
-        return kKeyLeft;
+        key.edit = IEditKey::kLeft;
+        break;
     case VK_RIGHT:
-        return kKeyRight;
+        key.edit = IEditKey::kRight;
+        break;
+    case VK_SPACE:
+        key.base = ' ';
+        break;
     default:
+        if (virtualKey >= '0' && virtualKey <= '9') {
+            key.base = static_cast<char>(virtualKey);
+        } else if (virtualKey >= 'A' && virtualKey <= 'Z') {
+            key.base = static_cast<char>('a' + (virtualKey - 'A'));
+        }
         break;
     }
-    if (virtualKey >= '0' && virtualKey <= '9') {
-        return kKeyDigit0 + static_cast<int>(virtualKey - '0');
-    }
-    if (virtualKey >= 'A' && virtualKey <= 'Z') {
-        return kKeyLetterA + static_cast<int>(virtualKey - 'A');
-    }
-    return -1;
+    return key;
 }
 
 RECT ToRect(const IRectangle& r) {
@@ -303,7 +310,7 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
         CloseEditorWindow();
         return 0;
     case WM_KEYDOWN: {
-        const int code = KeyCodeOf(wParam);
+        const int code = EditorKeyCode(KeyInputOf(wParam));
         if (code >= 0) {
             POINT pointer{};
             GetCursorPos(&pointer);

@@ -5,9 +5,9 @@
 #include "editor/IControl.h"
 #include "editor/IFontCache.h"
 #include "editor/IResourceImages.h"
+#include "editor/ITextEntryField.h"
 #include "editor/raster/Text.h"
 #include "editor/x11/DesktopServices.h"
-#include "editor/x11/TextEntryField.h"
 #include "editor/x11/X11ChoiceMenu.h"
 #include "editor/x11/X11Clipboard.h"
 
@@ -27,10 +27,6 @@ constexpr int kIdYes = 6;
 constexpr int kTypeYesNo = 4;
 // The choice menu's text.
 constexpr int kMenuTextSize = 14;
-
-IMouseKeys ToMouseKeys(const x11::WindowKeys& keys) {
-    return {keys.left, keys.right, keys.shift, keys.control, keys.alt};
-}
 
 void FillRect(raster::Bitmap& bitmap, int left, int top, int right, int bottom, std::uint32_t colour) {
     left = std::max(left, 0);
@@ -55,7 +51,7 @@ struct IGraphicsX11::TextEntry {
     const IParameter* parameter;
     ITextStyle style;
     IRectangle rect;
-    x11::TextEntryField field;
+    ITextEntryField field;
     EntryStep step = EntryStep::kNone;
 };
 
@@ -186,14 +182,14 @@ void IGraphicsX11::OnWindowExpose(int left, int top, int right, int bottom) {
     Redraw({left, top, right, bottom});
 }
 
-void IGraphicsX11::OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) {
+void IGraphicsX11::OnWindowMouseDown(int x, int y, const IMouseKeys& keys) {
     if (mEntry) {
         PressWithTextEntry(x, y);
         return;
     }
     // The keyboard focus stays where the host has it: a press takes it only for a text field it opens.
     mPressDelivered = true;
-    OnMouseDown(x, y, ToMouseKeys(keys));
+    OnMouseDown(x, y, keys);
     if (GetMouseCapture() >= 0) {
         return;
     }
@@ -203,51 +199,49 @@ void IGraphicsX11::OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) 
     AbandonPress();
 }
 
-void IGraphicsX11::OnWindowMouseUp(int x, int y, const x11::WindowKeys& keys) {
+void IGraphicsX11::OnWindowMouseUp(int x, int y, const IMouseKeys& keys) {
     // A release whose press went to the text field (or never reached the editor) is not the editor's.
     if (!mPressDelivered) {
         return;
     }
     mPressDelivered = keys.left || keys.right;
-    OnMouseUp(x, y, ToMouseKeys(keys));
+    OnMouseUp(x, y, keys);
 }
 
-void IGraphicsX11::OnWindowMouseMove(int x, int y, const x11::WindowKeys& keys) {
+void IGraphicsX11::OnWindowMouseMove(int x, int y, const IMouseKeys& keys) {
     if (keys.left || keys.right) {
         if (!mEntry && mPressDelivered && GetMouseCapture() >= 0) {
-            OnMouseDrag(x, y, ToMouseKeys(keys));
+            OnMouseDrag(x, y, keys);
         }
         return;
     }
-    OnMouseHover(x, y, ToMouseKeys(keys));
+    OnMouseHover(x, y, keys);
 }
 
-void IGraphicsX11::OnWindowDoubleClick(int x, int y, const x11::WindowKeys& keys) {
+void IGraphicsX11::OnWindowDoubleClick(int x, int y, const IMouseKeys& keys) {
     if (mEntry) {
         PressWithTextEntry(x, y);
         return;
     }
     mPressDelivered = true;
     // A control that takes the double-click as a press holds the pointer through the button's grab.
-    OnMouseDoubleClick(x, y, ToMouseKeys(keys));
+    OnMouseDoubleClick(x, y, keys);
 }
 
-void IGraphicsX11::OnWindowWheel(int x, int y, const x11::WindowKeys& keys, int steps) {
+void IGraphicsX11::OnWindowWheel(int x, int y, const IMouseKeys& keys, int steps) {
     if (mEntry) {
         mEntry->step = EntryStep::kCancel;
         return;
     }
-    OnMouseWheel(x, y, ToMouseKeys(keys), steps);
+    OnMouseWheel(x, y, keys, steps);
 }
 
-bool IGraphicsX11::OnWindowKeyDown(int x, int y, const x11::KeyInput& key) {
+bool IGraphicsX11::OnWindowKeyDown(int x, int y, const IKeyInput& key) {
     if (mEntry) {
         return TextEntryKey(key);
     }
-    if (key.code < 0) {
-        return false;
-    }
-    return OnKeyDown(x, y, key.code);
+    const int code = EditorKeyCode(key);
+    return code >= 0 && OnKeyDown(x, y, code);
 }
 
 void IGraphicsX11::OnWindowConnectionLost() {
@@ -306,7 +300,7 @@ void IGraphicsX11::DrawTextEntry() {
     if (font == nullptr) {
         return;
     }
-    const x11::TextEntryField& field = entry.field;
+    const ITextEntryField& field = entry.field;
     const std::string& text = field.Text();
     auto widthOf = [&](std::size_t count) {
         return raster::MeasureTextWidth(*font, std::string_view(text).substr(0, count));
@@ -377,40 +371,40 @@ void IGraphicsX11::PressWithTextEntry(int x, int y) {
     PaintTextEntry();
 }
 
-bool IGraphicsX11::TextEntryKey(const x11::KeyInput& key) {
+bool IGraphicsX11::TextEntryKey(const IKeyInput& key) {
     TextEntry& entry = *mEntry;
-    x11::TextEntryField& field = entry.field;
+    ITextEntryField& field = entry.field;
     switch (key.edit) {
-    case x11::EditKey::kReturn:
+    case IEditKey::kReturn:
         entry.step = EntryStep::kApply;
         return true;
-    case x11::EditKey::kEscape:
+    case IEditKey::kEscape:
         entry.step = EntryStep::kCancel;
         return true;
-    case x11::EditKey::kBackSpace:
+    case IEditKey::kBackSpace:
         field.Backspace();
         break;
-    case x11::EditKey::kDelete:
+    case IEditKey::kDelete:
         field.Delete();
         break;
-    case x11::EditKey::kLeft:
+    case IEditKey::kLeft:
         field.MoveLeft(key.shift);
         break;
-    case x11::EditKey::kRight:
+    case IEditKey::kRight:
         field.MoveRight(key.shift);
         break;
-    case x11::EditKey::kHome:
+    case IEditKey::kHome:
         field.MoveHome(key.shift);
         break;
-    case x11::EditKey::kEnd:
+    case IEditKey::kEnd:
         field.MoveEnd(key.shift);
         break;
-    case x11::EditKey::kUp:
-    case x11::EditKey::kDown:
+    case IEditKey::kUp:
+    case IEditKey::kDown:
         return true;
-    case x11::EditKey::kNone:
+    case IEditKey::kNone:
         if (key.control) {
-            if (key.code == kKeyLetterA) {
+            if (EditorKeyCode(key) == kKeyLetterA) {
                 field.SelectAll();
             }
         } else {

@@ -12,11 +12,10 @@
 namespace cindermill {
 
 namespace x11 {
-class TextEntryField;
 class X11ChoiceMenu;
 } // namespace x11
 
-class IGraphicsX11 : public IGraphics, private x11::IWindowClient {
+class IGraphicsX11 : public IGraphics, private IWindowClient {
 public:
     IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate);
     // Closes the window (and anything open in it).
@@ -66,12 +65,12 @@ private:
     struct TextEntry;
 
     // IWindowClient
-    void OnWindowMouseDown(int x, int y, const x11::WindowKeys& keys) override;
-    void OnWindowMouseUp(int x, int y, const x11::WindowKeys& keys) override;
-    void OnWindowMouseMove(int x, int y, const x11::WindowKeys& keys) override;
-    void OnWindowDoubleClick(int x, int y, const x11::WindowKeys& keys) override;
-    void OnWindowWheel(int x, int y, const x11::WindowKeys& keys, int steps) override;
-    bool OnWindowKeyDown(int x, int y, const x11::KeyInput& key) override;
+    void OnWindowMouseDown(int x, int y, const IMouseKeys& keys) override;
+    void OnWindowMouseUp(int x, int y, const IMouseKeys& keys) override;
+    void OnWindowMouseMove(int x, int y, const IMouseKeys& keys) override;
+    void OnWindowDoubleClick(int x, int y, const IMouseKeys& keys) override;
+    void OnWindowWheel(int x, int y, const IMouseKeys& keys, int steps) override;
+    bool OnWindowKeyDown(int x, int y, const IKeyInput& key) override;
     void OnWindowFocusLost() override;
     void OnWindowExpose(int left, int top, int right, int bottom) override;
     void OnWindowTick() override;
@@ -81,7 +80,7 @@ private:
     void Redraw(const IRectangle& extra);
     // A press while a field is open: inside it, the caret moves; elsewhere the entry is applied.
     void PressWithTextEntry(int x, int y);
-    bool TextEntryKey(const x11::KeyInput& key);
+    bool TextEntryKey(const IKeyInput& key);
     // The tick's step for an open field: apply or cancel, then close it.
     void RunTextEntryStep();
     void CloseTextEntry();

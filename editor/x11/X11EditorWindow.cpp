@@ -29,8 +29,8 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
                             FocusChangeMask | StructureNotifyMask;
 constexpr long kFocusedEventMask = kEventMask | KeyPressMask | KeyReleaseMask;
 
-WindowKeys KeysFromState(unsigned int state) {
-    WindowKeys keys;
+IMouseKeys KeysFromState(unsigned int state) {
+    IMouseKeys keys;
     keys.left = (state & Button1Mask) != 0;
     keys.right = (state & Button3Mask) != 0;
     keys.shift = (state & ShiftMask) != 0;
@@ -39,66 +39,53 @@ WindowKeys KeysFromState(unsigned int state) {
     return keys;
 }
 
-// The key code of the editor for a key symbol: space, the arrows, the digits of the main block and the
-// letters; -1 for any other key.
-int EditorKeyCode(KeySym symbol) {
+// The key's own character for the editor's key codes (space, digits, letters), from its unshifted symbol.
+char BaseCharacter(KeySym symbol) {
     if (symbol == XK_space) {
-        return 0;
-    }
-    switch (symbol) {
-    case XK_Up:
-        return 1;
-    case XK_Down:
-        return 2;
-    case XK_Left:
-        return 3;
-    case XK_Right:
-        return 4;
-    default:
-        break;
+        return ' ';
     }
     if (symbol >= XK_0 && symbol <= XK_9) {
-        return 5 + static_cast<int>(symbol - XK_0);
+        return static_cast<char>('0' + (symbol - XK_0));
     }
     if (symbol >= XK_a && symbol <= XK_z) {
-        return 15 + static_cast<int>(symbol - XK_a);
+        return static_cast<char>('a' + (symbol - XK_a));
     }
     if (symbol >= XK_A && symbol <= XK_Z) {
-        return 15 + static_cast<int>(symbol - XK_A);
+        return static_cast<char>('a' + (symbol - XK_A));
     }
-    return -1;
+    return 0;
 }
 
-EditKey EditKeyFor(KeySym symbol) {
+IEditKey EditKeyFor(KeySym symbol) {
     switch (symbol) {
     case XK_Return:
     case XK_KP_Enter:
-        return EditKey::kReturn;
+        return IEditKey::kReturn;
     case XK_Escape:
-        return EditKey::kEscape;
+        return IEditKey::kEscape;
     case XK_BackSpace:
-        return EditKey::kBackSpace;
+        return IEditKey::kBackSpace;
     case XK_Delete:
     case XK_KP_Delete:
-        return EditKey::kDelete;
+        return IEditKey::kDelete;
     case XK_Left:
     case XK_KP_Left:
-        return EditKey::kLeft;
+        return IEditKey::kLeft;
     case XK_Right:
     case XK_KP_Right:
-        return EditKey::kRight;
+        return IEditKey::kRight;
     case XK_Home:
     case XK_KP_Home:
-        return EditKey::kHome;
+        return IEditKey::kHome;
     case XK_End:
     case XK_KP_End:
-        return EditKey::kEnd;
+        return IEditKey::kEnd;
     case XK_Up:
-        return EditKey::kUp;
+        return IEditKey::kUp;
     case XK_Down:
-        return EditKey::kDown;
+        return IEditKey::kDown;
     default:
-        return EditKey::kNone;
+        return IEditKey::kNone;
     }
 }
 
@@ -355,32 +342,24 @@ void X11EditorWindow::OnButtonPress(const XEvent& anyEvent) {
     const XButtonEvent& event = anyEvent.xbutton;
     const int x = event.x;
     const int y = event.y;
-    WindowKeys keys = KeysFromState(event.state);
+    IMouseKeys keys = KeysFromState(event.state);
     switch (event.button) {
     case Button1: {
         keys.left = true;
-        const bool isSecond = mHaveFirstClick && event.time - mFirstClickTime <= kDoubleClickTime &&
-                              std::abs(x - mFirstClickX) <= kDoubleClickDistance &&
-                              std::abs(y - mFirstClickY) <= kDoubleClickDistance;
-        if (isSecond) {
-            // The second press of a double-click is the double-click itself; a third press starts over.
-            mHaveFirstClick = false;
+        // The second press of a double-click is the double-click itself.
+        if (mDoubleClick.OnLeftPress(event.time, x, y)) {
             mClient.OnWindowDoubleClick(x, y, keys);
         } else {
-            mHaveFirstClick = true;
-            mFirstClickTime = event.time;
-            mFirstClickX = x;
-            mFirstClickY = y;
             mClient.OnWindowMouseDown(x, y, keys);
         }
         break;
     }
     case Button2:
-        mHaveFirstClick = false;
+        mDoubleClick.Reset();
         mClient.OnWindowMouseDown(x, y, keys);
         break;
     case Button3:
-        mHaveFirstClick = false;
+        mDoubleClick.Reset();
         keys.right = true;
         mClient.OnWindowMouseDown(x, y, keys);
         break;
@@ -401,7 +380,7 @@ void X11EditorWindow::OnButtonRelease(const XEvent& anyEvent) {
         return;
     }
     // The state still shows the button being released; the editor sees it as up.
-    WindowKeys keys = KeysFromState(event.state);
+    IMouseKeys keys = KeysFromState(event.state);
     if (event.button == Button1) {
         keys.left = false;
     } else if (event.button == Button3) {
@@ -412,7 +391,7 @@ void X11EditorWindow::OnButtonRelease(const XEvent& anyEvent) {
 
 void X11EditorWindow::OnKeyPress(const XEvent& anyEvent) {
     XKeyEvent event = anyEvent.xkey;
-    KeyInput key;
+    IKeyInput key;
     char text[sizeof key.text] = {};
     KeySym symbol = NoSymbol;
     const int length = XLookupString(&event, text, sizeof text - 1, &symbol, nullptr);
@@ -425,7 +404,7 @@ void X11EditorWindow::OnKeyPress(const XEvent& anyEvent) {
         }
     }
     KeySym base = XLookupKeysym(&event, 0);
-    key.code = EditorKeyCode(base != NoSymbol ? base : symbol);
+    key.base = BaseCharacter(base != NoSymbol ? base : symbol);
     key.edit = EditKeyFor(symbol);
     key.shift = (event.state & ShiftMask) != 0;
     key.control = (event.state & ControlMask) != 0;

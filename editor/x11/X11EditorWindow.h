@@ -5,6 +5,7 @@
 // the X server, so closing it leaves nothing behind on the server or in the host's loop.
 
 #include "editor/IEditorRunLoop.h"
+#include "editor/IWindowClient.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,55 +20,8 @@ namespace cindermill::x11 {
 
 class X11ConnectionGuard;
 
-struct WindowKeys {
-    bool left = false;
-    bool right = false;
-    bool shift = false;
-    bool control = false;
-    bool alt = false;
-};
-
-// Keys a text field needs besides the characters they type.
-enum class EditKey { kNone, kReturn, kEscape, kBackSpace, kDelete, kLeft, kRight, kHome, kEnd, kUp, kDown };
-
-struct KeyInput {
-    int code = -1;                 // 0 space, 1-4 arrows, 5-14 digits, 15-40 letters; -1 for any other key
-    EditKey edit = EditKey::kNone; // editing keys
-    char text[8] = {};             // what the key types, UTF-8 (Latin-1 range), empty for none
-    bool shift = false;
-    bool control = false;
-};
-
-// What the window reports. Coordinates are window (editor) pixels.
-class IWindowClient {
-public:
-    virtual void OnWindowMouseDown(int x, int y, const WindowKeys& keys) = 0;
-    virtual void OnWindowMouseUp(int x, int y, const WindowKeys& keys) = 0;
-    // Pointer movement; keys tell whether a button is held.
-    virtual void OnWindowMouseMove(int x, int y, const WindowKeys& keys) = 0;
-    virtual void OnWindowDoubleClick(int x, int y, const WindowKeys& keys) = 0;
-    virtual void OnWindowWheel(int x, int y, const WindowKeys& keys, int steps) = 0;
-    // True when the editor took the key; otherwise the window passes it on to the host's top-level window.
-    virtual bool OnWindowKeyDown(int x, int y, const KeyInput& key) = 0;
-    virtual void OnWindowFocusLost() = 0;
-    // The area (right and bottom exclusive) must be painted again.
-    virtual void OnWindowExpose(int left, int top, int right, int bottom) = 0;
-    // The periodic timer.
-    virtual void OnWindowTick() = 0;
-    // The connection to the X server broke (the server went away): the window has already left the run
-    // loop and can do nothing more; the client closes it.
-    virtual void OnWindowConnectionLost() = 0;
-
-protected:
-    ~IWindowClient() = default;
-};
-
 class X11EditorWindow : private IEditorRunLoop::ITimer, private IEditorRunLoop::IWatch {
 public:
-    // Two left presses count as a double-click when they are this close in time (ms) and space (pixels).
-    static constexpr unsigned long kDoubleClickTime = 400;
-    static constexpr int kDoubleClickDistance = 2;
-
     // Connects to the X server, creates the window inside parent at (x, y) with the given size, and
     // registers the connection and a timer of timerMilliseconds with the run loop. Null when any of it
     // fails (nothing is left behind then).
@@ -157,11 +111,7 @@ private:
     unsigned long mXEmbedInfoAtom = 0;
     // Area of the expose events gathered until the last of a series.
     int mExposeLeft = 0, mExposeTop = 0, mExposeRight = 0, mExposeBottom = 0;
-    // Double-click detection: the last left press that counts as a first click.
-    bool mHaveFirstClick = false;
-    unsigned long mFirstClickTime = 0;
-    int mFirstClickX = 0;
-    int mFirstClickY = 0;
+    IDoubleClickRule mDoubleClick;
     std::vector<std::uint32_t> mPaintBuffer;
     // The hidden pointer: the empty cursor shown meanwhile and the screen position to go back to.
     unsigned long mEmptyCursor = 0;

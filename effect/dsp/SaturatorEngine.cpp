@@ -35,6 +35,7 @@ SaturatorEngine::SaturatorEngine(SimdPath path) {
     DesignDecimator(mDecimator, 2, 22000.0, 25, kWindowBlackman, 1.0);
     DesignInterpolator(mInterpolator, 2, 20000.0, 25, kWindowBlackman, 1.0);
     mFade.Start(kResetFadeSeconds, true);
+    mBypassFade.SetSampleRate(mSampleRate);
 }
 
 void SaturatorEngine::SelectSimdPath(SimdPath path) {
@@ -47,6 +48,7 @@ bool SaturatorEngine::Reset(double sampleRate) {
         return false;
     }
     mSampleRate = sampleRate;
+    mBypassFade.SetSampleRate(sampleRate);
     const auto rate = static_cast<std::int32_t>(sampleRate);
     if (rate != mRedesignRate) {
         mRedesignRate = rate;
@@ -71,9 +73,15 @@ void SaturatorEngine::SetSaturationPercent(double percent) {
 }
 
 void SaturatorEngine::SetBypass(bool bypass) {
+    const bool changed = bypass != mBypass;
     mBypass = bypass;
     RedesignFilters();
-    mFade.Start(kBypassFadeSeconds, false);
+    if (changed) {
+        mBypassFade.SetTarget(bypass);
+    } else if (mFade.mActive) {
+        // Nothing switched, so nothing needs masking: a fade-in is never started here.
+        mFade.Start(kBypassFadeSeconds, false);
+    }
 }
 
 void SaturatorEngine::SetMode(double value) {
@@ -92,9 +100,6 @@ void SaturatorEngine::SetMode(double value) {
 }
 
 void SaturatorEngine::RedesignFilters() {
-    if (mBypass) {
-        return;
-    }
     mDecimator.Prepare(mWorkingDecimatorDesign);
     mInterpolator.Prepare(mWorkingInterpolatorDesign);
 }
@@ -127,21 +132,7 @@ void SaturatorEngine::ProcessBlock(const double* const* inputs, double* const* o
         return;
     }
     const FloatingPointModeGuard mode;
-    if (mBypass) {
-        ProcessBypassed(inputs, outputs, frames);
-        return;
-    }
     ProcessActive(inputs, outputs, frames);
-}
-
-void SaturatorEngine::ProcessBypassed(const double* const* inputs, double* const* outputs, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        // Read both inputs before writing: outputs may alias inputs.
-        const double left = FiniteOrZero(inputs[0][i]);
-        const double right = FiniteOrZero(inputs[1][i]);
-        outputs[0][i] = mBypassDelay[0].Process(left);
-        outputs[1][i] = mBypassDelay[1].Process(right);
-    }
 }
 
 void SaturatorEngine::ProcessActive(const double* const* inputs, double* const* outputs, int frames) {
@@ -173,9 +164,16 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
         mChunkInput[i][0] = SanitiseInput(left * mInputGain);
         mChunkInput[i][1] = SanitiseInput(right * mInputGain);
     }
-    // The bypass line runs all the time so that switching keeps the timeline.
-    mBypassDelay[0].Write(mChunkDry[0], frames);
-    mBypassDelay[1].Write(mChunkDry[1], frames);
+    // The bypass line runs all the time, so the bypassed signal is latency-aligned whenever it is
+    // heard; its output is read only then.
+    const bool bypassHeard = mBypass || !mBypassFade.Settled();
+    for (int c = 0; c < kChannels; ++c) {
+        if (bypassHeard) {
+            mBypassDelay[c].Process(mChunkDry[c], 1, mChunkBypassed[c], frames);
+        } else {
+            mBypassDelay[c].Write(mChunkDry[c], frames);
+        }
+    }
 
     mInterpolator.Process(&mChunkInput[0][0], mChunkUp, frames, *mKernels);
     mShapers.Process(mSplitter.Lanes(), settings, mChunkUp, mChunkDown, frames, *mKernels);
@@ -191,18 +189,25 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
             left[i] = mChunkDry[0][i] * outputFactor;
             right[i] = mChunkDry[1][i] * outputFactor;
         }
-        return;
-    }
-    for (int i = 0; i < frames; ++i) {
-        double l = mChunkDry[0][i] * outputFactor;
-        double r = mChunkDry[1][i] * outputFactor;
-        if (mFade.mActive) {
-            const double gain = mFade.Advance(fadeLength, mSampleRate);
-            l *= gain;
-            r *= gain;
+    } else {
+        for (int i = 0; i < frames; ++i) {
+            double l = mChunkDry[0][i] * outputFactor;
+            double r = mChunkDry[1][i] * outputFactor;
+            if (mFade.mActive) {
+                const double gain = mFade.Advance(fadeLength, mSampleRate);
+                l *= gain;
+                r *= gain;
+            }
+            left[i] = l;
+            right[i] = r;
         }
-        left[i] = l;
-        right[i] = r;
+    }
+    if (bypassHeard) {
+        for (int i = 0; i < frames; ++i) {
+            const double weight = mBypassFade.Next();
+            left[i] = SwitchCrossfade::Mix(left[i], mChunkBypassed[0][i], weight);
+            right[i] = SwitchCrossfade::Mix(right[i], mChunkBypassed[1][i], weight);
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "effect/dsp/PolyphaseFilters.h"
 #include "effect/dsp/ProcessKernels.h"
 #include "effect/dsp/SampleDelay.h"
+#include "effect/dsp/SwitchCrossfade.h"
 
 #include <cstdint>
 
@@ -14,7 +15,8 @@ namespace cindermill::dsp {
 
 // The stereo two-band saturator: input gain, 4x polyphase up-sampling, one-pole band split,
 // four band shapers, band weighting, limit to +-4, polyphase down-sampling, make-up and output
-// gain, fade-in. All state lives in fixed arrays inside the object. The working filter design
+// gain, fade-in. All state lives in fixed arrays inside the object, so copying an engine allocates
+// nothing. The working filter design
 // depends only on the oversampling factor, so it is made once at construction and installed
 // whenever the filters are redesigned: nothing is allocated after construction, and a bypass
 // change or a state load on the audio thread calls no library function. The engine takes no
@@ -57,8 +59,11 @@ public:
     void SetInputGainDb(double db);
     void SetOutputGainDb(double db);
     void SetSaturationPercent(double percent);
-    // Stores the flag, redesigns the filters when it is off, and starts a 0.15 s fade-in
-    // without resetting its counter. Allocates nothing.
+    // Bypass: the output becomes the input delayed by the latency. The chain keeps running
+    // while bypassed, so its history stays current, and a change crossfades between the two
+    // latency-aligned signals over SwitchCrossfade::kSeconds. Setting the value the flag already
+    // has only installs the working filters and lengthens a running fade-in to 0.15 s without
+    // restarting it (so the first preset gives the start-up fade its length). Allocates nothing.
     void SetBypass(bool bypass);
     // Applies the mode table's row for `value` (truncated; outside 0..2 selects D), then the
     // crossover and the band shapers.
@@ -66,15 +71,19 @@ public:
 
     // Raises the fade-in with a length in seconds, restarting its counter only when asked.
     void StartFade(double seconds, bool resetCounter) { mFade.Start(seconds, resetCounter); }
+    // Ends a running fade-in at once.
+    void EndFade() { mFade = FadeIn{}; }
 
-    // Installs the working design into all four filters (not while bypassed); delay lines and
-    // phase outputs keep what they hold.
+    // Installs the working design into all four filters; delay lines and phase outputs keep
+    // what they hold.
     void RedesignFilters();
     void UpdateCrossover();
     void UpdateBandShapers();
 
     double SampleRate() const { return mSampleRate; }
     bool Bypassed() const { return mBypass; }
+    // Whether the output is wholly the processed or wholly the bypassed signal (no crossfade).
+    bool BypassSettled() const { return mBypassFade.Settled(); }
     SaturationMode Mode() const { return mMode; }
     const FadeIn& Fade() const { return mFade; }
     const BandShaperBank& BandShapers() const { return mShapers; }
@@ -109,7 +118,6 @@ private:
     void ProcessActive(const double* const* inputs, double* const* outputs, int frames);
     void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int frames,
                       const ShapingSettings& settings, double fadeLength);
-    void ProcessBypassed(const double* const* inputs, double* const* outputs, int frames);
 
     double mInputGain = 1.0;
     double mOutputGain = 1.0;
@@ -141,11 +149,14 @@ private:
     PolyphaseDecimator mDecimator;
     SampleDelay<kCompensationSamples> mCompensation[kChannels];
     SampleDelay<kLatencySamples> mBypassDelay[kChannels];
+    // Weight of the bypassed signal in the output.
+    SwitchCrossfade mBypassFade;
 
     // Stage buffers of one chunk: the clean input channels (then the delayed output channels),
-    // the input pairs after the input gain, the up-sampled frames, the band sums and the
-    // decimated pairs.
+    // the bypassed (delayed clean) channels, the input pairs after the input gain, the
+    // up-sampled frames, the band sums and the decimated pairs.
     alignas(64) double mChunkDry[kChannels][kChunkFrames] = {};
+    alignas(64) double mChunkBypassed[kChannels][kChunkFrames] = {};
     alignas(64) double mChunkInput[kChunkFrames][kChannels] = {};
     OversampledFrame mChunkUp[kChunkFrames] = {};
     OversampledFrame mChunkDown[kChunkFrames] = {};

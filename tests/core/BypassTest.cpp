@@ -1,6 +1,7 @@
 #include "TestEffect.h"
 #include "core/IBypassDelayLine.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <vector>
@@ -83,8 +84,9 @@ protected:
         effect.CreateBypassDelayLine();
         effect.SetMaxBlockSize(kBlock);
     }
-    // Runs frames samples counting up from next, in place; returns the outputs of channel 0.
-    std::vector<double> RunInPlace(int frames) {
+    // Runs frames samples counting up from next, in place, through PassThroughBlock (or RunBlock);
+    // returns the outputs of channel 0.
+    std::vector<double> RunInPlace(int frames, bool switching = false) {
         std::vector<double> left(frames), right(frames);
         for (int k = 0; k < frames; ++k) {
             left[k] = static_cast<double>(next + k);
@@ -94,7 +96,8 @@ protected:
         double* buffers[2] = {left.data(), right.data()};
         effect.AttachDoubleInputs(0, 2, buffers);
         effect.AttachDoubleOutputs(0, 2, buffers);
-        EXPECT_TRUE(effect.PassThroughBlock(frames, ISampleFormat::kFloat64));
+        EXPECT_TRUE(switching ? effect.RunBlock(frames, ISampleFormat::kFloat64)
+                              : effect.PassThroughBlock(frames, ISampleFormat::kFloat64));
         for (int k = 0; k < frames; ++k) {
             EXPECT_EQ(right[k], -left[k]);
         }
@@ -123,6 +126,79 @@ TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
     const auto out = RunInPlace(512);
     EXPECT_EQ(out.front(), 489.0);
     EXPECT_EQ(out.back(), 1000.0);
+}
+
+// The bindings' path: the line is fed in every block, so each switch blends the effect's output (here the
+// core's copy) with the recent input, linearly over 441 samples at 44100 Hz, and nothing stale comes out.
+// Once only the dry signal is heard the effect rests; when the bypass goes off the dry signal plays on for
+// twice the latency before the blend back begins. A bypass set before the first block applies at once.
+TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
+    constexpr int kBlock = 1024;
+    struct Resting : HostlessEffect {
+        using HostlessEffect::HostlessEffect;
+        void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override {
+            ++blocks;
+            HostlessEffect::ProcessDoubleBlock(inputs, outputs, frames);
+        }
+        void OnResumeAfterBypass() override { ++resumed; }
+        int blocks = 0;
+        int resumed = 0;
+    };
+    constexpr int kFade = 441;
+    constexpr int kHold = 1024;
+    Resting resting(MakeConfig());
+    resting.ConnectInputs(0, 2, true);
+    resting.ConnectOutputs(0, 2, true);
+    resting.CreateBypassDelayLine();
+    resting.SetMaxBlockSize(kBlock);
+    int next = 1;
+    const auto run = [&resting, &next](int frames) {
+        std::vector<double> left(static_cast<std::size_t>(frames)), right(left.size());
+        for (int k = 0; k < frames; ++k) {
+            left[k] = next + k;
+            right[k] = -left[k];
+        }
+        next += frames;
+        double* buffers[2] = {left.data(), right.data()};
+        resting.AttachDoubleInputs(0, 2, buffers);
+        resting.AttachDoubleOutputs(0, 2, buffers);
+        EXPECT_TRUE(resting.RunBlock(frames, ISampleFormat::kFloat64));
+        return left;
+    };
+
+    resting.SetBypassed(true);
+    for (int n = 0; const double out : run(1000)) {
+        ASSERT_EQ(out, n < 512 ? 0.0 : n - 512 + 1.0) << n;
+        ++n;
+    }
+    EXPECT_EQ(resting.blocks, 0); // nothing but the dry signal was heard
+    for (const bool bypassed : {false, true, false}) {
+        SCOPED_TRACE(bypassed);
+        resting.SetBypassed(bypassed);
+        const int first = next;
+        std::vector<double> out;
+        for (int block = 0; block < 2; ++block) {
+            const std::vector<double> part = run(kBlock);
+            out.insert(out.end(), part.begin(), part.end());
+        }
+        for (int k = 0; k < 2 * kBlock; ++k) {
+            const double input = first + k;
+            const double delayed = input - 512;
+            const int steps = bypassed ? k + 1 : k + 1 - kHold;
+            const double weight = std::clamp(steps, 0, kFade) / static_cast<double>(kFade);
+            const double dry = bypassed ? weight : 1.0 - weight;
+            ASSERT_NEAR(out[k], input * (1.0 - dry) + delayed * dry, 1e-9) << k;
+            if (steps >= kFade) {
+                ASSERT_EQ(out[k], bypassed ? delayed : input) << k;
+            }
+        }
+    }
+    EXPECT_EQ(resting.resumed, 2);
+    const int blocks = resting.blocks;
+    resting.SetBypassed(true);
+    run(kBlock);
+    run(kBlock);
+    EXPECT_EQ(resting.blocks, blocks + 1); // the crossfade's block, then rest
 }
 
 TEST_F(BypassedEffectTest, WithoutLatencyOutputsEqualInputs) {

@@ -166,35 +166,58 @@ TEST(SaturatorEngine, BypassIsBitExactAndLateByTheLatency) {
     }
 }
 
-// The bypass line is fed while the effect is active, so switching on gives exactly the input
-// of 512 samples before; switching off returns, once the fade has run, to what an engine that
-// was never bypassed gives.
-TEST(SaturatorEngine, SwitchingBypassKeepsTheTimeline) {
-    auto switched = MakeEngine(1.0);
-    auto steady = MakeEngine(1.0);
-    const Stereo in = Noise(3 * kSettle, 5);
+// The chain keeps running while bypassed and the bypass line is fed while the effect is active,
+// so each switch is a crossfade of 10 ms between two latency-aligned signals, after which the
+// output is exactly the delayed input, or exactly what an engine that was never bypassed gives.
+// Both directions stay within the steps the two signals make themselves.
+TEST(SaturatorEngine, SwitchingBypassCrossfadesAndKeepsTheChainRunning) {
+    constexpr int kCrossfade = 441; // 10 ms at 44100 Hz
+    auto switched = MakeEngine(1.0, 50.0);
+    auto steady = MakeEngine(1.0, 50.0);
+    Stereo in{std::vector<double>(3 * kSettle), std::vector<double>(3 * kSettle)};
+    for (std::size_t i = 0; i < in.left.size(); ++i) {
+        in.left[i] = 0.3 * std::sin(2.0 * std::numbers::pi * 440.0 * static_cast<double>(i) / 44100.0);
+        in.right[i] = in.left[i];
+    }
     const auto part = [&in](int from, int to) {
         Stereo s;
         s.left.assign(in.left.begin() + from, in.left.begin() + to);
         s.right.assign(in.right.begin() + from, in.right.begin() + to);
         return s;
     };
-    Process(*switched, part(0, kSettle));
+    const Stereo before = Process(*switched, part(0, kSettle));
     Process(*steady, part(0, kSettle));
+    double steadyStep = 0.0;
+    for (int i = kSettle - 2000; i < kSettle; ++i) {
+        steadyStep = std::max(steadyStep, std::abs(before.left[i] - before.left[i - 1]));
+        steadyStep = std::max(steadyStep, std::abs(in.left[i - kLatency] - in.left[i - kLatency - 1]));
+    }
+    const auto expectSmooth = [steadyStep](double previous, const Stereo& out) {
+        for (std::size_t i = 0; i < 2 * kCrossfade; ++i) {
+            ASSERT_LE(std::abs(out.left[i] - previous), 1.2 * steadyStep) << i;
+            previous = out.left[i];
+        }
+    };
 
     switched->SetBypass(true);
+    EXPECT_FALSE(switched->BypassSettled());
     const Stereo bypassed = Process(*switched, part(kSettle, kSettle + 1000));
-    Process(*steady, part(kSettle, kSettle + 1000));
-    for (int i = 0; i < 1000; ++i) {
+    const Stereo reference = Process(*steady, part(kSettle, kSettle + 1000));
+    expectSmooth(before.left.back(), bypassed);
+    for (int i = kCrossfade; i < 1000; ++i) {
         ASSERT_EQ(bypassed.left[i], in.left[kSettle + i - kLatency]) << i;
+        ASSERT_EQ(bypassed.right[i], in.right[kSettle + i - kLatency]) << i;
     }
+    EXPECT_TRUE(switched->BypassSettled());
+    EXPECT_NE(bypassed.left[kCrossfade / 2], reference.left[kCrossfade / 2]);
 
     switched->SetBypass(false);
     const Stereo back = Process(*switched, part(kSettle + 1000, 3 * kSettle));
-    const Stereo reference = Process(*steady, part(kSettle + 1000, 3 * kSettle));
-    for (std::size_t i = kSettle; i < back.left.size(); ++i) {
-        ASSERT_NEAR(back.left[i], reference.left[i], 1e-12) << i;
-        ASSERT_NEAR(back.right[i], reference.right[i], 1e-12) << i;
+    const Stereo steadyBack = Process(*steady, part(kSettle + 1000, 3 * kSettle));
+    expectSmooth(bypassed.left.back(), back);
+    for (std::size_t i = kCrossfade; i < back.left.size(); ++i) {
+        ASSERT_EQ(back.left[i], steadyBack.left[i]) << i;
+        ASSERT_EQ(back.right[i], steadyBack.right[i]) << i;
     }
 }
 
@@ -322,13 +345,10 @@ void ExpectPlainChain(SimdPath path) {
             break;
         }
         case 3:
+            // Every one of these is a change, which crossfades and leaves the fade-in alone.
             e->SetBypass(block % 12 == 3);
             r.bypass = block % 12 == 3;
-            if (!r.bypass) {
-                r.Redesign();
-            }
-            r.fading = true;
-            r.fadeSeconds = 0.15;
+            r.Redesign();
             break;
         case 4:
             if (block == 10) {
@@ -337,6 +357,7 @@ void ExpectPlainChain(SimdPath path) {
                 r.fading = true;
                 r.fadeCounter = 0;
                 r.fadeSeconds = 0.1;
+                r.bypassLength = 960;
                 r.Redesign();
                 applyMode(
                     static_cast<double>(e->Mode() == SaturationMode::kD ? 3 : static_cast<int>(e->Mode())));

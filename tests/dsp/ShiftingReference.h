@@ -76,6 +76,9 @@ struct ReferenceChain {
     bool fading = true;
     long long fadeCounter = 0;
     double fadeSeconds = 0.1;
+    // The bypass crossfade: the weight of the bypassed signal is position / length, one step per frame.
+    int bypassLength = 441;
+    int bypassPosition = 0;
 
     ReferenceChain() {
         for (auto& s : shapers) {
@@ -142,11 +145,6 @@ struct ReferenceChain {
         for (int c = 0; c < 2; ++c) {
             bypassed[c] = Delay(bypassLine[c], in[c]);
         }
-        if (bypass) {
-            outLeft = bypassed[0];
-            outRight = bypassed[1];
-            return;
-        }
         for (int c = 0; c < 2; ++c) {
             const double x = std::max(-1e30, std::min(1e30, FiniteOrZero(in[c] * inGain)));
             readIndex[c] = up[c].factor - 1;
@@ -194,6 +192,13 @@ struct ReferenceChain {
             if (++fadeCounter > static_cast<long long>(n)) {
                 fading = false;
                 fadeCounter = 0;
+            }
+        }
+        if (bypass || bypassPosition > 0) {
+            bypassPosition = bypass ? std::min(bypassPosition + 1, bypassLength) : bypassPosition - 1;
+            const double w = static_cast<double>(bypassPosition) / bypassLength;
+            for (int c = 0; c < 2; ++c) {
+                out[c] = w == 0.0 ? out[c] : (w == 1.0 ? bypassed[c] : out[c] * (1.0 - w) + bypassed[c] * w);
             }
         }
         outLeft = out[0];

@@ -1,5 +1,6 @@
 // The knob with value text, driven through the graphics context.
 #include "editor/IKnobMultiControlText.h"
+#include "editor/IValueText.h"
 #include "tests/editor/EditorBench.h"
 
 #include <gtest/gtest.h>
@@ -152,11 +153,11 @@ TEST(KnobTest, DrawingShowsTheFrameAndTheValueText) {
     KnobBench bench;
     char text[IKnobMultiControlText::kValueTextSize];
     bench.effect.ChangeParameter(kInGain, -6.04, IChangeOrigin::kPresetText);
-    bench.knob->FormatValueText(text);
-    EXPECT_STREQ(text, "-6.04");
     EXPECT_EQ(bench.FrameShown(), 51u);
     bench.graphics->RunTimerTick();
     EXPECT_EQ(bench.FrameShown(), 38u) << "0.374 of the range";
+    bench.knob->FormatValueText(text);
+    EXPECT_STREQ(text, "-6.04");
 
     bench.knob->SetValue(0.999);
     bench.knob->MarkDirty(false);
@@ -216,16 +217,20 @@ TEST(KnobTest, AValueHandedOverIsNotSentBackAfterTheParameterMovedOn) {
     EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.6) << "the newer value still reaches the knob";
 }
 
-TEST(KnobTest, AValueTheEffectHasNotSeenIsPushedByTheNextDraw) {
+// Only a user's action sends a value: a draw pass sends nothing, and the frame and the text show one value.
+TEST(KnobTest, ADrawPassSendsNothingAndShowsOneValue) {
     KnobBench bench;
     bench.knob->SetValue(0.75);
     bench.knob->MarkDirty(false);
     bench.graphics->RunTimerTick();
-    ASSERT_EQ(bench.effect.reported.size(), 1u);
-    EXPECT_EQ(bench.effect.reported[0].paramIndex, kInGain);
-    EXPECT_DOUBLE_EQ(bench.effect.reported[0].normalized, 0.75);
-    bench.graphics->RunTimerTick();
-    EXPECT_EQ(bench.effect.reported.size(), 1u) << "pushed once";
+    EXPECT_TRUE(bench.effect.reported.empty());
+    char text[IKnobMultiControlText::kValueTextSize];
+    bench.knob->FormatValueText(text);
+    const IParameter& param = *bench.effect.GetParam(kInGain);
+    char expected[IKnobMultiControlText::kValueTextSize];
+    FormatPlainValueText(param, param.AppliedValueOfNormalized(0.75), expected, sizeof expected);
+    EXPECT_STREQ(text, expected);
+    EXPECT_EQ(bench.FrameShown(), 76u);
 }
 
 } // namespace

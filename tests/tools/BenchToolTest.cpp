@@ -21,6 +21,8 @@ TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
     ASSERT_TRUE(report) << run.out;
     ASSERT_NE(report->Find("quick"), nullptr);
     EXPECT_TRUE(report->Find("quick")->boolean);
+    ASSERT_NE(report->Find("host_bypass"), nullptr);
+    EXPECT_FALSE(report->Find("host_bypass")->boolean);
     const Json* repetitions = report->Find("repetitions");
     const Json* results = report->Find("results");
     ASSERT_NE(repetitions, nullptr);
@@ -56,12 +58,51 @@ TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
     }
 }
 
+TEST(BenchToolTest, MeasuresWithTheHostBypassOn) {
+    const ToolRun run =
+        RunTool(CINDERMILL_BENCH_TOOL,
+                {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--host-bypass", "--modes", "0", "--rates",
+                 "48000", "--blocks", "512", "--precisions", "32", "--json", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("host bypass on"), std::string::npos) << run.err;
+    const auto report = JsonReader::Parse(run.out);
+    ASSERT_TRUE(report) << run.out;
+    ASSERT_NE(report->Find("host_bypass"), nullptr);
+    EXPECT_TRUE(report->Find("host_bypass")->boolean);
+    ASSERT_NE(report->Find("results"), nullptr);
+    EXPECT_EQ(report->Find("results")->items.size(), 1u);
+}
+
 TEST(BenchToolTest, UnwritableJsonFailsBeforeMeasuring) {
     const ToolRun run =
         RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--json", "/nowhere/x.json"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.find("ns/sample"), std::string::npos) << "nothing was measured";
+}
+
+TEST(BenchToolTest, MeasuresTheLv2BundleIn32BitSamples) {
+    const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_LV2_BUNDLE, "--quick",
+                                                        "--modes", "1", "--rates", "48000", "--json", "-"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto report = JsonReader::Parse(run.out);
+    ASSERT_TRUE(report) << run.out;
+    const Json* module = report->Find("module");
+    ASSERT_NE(module, nullptr);
+    EXPECT_NE(module->text.find("Cindermill.lv2/cindermill.so"), std::string::npos) << module->text;
+    const Json* results = report->Find("results");
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->items.size(), 3u); // the three block sizes, 32-bit only
+    for (const Json& result : results->items) {
+        ASSERT_NE(result.Find("precision"), nullptr);
+        EXPECT_EQ(result.Find("precision")->number, 32.0);
+        EXPECT_GT(result.Find("ns_per_sample")->number, 0.0);
+    }
+
+    const ToolRun wide = RunTool(CINDERMILL_BENCH_TOOL,
+                                 {"--plugin", CINDERMILL_TEST_LV2_BUNDLE, "--quick", "--precisions", "64"});
+    EXPECT_EQ(wide.exitCode, 1);
+    EXPECT_NE(wide.err.find("cannot process 64-bit samples"), std::string::npos) << wide.err;
 }
 
 } // namespace

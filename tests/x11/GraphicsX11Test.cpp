@@ -2,7 +2,6 @@
 // connection while the menu runs, and the editing rules of its text field.
 
 #include "editor/x11/IGraphicsX11.h"
-#include "editor/x11/TextEntryField.h"
 #include "tests/editor/EditorBench.h"
 #include "tests/x11/EditorLoop.h"
 #include "tests/x11/HostDisplay.h"
@@ -159,60 +158,6 @@ TEST_F(ChoiceMenuTest, EndsWhenTheHostDestroysTheParentMeanwhile) {
     EXPECT_TRUE(host.Popups().empty());
     graphics.CloseEditorWindow();
     EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0);
-}
-
-TEST(TextEntryFieldTest, FollowsTheFieldsEditingRules) {
-    const auto digits = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+'; };
-    struct Case {
-        const char* name;
-        std::function<void(x11::TextEntryField&)> edit;
-        const char* text;
-        std::size_t caret;
-    };
-    const std::vector<Case> cases = {
-        {"typing replaces the selected initial text", [](auto& f) { f.Type("-6"); }, "-6", 2},
-        {"filtered characters do not enter", [](auto& f) { f.Type("1a.b2"); }, "12", 2},
-        {"nine characters at most", [](auto& f) { f.Type("12345678901"); }, "123456789", 9},
-        {"backspace removes the selection, then a character",
-         [](auto& f) {
-             f.Backspace();
-             f.Type("45");
-             f.Backspace();
-         },
-         "4", 1},
-        {"the caret moves and inserts",
-         [](auto& f) {
-             f.MoveEnd(false);
-             f.MoveLeft(false);
-             f.Type("7");
-         },
-         "0.570", 4},
-        {"a filtered character keeps the selection", [](auto& f) { f.Type("x"); }, "0.50", 4},
-        {"shift extends a selection that typing replaces",
-         [](auto& f) {
-             f.MoveHome(false);
-             f.MoveRight(true);
-             f.MoveRight(true);
-             f.Type("9");
-         },
-         "950", 1},
-        {"delete at the caret",
-         [](auto& f) {
-             f.PlaceCaret(1);
-             f.Delete();
-         },
-         "050", 1},
-    };
-    for (const Case& c : cases) {
-        x11::TextEntryField field("0.50", 9, digits);
-        EXPECT_TRUE(field.HasSelection()) << c.name;
-        c.edit(field);
-        EXPECT_EQ(field.Text(), c.text) << c.name;
-        EXPECT_EQ(field.Caret(), c.caret) << c.name;
-    }
-    x11::TextEntryField anything("", 9, nullptr);
-    anything.Type("a b.");
-    EXPECT_EQ(anything.Text(), "a b.");
 }
 
 } // namespace

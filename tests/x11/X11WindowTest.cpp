@@ -18,8 +18,7 @@ namespace cindermill::test {
 namespace {
 
 using namespace std::chrono_literals;
-using x11::KeyInput;
-using x11::WindowKeys;
+using WindowKeys = IMouseKeys;
 using x11::X11EditorWindow;
 
 std::string Flags(const WindowKeys& keys) {
@@ -32,7 +31,7 @@ std::string Flags(const WindowKeys& keys) {
     return flags;
 }
 
-class RecordingClient final : public x11::IWindowClient {
+class RecordingClient final : public IWindowClient {
 public:
     void OnWindowMouseDown(int x, int y, const WindowKeys& held) override { Add("down", x, y, held); }
     void OnWindowMouseUp(int x, int y, const WindowKeys& held) override { Add("up", x, y, held); }
@@ -45,9 +44,9 @@ public:
     void OnWindowWheel(int x, int y, const WindowKeys& held, int steps) override {
         Add("wheel" + std::to_string(steps), x, y, held);
     }
-    bool OnWindowKeyDown(int /*x*/, int /*y*/, const KeyInput& key) override {
+    bool OnWindowKeyDown(int /*x*/, int /*y*/, const IKeyInput& key) override {
         keys.push_back(key);
-        return key.code == takenCode;
+        return EditorKeyCode(key) == takenCode;
     }
     void OnWindowFocusLost() override { ++focusLosses; }
     void OnWindowExpose(int, int, int, int) override { ++exposes; }
@@ -59,7 +58,7 @@ public:
     }
 
     std::vector<std::string> events;
-    std::vector<KeyInput> keys;
+    std::vector<IKeyInput> keys;
     int takenCode = -2;
     int focusLosses = 0;
     int exposes = 0;
@@ -233,23 +232,23 @@ TEST_F(X11WindowTest, MapsKeysAndPassesUnhandledOnesToTheHostWindow) {
     struct Case {
         unsigned long keysym;
         int code;
-        x11::EditKey edit;
+        IEditKey edit;
         const char* text;
     };
     const std::vector<Case> cases = {
-        {XK_space, 0, x11::EditKey::kNone, " "},
-        {XK_Up, 1, x11::EditKey::kUp, ""},
-        {XK_Right, 4, x11::EditKey::kRight, ""},
-        {XK_0, 5, x11::EditKey::kNone, "0"},
-        {XK_9, 14, x11::EditKey::kNone, "9"},
-        {XK_a, 15, x11::EditKey::kNone, "a"},
-        {XK_q, 31, x11::EditKey::kNone, "q"},
-        {XK_z, 40, x11::EditKey::kNone, "z"},
-        {XK_Return, -1, x11::EditKey::kReturn, ""},
-        {XK_Escape, -1, x11::EditKey::kEscape, ""},
-        {XK_BackSpace, -1, x11::EditKey::kBackSpace, ""},
-        {XK_minus, -1, x11::EditKey::kNone, "-"},
-        {XK_F5, -1, x11::EditKey::kNone, ""},
+        {XK_space, 0, IEditKey::kNone, " "},
+        {XK_Up, 1, IEditKey::kUp, ""},
+        {XK_Right, 4, IEditKey::kRight, ""},
+        {XK_0, 5, IEditKey::kNone, "0"},
+        {XK_9, 14, IEditKey::kNone, "9"},
+        {XK_a, 15, IEditKey::kNone, "a"},
+        {XK_q, 31, IEditKey::kNone, "q"},
+        {XK_z, 40, IEditKey::kNone, "z"},
+        {XK_Return, -1, IEditKey::kReturn, ""},
+        {XK_Escape, -1, IEditKey::kEscape, ""},
+        {XK_BackSpace, -1, IEditKey::kBackSpace, ""},
+        {XK_minus, -1, IEditKey::kNone, "-"},
+        {XK_F5, -1, IEditKey::kNone, ""},
     };
     for (const Case& c : cases) {
         client.keys.clear();
@@ -257,7 +256,7 @@ TEST_F(X11WindowTest, MapsKeysAndPassesUnhandledOnesToTheHostWindow) {
         host.Tap(c.keysym);
         Settle();
         ASSERT_EQ(client.keys.size(), 1u) << c.keysym;
-        EXPECT_EQ(client.keys[0].code, c.code) << c.keysym;
+        EXPECT_EQ(EditorKeyCode(client.keys[0]), c.code) << c.keysym;
         EXPECT_EQ(client.keys[0].edit, c.edit) << c.keysym;
         EXPECT_STREQ(client.keys[0].text, c.text) << c.keysym;
         EXPECT_EQ(host.ForwardedKeyPresses(), forwarded + 1) << "unhandled keys reach the top-level window";
@@ -267,7 +266,7 @@ TEST_F(X11WindowTest, MapsKeysAndPassesUnhandledOnesToTheHostWindow) {
     host.TapWith(XK_Shift_L, XK_q);
     Settle();
     ASSERT_FALSE(client.keys.empty());
-    EXPECT_EQ(client.keys.back().code, 31);
+    EXPECT_EQ(EditorKeyCode(client.keys.back()), 31);
     EXPECT_STREQ(client.keys.back().text, "Q");
 
     // A key an embedder passed on to us is not passed back to it (it would come back again, without end).

@@ -80,6 +80,8 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
             options.showHelp = true;
         } else if (name == "--quick") {
             options.quick = true;
+        } else if (name == "--host-bypass") {
+            options.hostBypass = true;
         } else if (name == "-p" || name == "--plugin") {
             if (!value(text)) {
                 return false;
@@ -137,6 +139,7 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
                 return bad("a list such as 32,64");
             }
             options.sampleSizes.clear();
+            options.sampleSizesGiven = true;
             for (const int size : bits) {
                 if (size != 32 && size != 64) {
                     return bad("32 and/or 64");
@@ -185,21 +188,23 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
 std::string BenchHelpText(const std::string& defaultModule) {
     return R"(Usage: cindermill-bench [options]
 
-Measures how fast a VST 3 effect module processes stereo audio, loading it the way a host does
-(through its exported entry functions). For every combination of "Saturation Mode" (0 to 3),
+Measures how fast a VST 3 effect module, or an LV2 bundle, processes stereo audio, loading it the
+way a host does (through its exported entry functions; an LV2 bundle through lilv). For every combination of "Saturation Mode" (0 to 3),
 sample size (32 and 64 bits), sample rate (44100, 48000, 96000 Hz) and block size (64, 512, 4096
 frames) it processes stereo noise several times and reports the median: nanoseconds per stereo
 input sample (one frame of two channels) and the realtime factor (audio time / processing time).
 Only the process calls are timed.
 
 Options
-  -p, --plugin PATH       the .vst3 bundle to load; default:
+  -p, --plugin PATH       the .vst3 bundle, or an .lv2 bundle folder (32-bit samples only), to load;
+                          default:
                           )" +
            defaultModule + R"(
       --quick             a smoke run of a few seconds in total: 3 repetitions of 0.1 s of audio
       --repetitions N     repetitions per combination (default 5; quick 3)
       --seconds S         audio per repetition in seconds (default 2; quick 0.1)
       --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
+      --host-bypass       measure with the host's bypass on (the cost of a bypassed instance)
       --modes LIST        e.g. 0,2 (default 0,1,2,3)
       --precisions LIST   32 and/or 64 (default 32,64)
       --rates LIST        sample rates in Hz (default 44100,48000,96000)

@@ -10,7 +10,7 @@ namespace cindermill::bench {
 
 struct BenchOptions {
     bool showHelp = false;
-    /// Module path; empty: the default module.
+    /// Module path (a VST 3 module, or an LV2 bundle folder); empty: the default module.
     std::string plugin;
     bool quick = false;
     /// Where the JSON report goes: a file, "-" for stdout, empty for none.
@@ -20,8 +20,12 @@ struct BenchOptions {
     double seconds = 2.0;
     /// "Saturation" during the measurement (percent).
     double saturation = 50.0;
+    /// Measure with the host bypass on.
+    bool hostBypass = false;
     std::vector<int> modes{0, 1, 2, 3};
     std::vector<hostkit::SampleSize> sampleSizes{hostkit::SampleSize::k32, hostkit::SampleSize::k64};
+    /// Whether the command line chose the sample sizes (else an LV2 module is measured in 32 bits only).
+    bool sampleSizesGiven = false;
     std::vector<double> sampleRates{44100.0, 48000.0, 96000.0};
     std::vector<int> blockSizes{64, 512, 4096};
 };

@@ -45,8 +45,9 @@ char ModeLetter(int mode) {
 std::string BenchTable(const BenchContext& context, const std::vector<BenchResult>& results) {
     const BenchOptions& options = *context.options;
     std::string out = "module " + context.module + "\n";
-    out += Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%; median shown\n\n",
-                  options.repetitions, options.seconds, options.saturation);
+    out += Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%%s; median shown\n\n",
+                  options.repetitions, options.seconds, options.saturation,
+                  options.hostBypass ? ", host bypass on" : "");
     out += "mode  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
     for (const BenchResult& r : results) {
         double low = r.nsPerFrame.empty() ? 0.0 : r.nsPerFrame.front();
@@ -72,6 +73,7 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
     out += Format("  \"repetitions\": %d,\n", options.repetitions);
     out += Format("  \"seconds_per_repetition\": %.17g,\n", options.seconds);
     out += Format("  \"saturation\": %.17g,\n", options.saturation);
+    out += std::string("  \"host_bypass\": ") + (options.hostBypass ? "true" : "false") + ",\n";
     out += Format("  \"total_seconds\": %.6f,\n", context.totalSeconds);
     out += "  \"results\": [";
     for (std::size_t i = 0; i < results.size(); ++i) {

@@ -1,6 +1,5 @@
 #include "tools/bench/BenchRunner.h"
 
-#include "tools/hostkit/ParameterAssignment.h"
 #include "tools/hostkit/SignalGenerator.h"
 
 #include <algorithm>
@@ -35,19 +34,19 @@ std::vector<double> MakeSignal(double sampleRate) {
 
 class Measurement {
 public:
-    Measurement(hostkit::PluginSession& session, const std::vector<double>& signal)
-        : mSession(session), mSignal(signal), mFrames(static_cast<int64_t>(signal.size() / 2)) {}
+    Measurement(BenchTarget& target, const std::vector<double>& signal)
+        : mTarget(target), mSignal(signal), mFrames(static_cast<int64_t>(signal.size() / 2)) {}
 
     // Processes frames frames; returns the nanoseconds spent inside the process calls, or -1.
     double Run(int64_t frames) {
-        const int block = mSession.Config().maxBlockSize;
+        const int block = mTarget.BlockSize();
         std::chrono::steady_clock::duration spent{};
         for (int64_t done = 0; done < frames;) {
             const int count =
                 static_cast<int>(std::min<int64_t>({block, frames - done, mFrames - mPosition}));
-            mSession.WriteInput(mSignal.data() + mPosition * 2, count);
+            mTarget.WriteInput(mSignal.data() + mPosition * 2, count);
             const auto start = std::chrono::steady_clock::now();
-            const bool ok = mSession.ProcessBlock(count);
+            const bool ok = mTarget.ProcessBlock(count);
             spent += std::chrono::steady_clock::now() - start;
             if (!ok) {
                 return -1.0;
@@ -59,16 +58,11 @@ public:
     }
 
 private:
-    hostkit::PluginSession& mSession;
+    BenchTarget& mTarget;
     const std::vector<double>& mSignal;
     int64_t mFrames;
     int64_t mPosition = 0;
 };
-
-bool Resolve(const hostkit::PluginSession& session, const std::string& name, const std::string& value,
-             hostkit::ResolvedChange& change, std::string& error) {
-    return hostkit::ResolveAssignment(session, {name, value}, change, error);
-}
 
 } // namespace
 
@@ -81,13 +75,15 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
-                   std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
-                   std::string& error) {
+bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector<BenchResult>& results,
+                   void (*progress)(std::size_t done, std::size_t total), std::string& error) {
     results.clear();
-    hostkit::ResolvedChange saturation;
-    if (!Resolve(session, "Saturation", std::to_string(options.saturation), saturation, error)) {
-        return false;
+    for (const hostkit::SampleSize size : options.sampleSizes) {
+        if (!target.SupportsSampleSize(size)) {
+            error = std::string("the ") + target.FormatName() + " module cannot process " +
+                    (size == hostkit::SampleSize::k64 ? "64" : "32") + "-bit samples (use --precisions 32)";
+            return false;
+        }
     }
     const std::size_t total = options.sampleRates.size() * options.sampleSizes.size() *
                               options.blockSizes.size() * options.modes.size();
@@ -95,16 +91,10 @@ bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
         const std::vector<double> signal = MakeSignal(rate);
         for (const hostkit::SampleSize size : options.sampleSizes) {
             for (const int block : options.blockSizes) {
-                hostkit::ProcessConfig config;
-                config.sampleRate = rate;
-                config.channels = 2;
-                config.maxBlockSize = block;
-                config.sampleSize = size;
-                config.processMode = vst3::kRealtime;
-                if (!session.Configure(config, error)) {
+                if (!target.Configure(rate, block, size, error)) {
                     return false;
                 }
-                Measurement measurement(session, signal);
+                Measurement measurement(target, signal);
                 if (results.empty()) {
                     const auto start = std::chrono::steady_clock::now();
                     while (std::chrono::steady_clock::now() - start < kFirstWarmUp) {
@@ -115,13 +105,7 @@ bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
                     }
                 }
                 for (const int mode : options.modes) {
-                    hostkit::ResolvedChange modeChange;
-                    if (!Resolve(session, "Saturation Mode", std::to_string(mode), modeChange, error)) {
-                        return false;
-                    }
-                    session.QueueChange(modeChange.id, modeChange.normalized);
-                    session.QueueChange(saturation.id, saturation.normalized);
-                    if (!session.ApplyQueuedChanges(error)) {
+                    if (!target.SetSettings(options.saturation, mode, options.hostBypass, error)) {
                         return false;
                     }
                     BenchResult result;

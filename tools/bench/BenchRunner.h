@@ -1,9 +1,9 @@
 #pragma once
-// Runs the measurements: one effect instance, set up anew for every combination of sample rate,
-// sample size and block size, with each mode selected through its parameter.
+// Runs the measurements: one effect, set up anew for every combination of sample rate, sample size and
+// block size, with each mode selected through its parameter.
 
 #include "tools/bench/BenchOptions.h"
-#include "tools/hostkit/PluginSession.h"
+#include "tools/bench/BenchTarget.h"
 
 #include <string>
 #include <vector>
@@ -32,8 +32,7 @@ struct BenchResult {
 
 /// Measures every combination of options. progress (may be null) is called after each one with the
 /// number done and the total. False with a reason on failure.
-bool RunBenchmarks(hostkit::PluginSession& session, const BenchOptions& options,
-                   std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
-                   std::string& error);
+bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector<BenchResult>& results,
+                   void (*progress)(std::size_t done, std::size_t total), std::string& error);
 
 } // namespace cindermill::bench

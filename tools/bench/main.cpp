@@ -1,4 +1,5 @@
-// cindermill-bench: measures the throughput of a VST 3 effect module loaded as a host loads it.
+// cindermill-bench: measures the throughput of a VST 3 effect module or an LV2 bundle, loaded as a host
+// loads it.
 
 #include "tools/bench/BenchCommandLine.h"
 #include "tools/bench/BenchReport.h"
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <span>
 #include <unistd.h>
 
@@ -52,17 +54,21 @@ int main(int argc, char** argv) {
         }
         hostkit::InstallInterruptCleanup("cindermill-bench");
         const std::string module = options.plugin.empty() ? hostkit::DefaultModulePath() : options.plugin;
-        hostkit::PluginSession session;
-        if (!session.Load(module, "cindermill-bench", error)) {
+        std::unique_ptr<bench::BenchTarget> target = bench::OpenBenchTarget(module, error);
+        if (!target) {
             return Failure(error);
+        }
+        // LV2 buffers hold 32-bit samples: unless asked otherwise, only those are measured.
+        if (!options.sampleSizesGiven && !target->SupportsSampleSize(hostkit::SampleSize::k64)) {
+            options.sampleSizes = {hostkit::SampleSize::k32};
         }
         const auto start = std::chrono::steady_clock::now();
         std::vector<bench::BenchResult> results;
-        if (!bench::RunBenchmarks(session, options, results, ShowProgress, error)) {
+        if (!bench::RunBenchmarks(*target, options, results, ShowProgress, error)) {
             return Failure(error);
         }
         bench::BenchContext context;
-        context.module = session.LibraryPath();
+        context.module = target->LibraryPath();
         context.options = &options;
         context.totalSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -1,16 +1,17 @@
-#include "editor/x11/TextEntryField.h"
+#include "editor/ITextEntryField.h"
 
 #include <algorithm>
 
-namespace cindermill::x11 {
+namespace cindermill {
 
-TextEntryField::TextEntryField(std::string_view initialText, int maxLength, std::function<bool(char)> allowed)
+ITextEntryField::ITextEntryField(std::string_view initialText, int maxLength,
+                                 std::function<bool(char)> allowed)
     : mText(initialText.substr(0, static_cast<std::size_t>(std::max(maxLength, 0)))),
       mMaxLength(static_cast<std::size_t>(std::max(maxLength, 0))), mAllowed(std::move(allowed)) {
     SelectAll();
 }
 
-void TextEntryField::Type(std::string_view characters) {
+void ITextEntryField::Type(std::string_view characters) {
     for (const char c : characters) {
         if (mAllowed && !mAllowed(c)) {
             continue;
@@ -25,7 +26,7 @@ void TextEntryField::Type(std::string_view characters) {
     }
 }
 
-void TextEntryField::RemoveSelection() {
+void ITextEntryField::RemoveSelection() {
     if (!HasSelection()) {
         return;
     }
@@ -34,7 +35,7 @@ void TextEntryField::RemoveSelection() {
     mCaret = mAnchor = start;
 }
 
-void TextEntryField::Backspace() {
+void ITextEntryField::Backspace() {
     if (HasSelection()) {
         RemoveSelection();
     } else if (mCaret > 0) {
@@ -43,7 +44,7 @@ void TextEntryField::Backspace() {
     }
 }
 
-void TextEntryField::Delete() {
+void ITextEntryField::Delete() {
     if (HasSelection()) {
         RemoveSelection();
     } else if (mCaret < mText.size()) {
@@ -51,14 +52,14 @@ void TextEntryField::Delete() {
     }
 }
 
-void TextEntryField::Move(std::size_t position, bool extend) {
+void ITextEntryField::Move(std::size_t position, bool extend) {
     mCaret = std::min(position, mText.size());
     if (!extend) {
         mAnchor = mCaret;
     }
 }
 
-void TextEntryField::MoveLeft(bool extend) {
+void ITextEntryField::MoveLeft(bool extend) {
     if (!extend && HasSelection()) {
         Move(SelectionStart(), false);
         return;
@@ -66,7 +67,7 @@ void TextEntryField::MoveLeft(bool extend) {
     Move(mCaret > 0 ? mCaret - 1 : 0, extend);
 }
 
-void TextEntryField::MoveRight(bool extend) {
+void ITextEntryField::MoveRight(bool extend) {
     if (!extend && HasSelection()) {
         Move(SelectionEnd(), false);
         return;
@@ -74,21 +75,21 @@ void TextEntryField::MoveRight(bool extend) {
     Move(mCaret + 1, extend);
 }
 
-void TextEntryField::MoveHome(bool extend) {
+void ITextEntryField::MoveHome(bool extend) {
     Move(0, extend);
 }
 
-void TextEntryField::MoveEnd(bool extend) {
+void ITextEntryField::MoveEnd(bool extend) {
     Move(mText.size(), extend);
 }
 
-void TextEntryField::SelectAll() {
+void ITextEntryField::SelectAll() {
     mAnchor = 0;
     mCaret = mText.size();
 }
 
-void TextEntryField::PlaceCaret(std::size_t position) {
+void ITextEntryField::PlaceCaret(std::size_t position) {
     Move(position, false);
 }
 
-} // namespace cindermill::x11
+} // namespace cindermill

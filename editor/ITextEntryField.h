@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-namespace cindermill::x11 {
+namespace cindermill {
 
-class TextEntryField {
+class ITextEntryField {
 public:
     // The initial text starts selected as a whole (cut to maxLength). allowed decides for each typed
     // character whether it may enter; null lets everything in.
-    TextEntryField(std::string_view initialText, int maxLength, std::function<bool(char)> allowed);
+    ITextEntryField(std::string_view initialText, int maxLength, std::function<bool(char)> allowed);
 
     [[nodiscard]] const std::string& Text() const { return mText; }
     [[nodiscard]] std::size_t Caret() const { return mCaret; }
@@ -46,4 +46,4 @@ private:
     std::size_t mAnchor = 0;
 };
 
-} // namespace cindermill::x11
+} // namespace cindermill

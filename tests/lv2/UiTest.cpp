@@ -1,0 +1,261 @@
+// The bundle's X11 UI in a host of ours, found through lilv and loaded from its library as hosts load it:
+// embedded in our parent window with the parent, resize, touch and idle features, driven only by idle
+// calls, on a private Xvfb.
+
+#include "tests/lv2/Lv2Host.h"
+#include "tests/x11/HostDisplay.h"
+
+#include <X11/keysym.h>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <lv2/ui/ui.h>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cindermill::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint32_t kInGainPort = 4, kOutGainPort = 5, kSaturationPort = 6, kModePort = 8;
+constexpr int kSaturationX = 230, kSaturationY = 100;
+
+// What the UI told the host.
+struct HostRecord {
+    struct Write {
+        uint32_t port;
+        float value;
+    };
+    struct Touch {
+        uint32_t port;
+        bool grabbed;
+    };
+    std::vector<Write> writes;
+    std::vector<Touch> touches;
+    int width = 0;
+    int height = 0;
+};
+
+// The UI library, found as a host finds it.
+class UiLibrary {
+public:
+    UiLibrary() {
+        Lv2World& world = World();
+        if (world.plugin == nullptr) {
+            return;
+        }
+        LilvUIs* uis = lilv_plugin_get_uis(world.plugin);
+        LilvNode* x11 = NewUri(LV2_UI__X11UI);
+        LILV_FOREACH(uis, i, uis) {
+            const LilvUI* ui = lilv_uis_get(uis, i);
+            if (lilv_ui_is_a(ui, x11)) {
+                char* path = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+                mHandle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+                lilv_free(path);
+                mUri = lilv_node_as_uri(lilv_ui_get_uri(ui));
+            }
+        }
+        lilv_node_free(x11);
+        lilv_uis_free(uis);
+        if (mHandle != nullptr) {
+            auto entry = reinterpret_cast<LV2UI_DescriptorFunction>(dlsym(mHandle, "lv2ui_descriptor"));
+            mDescriptor = entry != nullptr ? entry(0) : nullptr;
+        }
+    }
+    ~UiLibrary() {
+        if (mHandle != nullptr) {
+            dlclose(mHandle);
+        }
+    }
+    [[nodiscard]] const LV2UI_Descriptor* Descriptor() const { return mDescriptor; }
+    [[nodiscard]] const std::string& Uri() const { return mUri; }
+
+private:
+    void* mHandle = nullptr;
+    const LV2UI_Descriptor* mDescriptor = nullptr;
+    std::string mUri;
+};
+
+class Lv2UiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.IsUsable()) << "no X server with XTest";
+        ASSERT_NE(library.Descriptor(), nullptr) << "the UI library did not load";
+        EXPECT_EQ(std::string(library.Descriptor()->URI), library.Uri());
+        top = display.CreateTopLevel(600, 300);
+        parent = display.CreateChild(top, 10, 10, 500, 250);
+    }
+
+    // Instantiates the UI in parent with the host's features (touch only when asked).
+    LV2UI_Handle Open(bool withTouch = true, bool withParent = true) {
+        resize = {&record, [](LV2UI_Feature_Handle handle, int width, int height) {
+                      static_cast<HostRecord*>(handle)->width = width;
+                      static_cast<HostRecord*>(handle)->height = height;
+                      return 0;
+                  }};
+        touch = {&record, [](LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+                     static_cast<HostRecord*>(handle)->touches.push_back({port, grabbed});
+                 }};
+        features = {{LV2_URID__map, World().urids.MapFeature()},
+                    {LV2_UI__parent, reinterpret_cast<void*>(parent)},
+                    {LV2_UI__resize, &resize},
+                    {LV2_UI__idleInterface, nullptr}};
+        if (withTouch) {
+            features.push_back({LV2_UI__touch, &touch});
+        }
+        if (!withParent) {
+            features.erase(features.begin() + 1);
+        }
+        featureList.clear();
+        for (const LV2_Feature& feature : features) {
+            featureList.push_back(&feature);
+        }
+        featureList.push_back(nullptr);
+        auto write = [](LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
+                        const void* buffer) {
+            if (protocol == 0 && size == sizeof(float)) {
+                static_cast<HostRecord*>(controller)
+                    ->writes.push_back({port, *static_cast<const float*>(buffer)});
+            }
+        };
+        widget = nullptr;
+        return library.Descriptor()->instantiate(library.Descriptor(), CINDERMILL_LV2_PLUGIN_URI,
+                                                 CINDERMILL_LV2_BUNDLE_PATH "/", write, &record, &widget,
+                                                 featureList.data());
+    }
+
+    // The host's UI thread for a while: idle calls about 30 times a second, nothing else.
+    void Idle(LV2UI_Handle ui, std::chrono::milliseconds duration) {
+        const auto* idle = static_cast<const LV2UI_Idle_Interface*>(
+            library.Descriptor()->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idle, nullptr);
+        const auto end = std::chrono::steady_clock::now() + duration;
+        while (std::chrono::steady_clock::now() < end) {
+            EXPECT_EQ(idle->idle(ui), 0);
+            display.ProcessEvents();
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+
+    void PortEvent(LV2UI_Handle ui, uint32_t port, float value) {
+        library.Descriptor()->port_event(ui, port, sizeof(float), 0, &value);
+    }
+
+    [[nodiscard]] XWindow Widget() const {
+        return static_cast<XWindow>(reinterpret_cast<std::uintptr_t>(widget));
+    }
+
+    HostDisplay display;
+    UiLibrary library;
+    XWindow top = 0;
+    XWindow parent = 0;
+    HostRecord record;
+    LV2UI_Resize resize{};
+    LV2UI_Touch touch{};
+    std::vector<LV2_Feature> features;
+    std::vector<const LV2_Feature*> featureList;
+    LV2UI_Widget widget = nullptr;
+};
+
+int LargestChannelDifference(const Picture& a, const Picture& b) {
+    int largest = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        for (int shift = 0; shift < 24; shift += 8) {
+            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
+        }
+    }
+    return largest;
+}
+
+TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
+    LV2UI_Handle ui = Open();
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(display.Children(parent), std::vector<XWindow>{Widget()});
+    EXPECT_EQ(record.width, 460);
+    EXPECT_EQ(record.height, 204);
+    // The host sends the ports' values; the controls follow on the next idle calls.
+    PortEvent(ui, kSaturationPort, 40.0f);
+    PortEvent(ui, kModePort, 2.0f);
+    PortEvent(ui, kOutGainPort, -6.0f);
+    PortEvent(ui, kInGainPort, 3.0f);
+    PortEvent(ui, 10, 512.0f); // the latency output, which hosts send too
+    Idle(ui, 400ms);
+    const Picture window = display.Capture(Widget());
+    ASSERT_TRUE(WritePng("lv2-editor-window.png", window)); // kept beside the test for a look
+    const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL +
+                                "' -o lv2-editor-snapshot.png --set Saturation=40 --set 'Saturation Mode=2' "
+                                "--set 'Out Gain=-6' --set 'In Gain=3' --plugin '" CINDERMILL_BUNDLE_PATH "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture snapshot;
+    ASSERT_TRUE(ReadPng("lv2-editor-snapshot.png", snapshot));
+    ASSERT_EQ(window.width, snapshot.width);
+    ASSERT_EQ(window.height, snapshot.height);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), 2);
+    EXPECT_TRUE(record.writes.empty()); // the host's values are not sent back
+    library.Descriptor()->cleanup(ui);
+    display.ProcessEvents();
+    EXPECT_TRUE(display.Children(parent).empty());
+}
+
+TEST_F(Lv2UiTest, ADragIsWritesBetweenTouchesAndTheHostsEchoDoesNotMoveTheKnob) {
+    for (const bool withTouch : {true, false}) {
+        SCOPED_TRACE(withTouch ? "with touch" : "without touch (as jalv)");
+        record = {};
+        LV2UI_Handle ui = Open(withTouch);
+        ASSERT_NE(ui, nullptr);
+        Idle(ui, 100ms);
+        const XWindow window = Widget();
+        display.MoveTo(window, kSaturationX, kSaturationY);
+        display.Button(1, true);
+        Idle(ui, 60ms);
+        for (int step = 1; step <= 41; step += 8) {
+            display.MoveTo(window, kSaturationX, kSaturationY - step);
+            Idle(ui, 40ms);
+            // The host echoes an older value of ours while the drag goes on.
+            PortEvent(ui, kSaturationPort, 0.0f);
+        }
+        display.Button(1, false);
+        Idle(ui, 150ms);
+
+        ASSERT_GE(record.writes.size(), 2U);
+        float last = -1.0f;
+        for (const HostRecord::Write& write : record.writes) {
+            EXPECT_EQ(write.port, kSaturationPort);
+            EXPECT_GE(write.value, last); // only upwards: the echoes did not turn the knob back
+            last = write.value;
+        }
+        // 41 pixels up over a control 82 pixels high at gearing 4, on the knob's cubic shape.
+        EXPECT_NEAR(last, 100.0 * std::pow(41.0 / 82.0 / 4.0, 3.0), 0.01);
+        if (withTouch) {
+            ASSERT_EQ(record.touches.size(), 2U);
+            EXPECT_EQ(record.touches[0].port, kSaturationPort);
+            EXPECT_TRUE(record.touches[0].grabbed);
+            EXPECT_FALSE(record.touches[1].grabbed);
+        } else {
+            EXPECT_TRUE(record.touches.empty());
+        }
+        library.Descriptor()->cleanup(ui);
+        display.ProcessEvents();
+    }
+}
+
+TEST_F(Lv2UiTest, OpensAndClosesRepeatedlyAndRefusesWithoutAParent) {
+    EXPECT_EQ(Open(true, false), nullptr);
+    for (int i = 0; i < 20; ++i) {
+        LV2UI_Handle ui = Open();
+        ASSERT_NE(ui, nullptr) << i;
+        Idle(ui, 20ms);
+        library.Descriptor()->cleanup(ui);
+        display.ProcessEvents();
+        ASSERT_TRUE(display.Children(parent).empty()) << i;
+    }
+}
+
+} // namespace
+} // namespace cindermill::test

@@ -1,0 +1,107 @@
+-- A real host session around the LV2 plug-in: Ardour's Lua session tool with its dummy audio backend
+-- playing a sine into a track that carries Cindermill. Checks that the host finds and inserts the
+-- plug-in, that the reported latency is 512, that the twenty factory presets are listed and one loads,
+-- that a parameter change reaches the audio, and that the settings come back after the session is
+-- saved, closed and loaded again.
+-- Arguments: <session folder>. Prints "session check passed" at the end; any failure raises an error.
+local folder = assert(arg[1], "usage: ardour-session.lua <session folder>")
+local name = "cindermill-lv2-check"
+local uri = "https://marrowline.example/lv2/cindermill"
+
+local function check(condition, message)
+    if not condition then
+        error("session check failed: " .. message)
+    end
+end
+
+local function near(a, b, tolerance)
+    return math.abs(a - b) <= tolerance
+end
+
+ARDOUR.config():set_hide_dummy_backend(false)
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+check(backend ~= nil, "no dummy backend")
+backend:set_device_name("Sine Wave")
+check(create_session(folder, name, 48000) ~= nil, "cannot create a session")
+
+local track = Session:new_audio_track(1, 2, nil, 1, "Check", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, true, false):front()
+track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, uri, ARDOUR.PluginType.LV2, "")
+check(not plugin:isnil(), "the host does not find Cindermill")
+check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot insert Cindermill")
+check(plugin:signal_latency() == 512, "latency is " .. tostring(plugin:signal_latency()))
+
+-- The host's parameter indexes are the control inputs in port order: 0 In Gain, 1 Out Gain,
+-- 2 Saturation, 3 Bypass, 4 Saturation Mode, 5 Enabled (the host bypass).
+local lv2 = plugin:to_insert():plugin(0)
+local labels = {"In Gain", "Out Gain", "Saturation", "Bypass", "Saturation Mode", "Enabled"}
+for index, label in ipairs(labels) do
+    local port = lv2:nth_parameter(index - 1, true)
+    check(lv2:parameter_label(port) == label, "parameter " .. (index - 1) .. " is " .. lv2:parameter_label(port))
+end
+
+local presets = 0
+for _ in lv2:get_info():get_presets(false):iter() do
+    presets = presets + 1
+end
+check(presets == 20, presets .. " presets listed, not 20")
+local preset = lv2:preset_by_label("Lows Driven")
+check(preset ~= nil and preset.valid, "no preset \"Lows Driven\"")
+check(lv2:load_preset(preset), "the preset does not load")
+ARDOUR.LuaAPI.usleep(200000)
+for index, value in pairs({[0] = 3.0, [1] = -3.0, [2] = 60.0, [4] = 0.0}) do
+    local actual = ARDOUR.LuaAPI.get_processor_param(plugin, index, true)
+    check(near(actual, value, 1e-3), "after the preset, parameter " .. index .. " is " .. actual)
+end
+ARDOUR.LuaAPI.set_processor_param(plugin, 0, 0.0)
+ARDOUR.LuaAPI.set_processor_param(plugin, 1, 0.0)
+ARDOUR.LuaAPI.set_processor_param(plugin, 2, 0.0)
+
+-- The meter falls back slowly after a drop, and a loaded machine may run the engine late: read it until
+-- two readings half a second apart agree (at most 15 s).
+local function peak_after_settling()
+    local last = nil
+    for _ = 1, 30 do
+        ARDOUR.LuaAPI.usleep(500000)
+        local level = track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
+        if last ~= nil and math.abs(level - last) < 0.05 then
+            return level
+        end
+        last = level
+    end
+    return last
+end
+local dry = peak_after_settling()
+check(dry > -60, "no signal through the plug-in: " .. dry .. " dB")
+ARDOUR.LuaAPI.set_processor_param(plugin, 1, -12.0)
+local quieter = peak_after_settling()
+check(near(dry - quieter, 12.0, 1.0), "Out Gain -12 dB changed the level by " .. (dry - quieter) .. " dB")
+-- The host bypass passes the input through (the mode's own tone and the -12 dB no longer count).
+ARDOUR.LuaAPI.set_processor_param(plugin, 5, 0.0)
+local bypassed = peak_after_settling()
+check(bypassed > quieter + 6.0 and near(bypassed, dry, 4.0),
+    "the host bypass gave " .. bypassed .. " dB, with the effect " .. dry .. " dB")
+ARDOUR.LuaAPI.set_processor_param(plugin, 5, 1.0)
+ARDOUR.LuaAPI.set_processor_param(plugin, 2, 80.0)
+ARDOUR.LuaAPI.set_processor_param(plugin, 4, 2.0)
+local saturated = peak_after_settling()
+check(saturated > -60 and saturated < 0, "saturated level " .. saturated .. " dB")
+
+Session:save_state("", false, false, false, false, false)
+close_session()
+check(load_session(folder, name) ~= nil, "cannot load the saved session")
+local expected = {[0] = 0.0, [1] = -12.0, [2] = 80.0, [3] = 0.0, [4] = 2.0, [5] = 1.0}
+local restored = nil
+for route in Session:get_routes():iter() do
+    if route:name() == "Check" then
+        restored = route:nth_plugin(0)
+    end
+end
+check(restored ~= nil and not restored:isnil(), "the plug-in is missing after loading")
+for index, value in pairs(expected) do
+    local actual = ARDOUR.LuaAPI.get_processor_param(restored, index, true)
+    check(near(actual, value, 1e-3), "parameter " .. index .. " is " .. actual .. ", expected " .. value)
+end
+close_session()
+print("session check passed")

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Runs a real host session around the LV2 bundle: Ardour's Lua session tool (dummy audio backend) loads
+# the plug-in, plays audio through it, loads a preset, changes its parameters, and saves and reloads the
+# session; the saved session must hold the plug-in's 48-byte state. HOME points at a temporary folder,
+# so no user settings or caches are touched.
+set -euo pipefail
+
+bundle=${1:?usage: ardour-session.sh <bundle> <script>}
+script=${2:?usage: ardour-session.sh <bundle> <script>}
+ardour_lib=/usr/lib/ardour7
+if [ ! -x "$ardour_lib/luasession" ]; then
+    echo "ardour-session: $ardour_lib/luasession not found" >&2
+    exit 1
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home"
+# A folder that holds only the bundle: lilv reads every entry of LV2_PATH as a bundle.
+mkdir "$home/lv2"
+ln -s "$(realpath "$bundle")" "$home/lv2/Cindermill.lv2"
+export LV2_PATH="$home/lv2"
+export LD_LIBRARY_PATH=$ardour_lib ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
+    ARDOUR_DLL_PATH=$ardour_lib
+
+output=$(timeout 180 "$ardour_lib/luasession" "$script" "$home/session" 2>&1) || true
+echo "$output"
+grep -q "session check passed" <<<"$output"
+# Ardour keeps the state extension's chunk in the session's plug-in state, base64-encoded (64 characters
+# for 48 bytes).
+state=$(find "$home/session" -name state.ttl -path '*plugins*' | head -n 1)
+[ -n "$state" ] || { echo "ardour-session: no plug-in state saved" >&2; exit 1; }
+grep -qE '"[A-Za-z0-9+/]{64}" *\^\^xsd:base64Binary' "$state" ||
+    { echo "ardour-session: the saved state holds no 48-byte chunk:" >&2; cat "$state" >&2; exit 1; }
+echo "ardour-session: the saved session holds the 48-byte state"

@@ -1,0 +1,309 @@
+#include "tools/bench/BenchTarget.h"
+
+#include "tools/hostkit/ParameterAssignment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+#include <vector>
+
+namespace cindermill::bench {
+
+namespace {
+
+class Vst3Target final : public BenchTarget {
+public:
+    bool Load(const std::string& path, std::string& error) {
+        return mSession.Load(path, "cindermill-bench", error);
+    }
+    bool Configure(double sampleRate, int blockSize, hostkit::SampleSize sampleSize,
+                   std::string& error) override {
+        hostkit::ProcessConfig config;
+        config.sampleRate = sampleRate;
+        config.channels = 2;
+        config.maxBlockSize = blockSize;
+        config.sampleSize = sampleSize;
+        config.processMode = vst3::kRealtime;
+        return mSession.Configure(config, error);
+    }
+    bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) override {
+        const auto& parameters = mSession.Parameters();
+        const auto bypass =
+            std::find_if(parameters.begin(), parameters.end(),
+                         [](const hostkit::ParameterDescription& p) { return p.IsHostBypass(); });
+        if (hostBypass && bypass == parameters.end()) {
+            error = "the effect offers no host bypass parameter";
+            return false;
+        }
+        hostkit::ResolvedChange saturationChange;
+        hostkit::ResolvedChange modeChange;
+        if (!hostkit::ResolveAssignment(mSession, {"Saturation", std::to_string(saturation)},
+                                        saturationChange, error) ||
+            !hostkit::ResolveAssignment(mSession, {"Saturation Mode", std::to_string(mode)}, modeChange,
+                                        error)) {
+            return false;
+        }
+        mSession.QueueChange(modeChange.id, modeChange.normalized);
+        mSession.QueueChange(saturationChange.id, saturationChange.normalized);
+        if (hostBypass) {
+            mSession.QueueChange(bypass->id, 1.0);
+        }
+        return mSession.ApplyQueuedChanges(error);
+    }
+    void WriteInput(const double* interleaved, int frames) override {
+        mSession.WriteInput(interleaved, frames);
+    }
+    bool ProcessBlock(int frames) override { return mSession.ProcessBlock(frames); }
+    [[nodiscard]] int BlockSize() const override { return mSession.Config().maxBlockSize; }
+    [[nodiscard]] std::string LibraryPath() const override { return mSession.LibraryPath(); }
+    [[nodiscard]] const char* FormatName() const override { return "VST 3"; }
+    [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize /*size*/) const override { return true; }
+
+private:
+    hostkit::PluginSession mSession;
+};
+
+// URIDs in order from 1.
+class UridMap {
+public:
+    UridMap() {
+        mMap.handle = this;
+        mMap.map = [](LV2_URID_Map_Handle handle, const char* uri) {
+            auto& uris = static_cast<UridMap*>(handle)->mUris;
+            const auto found = std::find(uris.begin(), uris.end(), uri);
+            if (found != uris.end()) {
+                return static_cast<LV2_URID>(found - uris.begin() + 1);
+            }
+            uris.emplace_back(uri);
+            return static_cast<LV2_URID>(uris.size());
+        };
+    }
+    LV2_URID Map(const char* uri) { return mMap.map(this, uri); }
+    LV2_URID_Map* Feature() { return &mMap; }
+
+private:
+    std::vector<std::string> mUris;
+    LV2_URID_Map mMap{};
+};
+
+// The first plug-in of an LV2 bundle, with the features LV2 hosts offer (URID map, options with the
+// block lengths, bounded block length), its ports connected to buffers of ours.
+class Lv2Target final : public BenchTarget {
+public:
+    ~Lv2Target() override {
+        Release();
+        if (mWorld != nullptr) {
+            lilv_world_free(mWorld);
+        }
+    }
+
+    bool Load(const std::string& path, std::string& error) {
+        mWorld = lilv_world_new();
+        const std::string folder = std::filesystem::absolute(path).lexically_normal().string();
+        LilvNode* bundle = lilv_new_file_uri(mWorld, nullptr, (folder + "/").c_str());
+        lilv_world_load_bundle(mWorld, bundle);
+        const LilvPlugins* plugins = lilv_world_get_all_plugins(mWorld);
+        LILV_FOREACH(plugins, i, plugins) {
+            const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
+            if (mPlugin == nullptr && lilv_node_equals(lilv_plugin_get_bundle_uri(plugin), bundle)) {
+                mPlugin = plugin;
+            }
+        }
+        lilv_node_free(bundle);
+        if (mPlugin == nullptr) {
+            error = "no LV2 plug-in in " + path;
+            return false;
+        }
+        char* library = lilv_file_uri_parse(lilv_node_as_uri(lilv_plugin_get_library_uri(mPlugin)), nullptr);
+        mLibrary = library != nullptr ? library : "";
+        lilv_free(library);
+        return FindPorts(error);
+    }
+
+    bool Configure(double sampleRate, int blockSize, hostkit::SampleSize sampleSize,
+                   std::string& error) override {
+        if (sampleSize != hostkit::SampleSize::k32) {
+            error = "an LV2 plug-in processes 32-bit samples only";
+            return false;
+        }
+        Release();
+        mBlockSize = blockSize;
+        mMaxBlock = blockSize;
+        const LV2_URID intType = mUrids.Map(LV2_ATOM__Int);
+        mOptions = {
+            {LV2_OPTIONS_INSTANCE, 0, mUrids.Map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType,
+             &mMinBlock},
+            {LV2_OPTIONS_INSTANCE, 0, mUrids.Map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType,
+             &mMaxBlock},
+            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
+        };
+        mFeatureStore = {{LV2_URID__map, mUrids.Feature()},
+                         {LV2_OPTIONS__options, mOptions.data()},
+                         {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
+        mFeatures.clear();
+        for (const LV2_Feature& feature : mFeatureStore) {
+            mFeatures.push_back(&feature);
+        }
+        mFeatures.push_back(nullptr);
+        mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures.data());
+        if (mInstance == nullptr) {
+            error = "the LV2 plug-in could not be instantiated";
+            return false;
+        }
+        for (int c = 0; c < 2; ++c) {
+            mInputs[c].assign(static_cast<std::size_t>(blockSize), 0.0f);
+            mOutputs[c].assign(static_cast<std::size_t>(blockSize), 0.0f);
+            lilv_instance_connect_port(mInstance, mAudioIn[c], mInputs[c].data());
+            lilv_instance_connect_port(mInstance, mAudioOut[c], mOutputs[c].data());
+        }
+        for (uint32_t p = 0; p < mControls.size(); ++p) {
+            if (mIsControl[p]) {
+                lilv_instance_connect_port(mInstance, p, &mControls[p]);
+            }
+        }
+        lilv_instance_activate(mInstance);
+        return true;
+    }
+
+    bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) override {
+        if (mSaturationPort >= mControls.size() || mModePort >= mControls.size()) {
+            error = "the LV2 plug-in has no \"Saturation\" or \"Saturation Mode\" port";
+            return false;
+        }
+        if (hostBypass && mEnabledPort >= mControls.size()) {
+            error = "the LV2 plug-in has no lv2:enabled port";
+            return false;
+        }
+        mControls[mSaturationPort] = static_cast<float>(saturation);
+        mControls[mModePort] = static_cast<float>(mode);
+        if (mEnabledPort < mControls.size()) {
+            mControls[mEnabledPort] = hostBypass ? 0.0f : 1.0f;
+        }
+        lilv_instance_run(mInstance, 0);
+        return true;
+    }
+
+    void WriteInput(const double* interleaved, int frames) override {
+        for (int k = 0; k < frames; ++k) {
+            mInputs[0][static_cast<std::size_t>(k)] = static_cast<float>(interleaved[2 * k]);
+            mInputs[1][static_cast<std::size_t>(k)] = static_cast<float>(interleaved[2 * k + 1]);
+        }
+    }
+
+    bool ProcessBlock(int frames) override {
+        if (mInstance == nullptr || frames < 0 || frames > mBlockSize) {
+            return false;
+        }
+        lilv_instance_run(mInstance, static_cast<uint32_t>(frames));
+        return true;
+    }
+
+    [[nodiscard]] int BlockSize() const override { return mBlockSize; }
+    [[nodiscard]] std::string LibraryPath() const override { return mLibrary; }
+    [[nodiscard]] const char* FormatName() const override { return "LV2"; }
+    [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize size) const override {
+        return size == hostkit::SampleSize::k32;
+    }
+
+private:
+    bool FindPorts(std::string& error) {
+        const uint32_t count = lilv_plugin_get_num_ports(mPlugin);
+        mControls.assign(count, 0.0f);
+        mIsControl.assign(count, false);
+        std::vector<float> defaults(count, 0.0f);
+        lilv_plugin_get_port_ranges_float(mPlugin, nullptr, nullptr, defaults.data());
+        LilvNode* audio = lilv_new_uri(mWorld, LV2_CORE__AudioPort);
+        LilvNode* control = lilv_new_uri(mWorld, LV2_CORE__ControlPort);
+        LilvNode* input = lilv_new_uri(mWorld, LV2_CORE__InputPort);
+        LilvNode* enabled = lilv_new_uri(mWorld, LV2_CORE__enabled);
+        if (const LilvPort* port = lilv_plugin_get_port_by_designation(mPlugin, input, enabled)) {
+            mEnabledPort = lilv_port_get_index(mPlugin, port);
+        }
+        lilv_node_free(enabled);
+        int inputs = 0;
+        int outputs = 0;
+        for (uint32_t p = 0; p < count; ++p) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(mPlugin, p);
+            const bool isInput = lilv_port_is_a(mPlugin, port, input);
+            if (lilv_port_is_a(mPlugin, port, audio)) {
+                if (isInput && inputs < 2) {
+                    mAudioIn[inputs++] = p;
+                } else if (!isInput && outputs < 2) {
+                    mAudioOut[outputs++] = p;
+                }
+            } else if (lilv_port_is_a(mPlugin, port, control)) {
+                mIsControl[p] = true;
+                mControls[p] = std::isnan(defaults[p]) ? 0.0f : defaults[p];
+                LilvNode* name = lilv_port_get_name(mPlugin, port);
+                const std::string text = name != nullptr ? lilv_node_as_string(name) : "";
+                lilv_node_free(name);
+                if (isInput && text == "Saturation") {
+                    mSaturationPort = p;
+                } else if (isInput && text == "Saturation Mode") {
+                    mModePort = p;
+                }
+            }
+        }
+        lilv_node_free(audio);
+        lilv_node_free(control);
+        lilv_node_free(input);
+        if (inputs != 2 || outputs != 2) {
+            error = "the LV2 plug-in is not stereo";
+            return false;
+        }
+        return true;
+    }
+
+    void Release() {
+        if (mInstance != nullptr) {
+            lilv_instance_deactivate(mInstance);
+            lilv_instance_free(mInstance);
+            mInstance = nullptr;
+        }
+    }
+
+    LilvWorld* mWorld = nullptr;
+    const LilvPlugin* mPlugin = nullptr;
+    LilvInstance* mInstance = nullptr;
+    std::string mLibrary;
+    UridMap mUrids;
+    int32_t mMinBlock = 1;
+    int32_t mMaxBlock = 0;
+    int mBlockSize = 0;
+    std::vector<LV2_Options_Option> mOptions;
+    std::vector<LV2_Feature> mFeatureStore;
+    std::vector<const LV2_Feature*> mFeatures;
+    uint32_t mAudioIn[2] = {};
+    uint32_t mAudioOut[2] = {};
+    uint32_t mSaturationPort = UINT32_MAX;
+    uint32_t mModePort = UINT32_MAX;
+    uint32_t mEnabledPort = UINT32_MAX;
+    std::vector<float> mControls;
+    std::vector<bool> mIsControl;
+    std::vector<float> mInputs[2];
+    std::vector<float> mOutputs[2];
+};
+
+} // namespace
+
+bool IsLv2Bundle(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored) &&
+           std::filesystem::is_regular_file(std::filesystem::path(path) / "manifest.ttl", ignored);
+}
+
+std::unique_ptr<BenchTarget> OpenBenchTarget(const std::string& path, std::string& error) {
+    if (IsLv2Bundle(path)) {
+        auto target = std::make_unique<Lv2Target>();
+        return target->Load(path, error) ? std::move(target) : nullptr;
+    }
+    auto target = std::make_unique<Vst3Target>();
+    return target->Load(path, error) ? std::move(target) : nullptr;
+}
+
+} // namespace cindermill::bench

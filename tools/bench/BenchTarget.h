@@ -1,0 +1,39 @@
+#pragma once
+// What cindermill-bench measures: an effect module loaded as a host loads it, either the VST 3 bundle
+// (through the host kit's plug-in session) or the LV2 bundle (through lilv, as LV2 hosts load it).
+
+#include "tools/hostkit/PluginSession.h"
+
+#include <memory>
+#include <string>
+
+namespace cindermill::bench {
+
+class BenchTarget {
+public:
+    virtual ~BenchTarget() = default;
+
+    // Sets the effect up (again) for a sample rate, a block size and a sample size, and activates it.
+    virtual bool Configure(double sampleRate, int blockSize, hostkit::SampleSize sampleSize,
+                           std::string& error) = 0;
+    // Sets "Saturation" (percent), "Saturation Mode" and the host bypass, and lets them take effect before
+    // the next block.
+    virtual bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) = 0;
+    // Copies frames interleaved stereo frames into the input buffers of the next block.
+    virtual void WriteInput(const double* interleaved, int frames) = 0;
+    // Processes frames frames (at most the configured block size); the only call that is timed.
+    virtual bool ProcessBlock(int frames) = 0;
+    [[nodiscard]] virtual int BlockSize() const = 0;
+    // The library that was loaded.
+    [[nodiscard]] virtual std::string LibraryPath() const = 0;
+    // "VST 3" or "LV2".
+    [[nodiscard]] virtual const char* FormatName() const = 0;
+    [[nodiscard]] virtual bool SupportsSampleSize(hostkit::SampleSize size) const = 0;
+};
+
+// Whether path names an LV2 bundle (a folder with a manifest.ttl) rather than a VST 3 module.
+bool IsLv2Bundle(const std::string& path);
+// Loads the module at path in the format it is in; null with a reason on failure.
+std::unique_ptr<BenchTarget> OpenBenchTarget(const std::string& path, std::string& error);
+
+} // namespace cindermill::bench
