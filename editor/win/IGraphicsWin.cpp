@@ -2,6 +2,7 @@
 // message table, images from the module's PNG resources, the pointer and resizing.
 #include "editor/win/IGraphicsWin.h"
 
+#include "core/IEffectBase.h"
 #include "editor/IControl.h"
 #include "editor/IResourceImages.h"
 #include "editor/IWindowClient.h"
@@ -21,6 +22,11 @@ namespace {
 // graphics context that opened one (read when the window starts its timer).
 int gWindowClassUseCount = 0;
 double gTimerRate = IGraphics::kDefaultFrameRate;
+
+// The DPI messages (a top-level window gets the first, a child window the second), named here because
+// older headers lack them.
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
 
 IGraphicsWin* GraphicsOf(HWND window) {
     return reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrA(window, GWLP_USERDATA));
@@ -94,10 +100,10 @@ int IGraphicsWin::WindowClassUseCount() {
 
 void* IGraphicsWin::OpenEditorWindow(void* parent) {
     mParentWindow = static_cast<HWND>(parent);
+    // The window opens at the editor's scale (the monitor's, unless the host or the user said otherwise).
+    DetectDesktopScale();
     int x = 0;
     int y = 0;
-    int width = Width();
-    int height = Height();
     if (mEditorWindow != nullptr) {
         // Reopening keeps the old window's size and its place in the parent. The place is taken in the
         // parent's client coordinates, where the new child is created: an offset from the parent's window
@@ -109,9 +115,9 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
         CloseEditorWindow();
         x = corner.x;
         y = corner.y;
-        width = windowRect.right - windowRect.left;
-        height = windowRect.bottom - windowRect.top;
     }
+    const int width = WindowWidth();
+    const int height = WindowHeight();
 
     if (gWindowClassUseCount++ == 0) {
         WNDCLASSA windowClass{};
@@ -172,8 +178,8 @@ bool IGraphicsWin::CreateDrawSection() {
     DestroyDrawSection();
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = Width();
-    info.bmiHeader.biHeight = -Height();
+    info.bmiHeader.biWidth = WindowWidth();
+    info.bmiHeader.biHeight = -WindowHeight();
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -187,6 +193,8 @@ bool IGraphicsWin::CreateDrawSection() {
         return false;
     }
     mDrawDcOldBitmap = SelectObject(mDrawDc, mDrawSection);
+    mDrawSectionWidth = WindowWidth();
+    mDrawSectionHeight = WindowHeight();
     return true;
 }
 
@@ -204,6 +212,8 @@ void IGraphicsWin::DestroyDrawSection() {
     mDrawSection = nullptr;
     mDrawDcOldBitmap = nullptr;
     mDrawBits = nullptr;
+    mDrawSectionWidth = 0;
+    mDrawSectionHeight = 0;
 }
 
 // Painting -------------------------------------------------------------------------------------------
@@ -213,13 +223,14 @@ bool IGraphicsWin::PaintToWindow(const IRectangle& area) {
         return false;
     }
     const raster::Bitmap& bitmap = GetDrawBitmap();
-    const IRectangle bounds{0, 0, std::min(Width(), bitmap.Width()), std::min(Height(), bitmap.Height())};
+    const IRectangle bounds{0, 0, std::min(mDrawSectionWidth, bitmap.Width()),
+                            std::min(mDrawSectionHeight, bitmap.Height())};
     const IRectangle copied = area.Intersection(bounds);
     if (mDrawBits != nullptr && !copied.Empty()) {
         auto* section = static_cast<uint32_t*>(mDrawBits);
         const std::size_t width = static_cast<std::size_t>(copied.Width());
         for (int y = copied.top; y < copied.bottom; ++y) {
-            std::memcpy(section + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width()) +
+            std::memcpy(section + static_cast<std::size_t>(y) * static_cast<std::size_t>(mDrawSectionWidth) +
                             copied.left,
                         bitmap.Row(y) + copied.left, width * sizeof(uint32_t));
         }
@@ -244,7 +255,7 @@ void IGraphicsWin::RunRedrawCheck() {
     InvalidateRect(mEditorWindow, &invalid, FALSE);
     if (mTextEntryWindow != nullptr) {
         // The field stays on top: its area is not painted over.
-        const RECT field = ToRect(mTextEntryControl->Rect());
+        const RECT field = ToRect(ToWindow(mTextEntryControl->Rect()));
         ValidateRect(mEditorWindow, &field);
         UpdateWindow(mEditorWindow);
         mTextEntryState = kEntryRedrawn;
@@ -308,6 +319,14 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
     }
     case WM_CLOSE:
         CloseEditorWindow();
+        return 0;
+    case kDpiChanged:
+    case kDpiChangedAfterParent:
+        // The window moved to a monitor of another DPI: the editor follows unless the user chose a size.
+        if (SetDesktopScale(QueryDesktopScale())) {
+            GetPlugin().ResizeEditor(WindowWidth(), WindowHeight());
+            FitWindowToScale();
+        }
         return 0;
     case WM_KEYDOWN: {
         const int code = EditorKeyCode(KeyInputOf(wParam));
@@ -384,6 +403,49 @@ LRESULT IGraphicsWin::HandleMessage(HWND window, UINT message, WPARAM wParam, LP
 }
 
 // Size, pointer, images ----------------------------------------------------------------------------------
+
+void IGraphicsWin::FitWindowToScale() {
+    if (mEditorWindow == nullptr) {
+        return;
+    }
+    const int width = WindowWidth();
+    const int height = WindowHeight();
+    if (width != mDrawSectionWidth || height != mDrawSectionHeight) {
+        // The field sits over a control whose place has moved.
+        if (mTextEntryWindow != nullptr) {
+            TearDownTextEntry();
+        }
+        CreateDrawSection();
+        SetWindowPos(mEditorWindow, nullptr, 0, 0, width, height,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    }
+    // All of it from a fresh draw pass, painted before this returns: the class has no background brush, so
+    // nothing else shows in between.
+    MarkAllControlsDirty();
+    const RECT all{0, 0, width, height};
+    InvalidateRect(mEditorWindow, &all, FALSE);
+    UpdateWindow(mEditorWindow);
+}
+
+double IGraphicsWin::QueryDesktopScale() {
+    // GetDpiForWindow exists from Windows 10 1607 on; found at run time so that the module loads before.
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    HWND window = mEditorWindow != nullptr ? mEditorWindow : mParentWindow;
+    UINT dpi = 0;
+    if (dpiForWindow != nullptr && window != nullptr) {
+        dpi = dpiForWindow(window);
+    }
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        dpi = screen != nullptr ? static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX)) : 0;
+        if (screen != nullptr) {
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    return dpi > 0 ? dpi / 96.0 : 1.0;
+}
 
 void IGraphicsWin::SetEditorSize(int width, int height) {
     if (width == Width() && height == Height()) {

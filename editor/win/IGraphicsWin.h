@@ -34,6 +34,9 @@ public:
     // Window (the 33 ms timer, painting, input) --------------------------------------------------------
     bool PaintToWindow(const IRectangle& area) override;
     void SetEditorSize(int width, int height) override;
+    void FitWindowToScale() override;
+    // The DPI of the parent's monitor (of the system before there is a parent) over 96.
+    [[nodiscard]] double QueryDesktopScale() override;
     bool IsEditorWindowOpen() override { return mEditorWindow != nullptr; }
     const char* GetDrawingApiName() override { return "Windows GDI"; }
     void* OpenEditorWindow(void* parent) override;
@@ -108,6 +111,8 @@ private:
     HBITMAP mDrawSection = nullptr;
     HGDIOBJ mDrawDcOldBitmap = nullptr;
     void* mDrawBits = nullptr;
+    int mDrawSectionWidth = 0;
+    int mDrawSectionHeight = 0;
     // Where HidePointer found the pointer.
     bool mPointerHidden = false;
     POINT mHiddenPointerPosition{};

@@ -10,6 +10,7 @@
 #include "editor/x11/DesktopServices.h"
 #include "editor/x11/X11ChoiceMenu.h"
 #include "editor/x11/X11Clipboard.h"
+#include "editor/x11/X11DesktopScale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -70,12 +71,14 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
     if (mRunLoop == nullptr || parent == nullptr) {
         return nullptr;
     }
-    int x = 0, y = 0, width = Width(), height = Height();
+    // The window opens at the editor's scale (the desktop's, unless the host or the user said otherwise).
+    DetectDesktopScale();
+    int x = 0, y = 0;
+    const int width = WindowWidth();
+    const int height = WindowHeight();
     if (mWindow) {
-        // A second open keeps the first window's size and place in its parent.
+        // A second open keeps the first window's place in its parent.
         mWindow->GetPosition(x, y);
-        width = mWindow->Width();
-        height = mWindow->Height();
         CloseEditorWindow();
     }
     mWindow = x11::X11EditorWindow::Open(reinterpret_cast<std::uintptr_t>(parent), x, y, width, height,
@@ -118,9 +121,32 @@ bool IGraphicsX11::PaintToWindow(const IRectangle& area) {
     if (bitmap.Empty()) {
         return false;
     }
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top, area.right,
-                   area.bottom);
+    // The window may still be larger than the bitmap while a scale change waits for the host's resize.
+    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top,
+                   std::min<int>(area.right, bitmap.Width()), std::min<int>(area.bottom, bitmap.Height()));
     return true;
+}
+
+void IGraphicsX11::FitWindowToScale() {
+    if (!mWindow) {
+        return;
+    }
+    if (mWindow->Width() != WindowWidth() || mWindow->Height() != WindowHeight()) {
+        // The field sits over a control whose place has moved.
+        if (mEntry) {
+            CloseTextEntry();
+        }
+        mWindow->Resize(WindowWidth(), WindowHeight());
+    }
+    // The whole window at once from a fresh draw pass: the window has no background of its own, so no
+    // other pixels ever show.
+    mPendingArea = {};
+    MarkAllControlsDirty();
+    DrawArea({0, 0, WindowWidth(), WindowHeight()});
+}
+
+double IGraphicsX11::QueryDesktopScale() {
+    return x11::QueryDesktopScale(mWindow ? mWindow->GetDisplay() : nullptr);
 }
 
 void IGraphicsX11::SetEditorSize(int width, int height) {
@@ -444,20 +470,21 @@ IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& r
     if (!mWindow || mMenu != nullptr) {
         return nullptr;
     }
-    ITextStyle style("Ubuntu", kMenuTextSize, IArgb{255, 255, 255, 255});
+    const int textSize = std::max(static_cast<int>(kMenuTextSize * GetScale() + 0.5), 1);
+    ITextStyle style("Ubuntu", textSize, IArgb{255, 255, 255, 255});
     style.quality = kQualityClearType;
     raster::Font* font = GetCachedFont(style);
     int originX = 0, originY = 0;
     mWindow->GetScreenOrigin(originX, originY);
     IChoiceMenu* chosen = nullptr;
     {
-        x11::X11ChoiceMenu popup(mWindow->GetDisplay(), font, kMenuTextSize);
+        x11::X11ChoiceMenu popup(mWindow->GetDisplay(), font, textSize);
         mMenu = &popup;
         chosen = popup.Run(menu, originX + rect.left, originY + rect.bottom, originY + rect.top);
         mMenu = nullptr;
     }
     if (mWindow) {
-        mPendingArea = {0, 0, Width(), Height()};
+        mPendingArea = {0, 0, WindowWidth(), WindowHeight()};
     }
     return chosen;
 }

@@ -33,6 +33,9 @@ public:
     void* GetEditorWindow() override;
     bool PaintToWindow(const IRectangle& area) override;
     void SetEditorSize(int width, int height) override;
+    void FitWindowToScale() override;
+    // Xft.dpi of the window's display (of the default display before the window exists), else 1.
+    [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "X11"; }
     std::unique_ptr<raster::Bitmap> LoadPlatformBitmap(int resourceId, const char* name) override;
     void HidePointer() override;
