@@ -222,13 +222,13 @@ constexpr int kMenuSizes[] = {75, 100, 125, 150, 200, 250, 300};
 
 } // namespace
 
+double IGraphics::AutomaticScale() const {
+    const double scale = std::max(mHostScale, mDesktopScale);
+    return scale > 0.0 ? scale : 1.0;
+}
+
 bool IGraphics::ApplyScaleSources() {
-    for (const double scale : {mUserScale, mHostScale, mDesktopScale}) {
-        if (scale > 0.0) {
-            return SetScale(scale);
-        }
-    }
-    return SetScale(1.0);
+    return SetScale(HasUserScale() ? mUserScale : AutomaticScale());
 }
 
 bool IGraphics::SetUserScale(double scale) {
@@ -265,9 +265,8 @@ void IGraphics::ChooseUserScale(double scale) {
 
 void IGraphics::ShowSizeMenu(int windowX, int windowY) {
     IChoiceMenu menu;
-    const double automatic = mHostScale > 0.0 ? mHostScale : (mDesktopScale > 0.0 ? mDesktopScale : 1.0);
     IChoiceMenuItem& first =
-        menu.AddItem("Automatic size (" + std::to_string(RoundToPixel(automatic * 100.0)) + " %)");
+        menu.AddItem("Automatic size (" + std::to_string(RoundToPixel(AutomaticScale() * 100.0)) + " %)");
     if (!HasUserScale()) {
         first.flags |= kItemChecked;
     }

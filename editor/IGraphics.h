@@ -171,11 +171,13 @@ public:
     // The logical coordinate of a window pixel (of its centre).
     [[nodiscard]] int ToLogical(int windowCoordinate) const;
     // Where the scale comes from: the user's choice (the size menu, or resizing the host's window) holds
-    // for the life of the editor once made; without one the host's factor applies (VST 3's content scale
-    // factor, LV2's ui:scaleFactor), and without that the desktop's (the X resource Xft.dpi, the
-    // monitor's DPI), else 1. Each setter stores its value (one that is not a positive number clears it)
-    // and applies the scale that results through SetScale, returning whether that changed. None of them
-    // touches the window: the caller asks the host for the new size (ResizeEditor) or fits the window.
+    // for the life of the editor once made; without one the larger of the host's factor (VST 3's content
+    // scale factor, LV2's ui:scaleFactor) and the desktop's (the X resource Xft.dpi, the monitor's DPI)
+    // applies, else 1. The larger, because hosts on Linux pass the zoom of their own interface there (1 by
+    // default, whatever the screen), while on Windows both name the monitor's DPI. Each setter stores its
+    // value (one that is not a positive number clears it) and applies the scale that results through
+    // SetScale, returning whether that changed. None of them touches the window: the caller asks the host
+    // for the new size (ResizeEditor) or fits the window.
     bool SetUserScale(double scale);
     bool SetHostScale(double scale);
     bool SetDesktopScale(double scale);
@@ -328,7 +330,9 @@ private:
 
     std::vector<std::unique_ptr<IControl>> mControls;
     IEffectBase& mPlugin;
-    // Applies the scale of the first source that has one.
+    // The scale without the user's choice.
+    [[nodiscard]] double AutomaticScale() const;
+    // Applies the user's scale, or else the automatic one.
     bool ApplyScaleSources();
 
     double mScale = 1.0;

@@ -52,8 +52,9 @@ public:
     // Holds the rectangle (its left and top kept) to the layout's aspect ratio, between 0.75 and 3 times
     // the logical size; kInvalidArgument for no rectangle.
     vst3::tresult PLUGIN_API checkSizeConstraint(vst3::ViewRect* rect) noexcept override;
-    // The host's scale (any time, also before setFrame and attached): the editor draws at it unless the
-    // user chose a size, and the host is asked for the new size through the frame when there is one.
+    // The host's scale (any time, also before setFrame and attached): the editor draws at it, or at the
+    // desktop's when that is larger, unless the user chose a size; the host is asked for the new size
+    // through the frame when there is one.
     // kResultTrue; kResultFalse for a factor that is not a positive number, or without a graphics context.
     vst3::tresult PLUGIN_API setContentScaleFactor(ScaleFactor factor) noexcept override;
     // Keeps the frame and takes the run loop it offers; a null frame ends every registration with the

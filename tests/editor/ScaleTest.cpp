@@ -131,7 +131,7 @@ TEST(ScaleTest, TheTextFieldAndTheMenuOpenOverTheControlAtTheWindowsScale) {
     EXPECT_EQ(g.Menus()[0].rect, (IRectangle{56, 136, 184, 300}));
 }
 
-TEST(ScaleTest, TheUsersSizeHoldsOverTheHostsFactorWhichHoldsOverTheDesktops) {
+TEST(ScaleTest, TheUsersSizeHoldsOverTheLargerOfTheHostsAndTheDesktopsScale) {
     EditorBench bench;
     bench.Attach();
     IGraphics& g = *bench.graphics;
@@ -142,8 +142,9 @@ TEST(ScaleTest, TheUsersSizeHoldsOverTheHostsFactorWhichHoldsOverTheDesktops) {
     };
     const Step steps[] = {
         {"desktop", [](IGraphics& graphics) { graphics.SetDesktopScale(2.0); }, 2.0},
-        {"host over desktop", [](IGraphics& graphics) { graphics.SetHostScale(1.5); }, 1.5},
-        {"user over host", [](IGraphics& graphics) { graphics.SetUserScale(1.25); }, 1.25},
+        {"a smaller host factor", [](IGraphics& graphics) { graphics.SetHostScale(1.0); }, 2.0},
+        {"a larger host factor", [](IGraphics& graphics) { graphics.SetHostScale(2.5); }, 2.5},
+        {"user over both", [](IGraphics& graphics) { graphics.SetUserScale(1.25); }, 1.25},
         {"host changes later", [](IGraphics& graphics) { graphics.SetHostScale(3.0); }, 1.25},
         {"user back to automatic", [](IGraphics& graphics) { graphics.SetUserScale(0.0); }, 3.0},
         {"host gone", [](IGraphics& graphics) { graphics.SetHostScale(-1.0); }, 2.0},

@@ -3,6 +3,7 @@
 #include "tests/vst3/EffectHost.h"
 #include "vst3/sdk/PlugView.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
 #include <vector>
@@ -43,6 +44,10 @@ public:
 
 struct ViewBench {
     ViewBench() {
+#if !defined(_WIN32)
+        // The desktop's scale stays out of these cases: no display to read Xft.dpi from.
+        unsetenv("DISPLAY");
+#endif
         EXPECT_TRUE(effect.CreateInitialized());
         view = RefPtr<IPlugView>::adopt(effect.controller->createView("editor"));
         scale = queryFace<IPlugViewContentScaleSupport>(view.get());
