@@ -242,15 +242,19 @@ bool IEffectBase::PassThroughBlock(int frames, ISampleFormat format) {
     if (!FitsBlock(frames)) {
         return false;
     }
-    if (mLatency != 0 && mDelayLine) {
-        mDelayLine->Run(mInputData.data(), mOutputData.data(), frames);
-    } else {
-        CopyInputsToOutputs(mInputData.data(), mOutputData.data(), frames);
-    }
+    RunBypassPath(mOutputData.data(), frames);
     if (format == ISampleFormat::kFloat32) {
         ConvertOutputsToFloat(frames);
     }
     return true;
+}
+
+void IEffectBase::RunBypassPath(double* const* outputs, int frames) {
+    if (mLatency != 0 && mDelayLine) {
+        mDelayLine->Run(mInputData.data(), outputs, frames);
+    } else {
+        CopyInputsToOutputs(mInputData.data(), outputs, frames);
+    }
 }
 
 bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
@@ -263,17 +267,13 @@ bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
         mHostBypassFade.Settle();
         mBlockRun = true;
     }
-    // The dry signal first: the effect may write its outputs over the inputs (64-bit blocks in place).
-    TakeDrySignal(frames);
     if (bypassed && mHostBypassFade.Settled()) {
-        // Only the dry signal is heard, so the effect rests.
+        // Only the dry signal is heard, so the effect rests and the bypass path writes the outputs.
         mEffectResting = true;
-        for (std::size_t j = 0; j < mOutputData.size() && j < mDryData.size(); ++j) {
-            if (mOutputData[j] != nullptr && mDryData[j] != nullptr) {
-                std::copy_n(mDryData[j], frames, mOutputData[j]);
-            }
-        }
+        RunBypassPath(mOutputData.data(), frames);
     } else {
+        // The dry signal first: the effect may write its outputs over the inputs (64-bit blocks in place).
+        TakeDrySignal(frames);
         if (mEffectResting) {
             // What the effect still holds from before the bypass must pass unheard: the dry signal
             // plays on until the effect's output comes wholly from the input since it resumed.
@@ -296,11 +296,9 @@ void IEffectBase::TakeDrySignal(int frames) {
     if (mDryData.empty() || mDryData.front() == nullptr) {
         return;
     }
-    if (mLatency != 0 && mDelayLine) {
-        // Fed in every block, heard or not.
-        mDelayLine->Run(mInputData.data(), mDryData.data(), frames);
-    } else if (mHostBypassFade.Target() || !mHostBypassFade.Settled()) {
-        CopyInputsToOutputs(mInputData.data(), mDryData.data(), frames);
+    // The delay line is fed in every block, heard or not; a plain copy only when it is heard.
+    if ((mLatency != 0 && mDelayLine) || mHostBypassFade.Target() || !mHostBypassFade.Settled()) {
+        RunBypassPath(mDryData.data(), frames);
     }
 }
 

@@ -339,6 +339,9 @@ public:
 private:
     void CreateChannels(std::string_view channelText);
     void ConvertOutputsToFloat(int frames);
+    // The bypass path from the inputs into outputs: the delay line when there is a latency and a line,
+    // else CopyInputsToOutputs.
+    void RunBypassPath(double* const* outputs, int frames);
     // Writes the dry signal of RunBlock into the dry buffers.
     void TakeDrySignal(int frames);
     // Blends every output toward its dry buffer by the host bypass's crossfade.

@@ -544,6 +544,14 @@ int IGraphics::FrameForValue(double v, int frameCount) {
     return frame > frameCount ? frameCount : static_cast<int>(frame);
 }
 
+void IGraphics::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                               ChoiceMenuDone done) {
+    const IChoiceMenu* chosen = menu ? ShowChoiceMenu(*menu, rect) : nullptr;
+    if (done) {
+        done(chosen);
+    }
+}
+
 // Prompts ----------------------------------------------------------------------------------------------
 
 void IGraphics::PromptForParameterValue(IControl* control, const IParameter* parameter,
@@ -554,21 +562,36 @@ void IGraphics::PromptForParameterValue(IControl* control, const IParameter* par
     const auto texts = parameter->DisplayTexts();
     const IParameterKind kind = parameter->Kind();
     if (kind == kParamEnum || (kind == kParamBool && !texts.empty())) {
-        IChoiceMenu menu;
+        auto menu = std::make_unique<IChoiceMenu>();
         char current[kParamTextSize] = {};
         parameter->GetValueText(current, sizeof(current));
         for (std::size_t i = 0; i < texts.size(); ++i) {
             const char* text = parameter->FindDisplayText(static_cast<double>(i));
-            IChoiceMenuItem& item = menu.AddItem(text != nullptr ? text : "");
+            IChoiceMenuItem& item = menu->AddItem(text != nullptr ? text : "");
             if (item.text == current) {
                 item.flags |= kItemChecked;
             }
         }
-        if (const IChoiceMenu* chosen = ShowChoiceMenu(menu, ToWindow(rect))) {
-            const double index = std::clamp(static_cast<double>(chosen->chosenIndex), parameter->Minimum(),
-                                            parameter->Maximum());
-            control->SetValueFromUser(parameter->NormalizeValue(index));
-        }
+        OpenChoiceMenu(std::move(menu), ToWindow(rect),
+                       [this, control, parameter](const IChoiceMenu* chosen) {
+                           if (chosen == nullptr) {
+                               return;
+                           }
+                           const double index = std::clamp(static_cast<double>(chosen->chosenIndex),
+                                                           parameter->Minimum(), parameter->Maximum());
+                           // Chosen inside the press that opened the menu, the change belongs to the press's
+                           // gesture; chosen after it (a menu that stays open on its own) it is a user edit
+                           // of its own.
+                           const int param = control->ParamIndex();
+                           const bool ownGesture = param >= 0 && param != mPressGesture;
+                           if (ownGesture) {
+                               mPlugin.BeginParameterGesture(param);
+                           }
+                           control->SetValueFromUser(parameter->NormalizeValue(index));
+                           if (ownGesture) {
+                               mPlugin.EndParameterGesture(param);
+                           }
+                       });
         return;
     }
     char text[kParamTextSize] = {};

@@ -7,6 +7,7 @@
 #include "editor/IEditorTypes.h"
 #include "editor/raster/Bitmap.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -75,6 +76,14 @@ public:
     // numbered in building order (each menu's entries, then recursively its items' sub-menus); use
     // IChoiceMenu::ItemLabel for the shown texts. Release the pointer capture first.
     virtual IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) = 0;
+    // The editor's way to show a menu: shows it like ShowChoiceMenu and calls done with the (sub-)menu
+    // that owns the chosen item (chosenIndex set), or with null, once it has closed; menu lives until then.
+    // The default calls ShowChoiceMenu and done at once; a layer that runs no loop of its own (X11)
+    // returns at once and calls done later from its events. Closing the window closes an open menu
+    // (done gets null).
+    using ChoiceMenuDone = std::function<void(const IChoiceMenu* chosen)>;
+    virtual void OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                                ChoiceMenuDone done);
     // Opens a one-line text field over rect with the initial text selected, in the style's face, size,
     // alignment and entry colours, accepting at most control.GetTextEntryLength() characters (with a
     // parameter, IsTextEntryCharAllowed filters typed characters). Return applies (ApplyTextEntry, then

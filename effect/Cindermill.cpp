@@ -86,7 +86,8 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetBypass(value != 0.0); });
         break;
     case kPresetSat:
-        if (dsp::ModeFromValue(value) != mEngine.Mode()) {
+        // Before anything was heard there is nothing to crossfade from.
+        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed()) {
             mModeCrossfade.Begin(mEngine, mEngine.SampleRate());
         }
         mEngine.SetMode(value);

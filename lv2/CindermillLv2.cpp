@@ -18,6 +18,7 @@ ILv2Identity MakeIdentity() {
     }
     ILv2Identity result;
     result.pluginUri = std::string("https://") + identity::kVendorDomain + "/lv2/" + product;
+    result.monoPluginUri = result.pluginUri + "-mono";
     result.uiUri = result.pluginUri + "#ui";
     result.stateKey = result.pluginUri + "#state";
     result.groupUri = result.pluginUri + "#";
@@ -48,6 +49,16 @@ ILv2Identity MakeIdentity() {
 const ILv2Identity& Lv2Identity() {
     static const ILv2Identity identity = MakeIdentity();
     return identity;
+}
+
+int Lv2ChannelsOf(const char* pluginUri) {
+    if (pluginUri == nullptr) {
+        return 0;
+    }
+    if (Lv2Identity().pluginUri == pluginUri) {
+        return 2;
+    }
+    return Lv2Identity().monoPluginUri == pluginUri ? 1 : 0;
 }
 
 std::unique_ptr<IEffectLV2> CreateLv2Effect() {

@@ -56,13 +56,15 @@ IEffectLV2::IEffectLV2(const IEffectConfig& config) : IEffectBase(WithApiKind(co
 // Plug-in role ----------------------------------------------------------------------------------------------
 
 bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* features,
-                                   const std::string& stateKey) {
+                                   const std::string& stateKey, int channels) {
     if (!std::isfinite(sampleRate) || sampleRate <= 0.0) {
         return false;
     }
     try {
         std::lock_guard lock(GetMutex());
-        mPorts = ILv2PortPlan(*this);
+        mPorts = ILv2PortPlan(*this, channels);
+        ConnectInputs(mPorts.AudioInputs(), NumInputChannels() - mPorts.AudioInputs(), false);
+        ConnectOutputs(mPorts.AudioOutputs(), NumOutputChannels() - mPorts.AudioOutputs(), false);
         mPortData.assign(mPorts.PortCount(), nullptr);
         mLastPortValue.assign(mPorts.PortCount(), std::numeric_limits<float>::quiet_NaN());
         mInputPieces.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
@@ -134,27 +136,28 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
     }
     ApplyControlPorts();
     const auto pieceLength = static_cast<uint32_t>(GetBlockSize());
-    for (uint32_t offset = 0; offset < frames; offset += pieceLength) {
+    for (uint32_t offset = 0; offset < frames;) {
         const uint32_t piece = std::min(pieceLength, frames - offset);
-        for (int c = 0; c < NumInputChannels(); ++c) {
+        for (int c = 0; c < mPorts.AudioInputs(); ++c) {
             const float* buffer = PortBuffer(mPorts.AudioInputPort(c));
             mInputPieces[static_cast<std::size_t>(c)] = buffer != nullptr ? buffer + offset : nullptr;
         }
-        for (int c = 0; c < NumOutputChannels(); ++c) {
+        for (int c = 0; c < mPorts.AudioOutputs(); ++c) {
             float* buffer = PortBuffer(mPorts.AudioOutputPort(c));
             mOutputPieces[static_cast<std::size_t>(c)] = buffer != nullptr ? buffer + offset : nullptr;
         }
         // The inputs are copied out before any output is written, so buffers the host shares between
         // ports (in place, or one buffer for both channels) are read whole.
-        AttachFloatInputs(0, NumInputChannels(), mInputPieces.data(), static_cast<int>(piece));
-        AttachFloatOutputs(0, NumOutputChannels(), mOutputPieces.data());
+        AttachFloatInputs(0, mPorts.AudioInputs(), mInputPieces.data(), static_cast<int>(piece));
+        AttachFloatOutputs(0, mPorts.AudioOutputs(), mOutputPieces.data());
         RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
+        offset += piece; // never past frames, so never wrapping
     }
 }
 
 void IEffectLV2::ApplyControlPorts() {
-    // Only a value that changed since the last run goes through the route: the ports hold the host's
-    // values, while a restored state or a preset may have changed the parameters since.
+    // Only a value that changed since the last run goes through the route (each change runs the effect's
+    // parameter hook); after a restore every value counts as changed.
     auto changed = [this](uint32_t port, float& value) {
         const float* buffer = PortBuffer(port);
         if (buffer == nullptr) {
@@ -183,7 +186,7 @@ void IEffectLV2::ApplyControlPorts() {
 }
 
 void IEffectLV2::WriteOutputSilence(uint32_t frames) {
-    for (int c = 0; c < NumOutputChannels(); ++c) {
+    for (int c = 0; c < mPorts.AudioOutputs(); ++c) {
         if (float* buffer = PortBuffer(mPorts.AudioOutputPort(c))) {
             std::fill_n(buffer, frames, 0.0f);
         }
@@ -227,20 +230,22 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
         if (!SaveHostState(current) || size != static_cast<std::size_t>(current.Size())) {
             return LV2_STATE_ERR_UNKNOWN;
         }
-        return LoadHostState(std::span(static_cast<const uint8_t*>(data), size)) ? LV2_STATE_SUCCESS
-                                                                                 : LV2_STATE_ERR_UNKNOWN;
+        if (!LoadHostState(std::span(static_cast<const uint8_t*>(data), size))) {
+            return LV2_STATE_ERR_UNKNOWN;
+        }
+        std::fill(mLastPortValue.begin(), mLastPortValue.end(), std::numeric_limits<float>::quiet_NaN());
+        return LV2_STATE_SUCCESS;
     } catch (...) {
         return LV2_STATE_ERR_UNKNOWN;
     }
 }
 
-// UI role
-// ----------------------------------------------------------------------------------------------------
+// UI role ---------------------------------------------------------------------------------------------------
 
 bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
-                              const LV2_Feature* const* features) {
+                              const LV2_Feature* const* features, int channels) {
     try {
-        mPorts = ILv2PortPlan(*this);
+        mPorts = ILv2PortPlan(*this, channels);
         mGestures.assign(static_cast<std::size_t>(GetParameterCount()), 0);
     } catch (...) {
         return false;
@@ -275,8 +280,7 @@ void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const 
                     IChangeOrigin::kHostEdit);
 }
 
-// Core operations for this host
-// ------------------------------------------------------------------------------
+// Core operations for this host -----------------------------------------------------------------------------
 
 void IEffectLV2::BeginParameterGesture(int paramIndex) {
     const uint32_t port = mPorts.PortOfParameter(paramIndex);

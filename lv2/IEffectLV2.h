@@ -40,8 +40,10 @@ public:
     // Reads the features (URID map and options, both optional), plans the ports, recalls preset 0 and
     // sets up processing for the sample rate and the announced maximum block length. False when the
     // plug-in cannot run (no memory, a sample rate that is not positive and finite).
-    bool InstantiatePlugin(double sampleRate, const LV2_Feature* const* features,
-                           const std::string& stateKey);
+    // channels is the plug-in's audio channel count: 2, or 1 for the mono plug-in, whose second channel
+    // reads silence and is not written, as in the other formats' 1-1 layout.
+    bool InstantiatePlugin(double sampleRate, const LV2_Feature* const* features, const std::string& stateKey,
+                           int channels = 2);
     // Stores the host's buffer of a port (null disconnects it); unknown ports are ignored.
     void ConnectPort(uint32_t port, void* data) noexcept;
     void Activate() noexcept;
@@ -53,14 +55,16 @@ public:
     // The state extension: exactly the core's host state (SaveHostState), one atom:Chunk under the key.
     LV2_State_Status SaveLv2State(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
     // Restores a chunk under the key whole or not at all; without one, the settings stay as they are
-    // (hosts restore an empty state to load presets made of ports only).
+    // (hosts restore an empty state to load presets made of ports only). The host keeps the ports' values
+    // as part of the same state and restores them too, so they stay the truth: the next run applies every
+    // connected control input again, and a chunk that disagrees with the ports gives way to them (what the
+    // host shows is what is heard).
     LV2_State_Status RestoreLv2State(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
 
-    // UI role
-    // ------------------------------------------------------------------------------------------------ Plans
-    // the ports and keeps the host's write function and its touch and resize features (optional).
+    // UI role ----------------------------------------------------------------------------------------------
+    // Plans the ports and keeps the host's write function and its touch and resize features (optional).
     bool AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
-                      const LV2_Feature* const* features);
+                      const LV2_Feature* const* features, int channels = 2);
     // A control port's value from the host (float protocol only): the parameter follows through the
     // core's route and the editor's controls with it. Values for a parameter the user is dragging are
     // the host's echo of our own writes and are not applied.

@@ -17,7 +17,8 @@ struct ILv2Preset {
 
 // What the LV2 data and entry points say about the plug-in, from the product's identity.
 struct ILv2Identity {
-    std::string pluginUri;
+    std::string pluginUri;     // the stereo plug-in
+    std::string monoPluginUri; // the mono one (one input, one output), as the other formats' 1-1 layout
     std::string uiUri;
     std::string stateKey;  // the URI under which the state extension stores the host state
     std::string groupUri;  // prefix of the port groups' URIs ("…#in", "…#out")
@@ -38,6 +39,8 @@ struct ILv2Identity {
 // Provided once by the module that builds the effect into the LV2 bundle (the plug-in library, the UI
 // library and the Turtle writer each link it).
 const ILv2Identity& Lv2Identity();
+// The audio channels of the plug-in with this URI (2 or 1), or 0 for another URI.
+int Lv2ChannelsOf(const char* pluginUri);
 // A new effect object, or null without memory. Called under the module's creation lock.
 std::unique_ptr<IEffectLV2> CreateLv2Effect();
 

@@ -2,6 +2,7 @@
 
 #include "core/IEffectBase.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace cindermill {
@@ -17,8 +18,10 @@ std::string AudioSymbol(const char* direction, int channel, int channels) {
 
 } // namespace
 
-ILv2PortPlan::ILv2PortPlan(const IEffectBase& plugin)
-    : mAudioInputs(plugin.NumInputChannels()), mAudioOutputs(plugin.NumOutputChannels()) {
+ILv2PortPlan::ILv2PortPlan(const IEffectBase& plugin, int channels)
+    : mAudioInputs(channels > 0 ? std::min(channels, plugin.NumInputChannels()) : plugin.NumInputChannels()),
+      mAudioOutputs(channels > 0 ? std::min(channels, plugin.NumOutputChannels())
+                                 : plugin.NumOutputChannels()) {
     for (int i = 0; i < plugin.GetParameterCount(); ++i) {
         const IParameter* param = plugin.GetParam(i);
         // Blank entries of the list have no port, as they have no host parameter in any format.

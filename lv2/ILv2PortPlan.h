@@ -17,7 +17,8 @@ public:
     static constexpr uint32_t kNoPort = UINT32_MAX;
 
     ILv2PortPlan() = default;
-    explicit ILv2PortPlan(const IEffectBase& plugin);
+    // The ports of a plug-in with channels audio inputs and as many outputs, or (0) with all the core's.
+    explicit ILv2PortPlan(const IEffectBase& plugin, int channels = 0);
 
     [[nodiscard]] int AudioInputs() const { return mAudioInputs; }
     [[nodiscard]] int AudioOutputs() const { return mAudioOutputs; }

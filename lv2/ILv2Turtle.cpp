@@ -88,7 +88,9 @@ void WriteAudioPort(std::ostream& out, const ILv2PortPlan& ports, const ILv2Iden
             << "        lv2:designation " << (channel == 0 ? "pg:left" : "pg:right") << " ;\n";
     } else {
         out << "        lv2:name "
-            << Quoted(std::string(input ? "In " : "Out ") + std::to_string(channel + 1)) << " ;\n";
+            << Quoted(channels == 1 ? std::string(input ? "In" : "Out")
+                                    : std::string(input ? "In " : "Out ") + std::to_string(channel + 1))
+            << " ;\n";
     }
     out << "    ]";
 }
@@ -145,24 +147,13 @@ void WriteParameterPort(std::ostream& out, const IParameter& param, const ILv2Id
     out << "    ]";
 }
 
-std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files) {
-    const ILv2PortPlan& ports = plugin.Ports();
-    std::ostringstream out;
-    out << kPrefixes;
-    out << Uri(identity.stateKey) << "\n    a rdf:Property , owl:DatatypeProperty ;\n"
-        << "    rdfs:label " << Quoted(identity.name + " state") << " ;\n"
-        << "    rdfs:comment \"The plug-in's settings and its host bypass, 48 bytes.\" ;\n"
-        << "    rdfs:range atom:Chunk .\n\n";
+// The plug-in's description: its features, its ports by the plan, its UI.
+void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan& ports,
+                 const ILv2Identity& identity, const ILv2BundleFiles& files, const std::string& uri,
+                 const std::string& name) {
     const bool stereo = ports.AudioInputs() == 2 && ports.AudioOutputs() == 2;
-    if (stereo) {
-        out << Uri(identity.groupUri + "in") << "\n    a pg:StereoGroup , pg:InputGroup ;\n"
-            << "    lv2:symbol \"in\" ;\n    rdfs:label \"Main Input\" .\n\n"
-            << Uri(identity.groupUri + "out") << "\n    a pg:StereoGroup , pg:OutputGroup ;\n"
-            << "    lv2:symbol \"out\" ;\n    rdfs:label \"Output\" .\n\n";
-    }
-    out << Uri(identity.pluginUri) << "\n    a lv2:Plugin , lv2:" << identity.pluginClass
-        << " , doap:Project ;\n"
-        << "    doap:name " << Quoted(identity.name) << " ;\n"
+    out << Uri(uri) << "\n    a lv2:Plugin , lv2:" << identity.pluginClass << " , doap:Project ;\n"
+        << "    doap:name " << Quoted(name) << " ;\n"
         << "    doap:maintainer [\n        foaf:name " << Quoted(identity.vendor) << " ;\n"
         << "        foaf:homepage " << Uri(identity.homepage) << " ;\n"
         << "        foaf:mbox " << Uri("mailto:" + identity.email) << " ;\n    ] ;\n"
@@ -210,7 +201,23 @@ std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, con
         << " ;\n        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
         << "        lv2:designation lv2:latency ;\n        lv2:portProperty lv2:integer , pprop:notOnGUI ;\n"
         << "        units:unit units:frame ;\n        lv2:minimum 0 ;\n        lv2:maximum "
-        << plugin.GetLatency() << " ;\n    ] .\n";
+        << plugin.GetLatency() << " ;\n    ] .\n\n";
+}
+
+std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files) {
+    std::ostringstream out;
+    out << kPrefixes;
+    out << Uri(identity.stateKey) << "\n    a rdf:Property , owl:DatatypeProperty ;\n"
+        << "    rdfs:label " << Quoted(identity.name + " state") << " ;\n"
+        << "    rdfs:comment \"The plug-in's settings and its host bypass, 48 bytes.\" ;\n"
+        << "    rdfs:range atom:Chunk .\n\n";
+    out << Uri(identity.groupUri + "in") << "\n    a pg:StereoGroup , pg:InputGroup ;\n"
+        << "    lv2:symbol \"in\" ;\n    rdfs:label \"Main Input\" .\n\n"
+        << Uri(identity.groupUri + "out") << "\n    a pg:StereoGroup , pg:OutputGroup ;\n"
+        << "    lv2:symbol \"out\" ;\n    rdfs:label \"Output\" .\n\n";
+    WritePlugin(out, plugin, plugin.Ports(), identity, files, identity.pluginUri, identity.name);
+    WritePlugin(out, plugin, ILv2PortPlan(plugin, 1), identity, files, identity.monoPluginUri,
+                identity.name + " Mono");
     if (!files.uiBinary.empty()) {
         out << "\n"
             << Uri(identity.uiUri) << "\n    a ui:X11UI ;\n"
@@ -227,7 +234,8 @@ std::string PresetsFile(const IEffectLV2& plugin, const ILv2Identity& identity) 
     out << kPrefixes;
     for (const ILv2Preset& preset : identity.presets) {
         out << Uri(Lv2PresetUri(identity, preset)) << "\n    a pset:Preset ;\n"
-            << "    lv2:appliesTo " << Uri(identity.pluginUri) << " ;\n"
+            << "    lv2:appliesTo " << Uri(identity.pluginUri) << " , " << Uri(identity.monoPluginUri)
+            << " ;\n"
             << "    rdfs:label " << Quoted(preset.label) << " ;\n    lv2:port";
         bool first = true;
         for (const auto& [paramIndex, value] : preset.values) {
@@ -248,15 +256,18 @@ std::string PresetsFile(const IEffectLV2& plugin, const ILv2Identity& identity) 
 std::string ManifestFile(const ILv2Identity& identity, const ILv2BundleFiles& files) {
     std::ostringstream out;
     out << kPrefixes;
-    out << Uri(identity.pluginUri) << "\n    a lv2:Plugin ;\n    lv2:binary " << Uri(files.pluginBinary)
-        << " ;\n    rdfs:seeAlso " << Uri(files.data) << " .\n\n";
+    for (const std::string& uri : {identity.pluginUri, identity.monoPluginUri}) {
+        out << Uri(uri) << "\n    a lv2:Plugin ;\n    lv2:binary " << Uri(files.pluginBinary)
+            << " ;\n    rdfs:seeAlso " << Uri(files.data) << " .\n\n";
+    }
     if (!files.uiBinary.empty()) {
         out << Uri(identity.uiUri) << "\n    a ui:X11UI ;\n    lv2:binary " << Uri(files.uiBinary)
             << " ;\n    rdfs:seeAlso " << Uri(files.data) << " .\n\n";
     }
     for (const ILv2Preset& preset : identity.presets) {
         out << Uri(Lv2PresetUri(identity, preset)) << "\n    a pset:Preset ;\n"
-            << "    lv2:appliesTo " << Uri(identity.pluginUri) << " ;\n"
+            << "    lv2:appliesTo " << Uri(identity.pluginUri) << " , " << Uri(identity.monoPluginUri)
+            << " ;\n"
             << "    rdfs:seeAlso " << Uri(files.presets) << " .\n\n";
     }
     return out.str();

@@ -16,15 +16,19 @@ IEffectLV2* Self(LV2_Handle handle) {
 // Objects are built one at a time: the editor's shared image and font caches are filled on the way.
 std::mutex gCreationMutex;
 
-LV2_Handle Instantiate(const LV2_Descriptor* /*descriptor*/, double sampleRate, const char* /*bundlePath*/,
+LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char* /*bundlePath*/,
                        const LV2_Feature* const* features) {
+    const int channels = descriptor != nullptr ? Lv2ChannelsOf(descriptor->URI) : 0;
+    if (channels == 0) {
+        return nullptr;
+    }
     try {
         std::unique_ptr<IEffectLV2> effect;
         {
             std::lock_guard lock(gCreationMutex);
             effect = CreateLv2Effect();
         }
-        if (!effect || !effect->InstantiatePlugin(sampleRate, features, Lv2Identity().stateKey)) {
+        if (!effect || !effect->InstantiatePlugin(sampleRate, features, Lv2Identity().stateKey, channels)) {
             return nullptr;
         }
         return effect.release();
@@ -73,15 +77,15 @@ const void* ExtensionData(const char* uri) {
 
 } // namespace cindermill
 
-extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+// LV2_SYMBOL_EXPORT gives the entry C linkage and default visibility.
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
     using namespace cindermill;
-    static const LV2_Descriptor descriptor = {Lv2Identity().pluginUri.c_str(),
-                                              Instantiate,
-                                              ConnectPort,
-                                              Activate,
-                                              Run,
-                                              Deactivate,
-                                              Cleanup,
-                                              ExtensionData};
-    return index == 0 ? &descriptor : nullptr;
+    // The stereo plug-in, then the mono one.
+    static const LV2_Descriptor descriptors[] = {
+        {Lv2Identity().pluginUri.c_str(), Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup,
+         ExtensionData},
+        {Lv2Identity().monoPluginUri.c_str(), Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup,
+         ExtensionData},
+    };
+    return index < 2 ? &descriptors[index] : nullptr;
 }

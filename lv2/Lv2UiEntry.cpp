@@ -34,8 +34,8 @@ struct ILv2UiInstance {
 LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* pluginUri,
                          const char* /*bundlePath*/, LV2UI_Write_Function write, LV2UI_Controller controller,
                          LV2UI_Widget* widget, const LV2_Feature* const* features) {
-    if (pluginUri == nullptr || Lv2Identity().pluginUri != pluginUri || widget == nullptr ||
-        features == nullptr) {
+    const int channels = Lv2ChannelsOf(pluginUri);
+    if (channels == 0 || widget == nullptr || features == nullptr) {
         return nullptr;
     }
     void* parent = lv2_features_data(features, LV2_UI__parent);
@@ -48,7 +48,7 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
             std::lock_guard lock(gCreationMutex);
             instance->plugin = CreateLv2Effect();
         }
-        if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features)) {
+        if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features, channels)) {
             return nullptr;
         }
         instance->window = IEditorAttachment::Open(instance->plugin->GetEditor(), parent, &instance->loop);
@@ -95,7 +95,8 @@ const void* ExtensionData(const char* uri) {
 
 } // namespace cindermill
 
-extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+// LV2_SYMBOL_EXPORT gives the entry C linkage and default visibility.
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
     using namespace cindermill;
     static const LV2UI_Descriptor descriptor = {Lv2Identity().uiUri.c_str(), Instantiate, Cleanup, PortEvent,
                                                 ExtensionData};

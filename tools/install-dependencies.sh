@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build and demonstrate Cindermill; with --tests also what only
-# the test command needs: Ardour for the host tests, a virtual X server, the Windows cross build and
-# Wine, clang with its fuzzing runtime for the fuzz build, a locale whose decimal separator is a comma,
-# and Python's matplotlib and NumPy for the plots of the modes; it also makes Debian's source packages
-# available (the Windows build cross-compiles libpng and FreeType from them).
+# the test command needs: Ardour for the host tests, lilv's tools for the LV2 tests, a virtual X server,
+# the Windows cross build and Wine, clang with its fuzzing runtime for the fuzz build, a locale whose
+# decimal separator is a comma, and Python's matplotlib and NumPy for the plots of the modes; it also makes
+# Debian's source packages available (the Windows build cross-compiles libpng and FreeType from them).
 # Quick when everything is already present: the package index is only updated when something is missing.
 set -euo pipefail
 

@@ -3,7 +3,8 @@
 #   dist/Cindermill-<version>-linux-x86_64.tar.gz   the bundles for Linux hosts: Cindermill.vst3 (~/.vst3)
 #                                                   and Cindermill.lv2 (~/.lv2)
 #   dist/Cindermill-<version>-windows-x64.zip       the bundle for Windows hosts (C:\Program Files\Common Files\VST3)
-# each with its bundles and a short INSTALL.txt. Usage: package-release.sh [OUTPUT_FOLDER]
+# each with its bundles, the twenty factory presets (Presets/, VST 3 preset files, the same for both
+# systems) and a short INSTALL.txt. Usage: package-release.sh [OUTPUT_FOLDER]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -36,10 +37,13 @@ TEXT
 }
 
 # Linux: both formats. The LV2 bundle's data was written by the build.
-build "$root/build/release-linux" "cindermill_vst3_module cindermill_lv2_bundle"
+build "$root/build/release-linux" "cindermill_vst3_module cindermill_lv2_bundle cindermill_factory_presets"
 linux="$stage/Cindermill-$version-linux-x86_64"
 mkdir -p "$linux"
 cp -r "$root/build/release-linux/Cindermill.vst3" "$root/build/release-linux/Cindermill.lv2" "$linux/"
+presets=$root/build/release-linux/presets
+mkdir "$linux/Presets"
+cp "$presets"/*.vstpreset "$linux/Presets/"
 strip --strip-unneeded "$linux/Cindermill.vst3/Contents/x86_64-linux/Cindermill.so" \
     "$linux/Cindermill.lv2/cindermill.so" "$linux/Cindermill.lv2/cindermill_ui.so"
 write_install_text "$linux/INSTALL.txt" "Linux (x86_64)" "~/.vst3   (for all users: /usr/lib/vst3)"
@@ -50,6 +54,10 @@ folder Cindermill.lv2 into
     ~/.lv2   (for all users: /usr/lib/lv2)
 Hosts that load both formats show it twice; use one of them. LV2 is the native format of Ardour, Carla
 and jalv; hosts that only load VST 3 need Cindermill.vst3.
+
+The factory presets as VST 3 preset files: copy the files of the folder Presets into
+    ~/.vst3/presets/Marrowline/Cindermill
+where hosts list the user's presets of Cindermill.
 TEXT
 tar -C "$stage" -czf "$out/Cindermill-$version-linux-x86_64.tar.gz" "$(basename "$linux")"
 
@@ -58,8 +66,16 @@ build "$root/build/release-windows" cindermill_vst3_module -DCMAKE_TOOLCHAIN_FIL
 windows="$stage/Cindermill-$version-windows-x64"
 mkdir -p "$windows"
 cp -r "$root/build/release-windows/Cindermill.vst3" "$windows/"
+mkdir "$windows/Presets"
+cp "$presets"/*.vstpreset "$windows/Presets/"
 x86_64-w64-mingw32-strip --strip-unneeded "$windows/Cindermill.vst3/Contents/x86_64-win/Cindermill.vst3"
 write_install_text "$windows/INSTALL.txt" "Windows (64-bit)" 'C:\Program Files\Common Files\VST3'
+cat >>"$windows/INSTALL.txt" <<'TEXT'
+
+The factory presets as VST 3 preset files: copy the files of the folder Presets into
+    Documents\VST3 Presets\Marrowline\Cindermill   (in your user folder; create the folders)
+where hosts list the user's presets of Cindermill.
+TEXT
 sed -i 's/$/\r/' "$windows/INSTALL.txt"
 rm -f "$out/Cindermill-$version-windows-x64.zip"
 (cd "$stage" && cmake -E tar cf "$out/Cindermill-$version-windows-x64.zip" --format=zip "$(basename "$windows")")

@@ -17,4 +17,14 @@ void Bitmap::Fill(uint32_t argb) {
     std::fill(mPixels.begin(), mPixels.end(), argb);
 }
 
+void Bitmap::FillRect(int left, int top, int right, int bottom, uint32_t argb) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, mWidth);
+    bottom = std::min(bottom, mHeight);
+    for (int y = top; y < bottom; ++y) {
+        std::fill(Row(y) + left, Row(y) + std::max(left, right), argb);
+    }
+}
+
 } // namespace cindermill::raster

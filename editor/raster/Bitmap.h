@@ -35,6 +35,8 @@ public:
     // Pixels per row.
     [[nodiscard]] std::size_t Stride() const { return static_cast<std::size_t>(mWidth); }
     void Fill(uint32_t argb);
+    // Fills the pixels from (left, top) to (right, bottom) exclusive, clipped to the bitmap.
+    void FillRect(int left, int top, int right, int bottom, uint32_t argb);
 
 private:
     int mWidth = 0;

@@ -5,7 +5,6 @@
 #include "editor/IControl.h"
 #include "editor/IFontCache.h"
 #include "editor/IResourceImages.h"
-#include "editor/ITextEntryField.h"
 #include "editor/raster/Text.h"
 #include "editor/x11/DesktopServices.h"
 #include "editor/x11/X11ChoiceMenu.h"
@@ -20,48 +19,26 @@ namespace cindermill {
 
 namespace {
 
-// The selection of the text field.
-constexpr std::uint32_t kSelection = 0xFF3A72D6;
-constexpr std::uint32_t kSelectedText = 0xFFFFFFFF;
 // Windows message-box answers and types.
 constexpr int kIdYes = 6;
 constexpr int kTypeYesNo = 4;
 // The choice menu's text.
 constexpr int kMenuTextSize = 14;
 
-void FillRect(raster::Bitmap& bitmap, int left, int top, int right, int bottom, std::uint32_t colour) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, bitmap.Width());
-    bottom = std::min(bottom, bitmap.Height());
-    for (int y = top; y < bottom; ++y) {
-        std::fill(bitmap.Row(y) + left, bitmap.Row(y) + std::max(left, right), colour);
-    }
-}
-
 } // namespace
 
-struct IGraphicsX11::TextEntry {
-    TextEntry(IControl& c, const ITextStyle& s, const IRectangle& r, std::string_view text,
-              const IParameter* p)
-        : control(&c), parameter(p), style(s), rect(r), field(text, c.GetTextEntryLength(), [p](char ch) {
-              return IGraphics::IsTextEntryCharAllowed(p, ch);
-          }) {}
-
-    IControl* control;
-    const IParameter* parameter;
-    ITextStyle style;
-    IRectangle rect;
-    ITextEntryField field;
-    EntryStep step = EntryStep::kNone;
+struct IGraphicsX11::OpenMenu {
+    std::unique_ptr<IChoiceMenu> menu;
+    ChoiceMenuDone done;
+    std::unique_ptr<x11::X11ChoiceMenu> popup;
 };
 
 IGraphicsX11::IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate)
-    : IGraphics(plugin, width, height, frameRate) {}
+    : IGraphicsWindowed(plugin, width, height, frameRate) {}
 
 IGraphicsX11::~IGraphicsX11() {
     // The plug-in is going too (it owns this context): no gesture is reported to it any more.
-    mPressDelivered = false;
+    ForgetPress();
     CloseEditorWindow();
 }
 
@@ -91,40 +68,17 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsX11::CloseEditorWindow() {
-    if (mMenu != nullptr) {
-        mMenu->Dismiss();
+    if (mMenu) {
+        mMenu->popup->Close(); // dismissed: its caller hears null
+        FinishChoiceMenu();
     }
-    if (mEntry) {
-        CloseTextEntry();
-    }
-    // A gesture cut short by the window going ends as if the button had come up.
-    if (mPressDelivered) {
-        mPressDelivered = false;
-        AbandonPress();
-    }
+    EndWindowInput();
     mWindow.reset();
-    mPendingArea = {};
+    ClearPendingArea();
 }
 
 void* IGraphicsX11::GetEditorWindow() {
     return mWindow ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow->WindowId())) : nullptr;
-}
-
-bool IGraphicsX11::PaintToWindow(const IRectangle& area) {
-    if (!mWindow) {
-        return false;
-    }
-    if (mEntry && area.Intersects(TextEntryRect())) {
-        DrawTextEntry(); // the field lies over the controls
-    }
-    const raster::Bitmap& bitmap = GetDrawBitmap();
-    if (bitmap.Empty()) {
-        return false;
-    }
-    // The window may still be larger than the bitmap while a scale change waits for the host's resize.
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top,
-                   std::min<int>(area.right, bitmap.Width()), std::min<int>(area.bottom, bitmap.Height()));
-    return true;
 }
 
 void IGraphicsX11::FitWindowToScale() {
@@ -133,14 +87,12 @@ void IGraphicsX11::FitWindowToScale() {
     }
     if (mWindow->Width() != WindowWidth() || mWindow->Height() != WindowHeight()) {
         // The field sits over a control whose place has moved.
-        if (mEntry) {
-            CloseTextEntry();
-        }
+        CloseTextEntry();
         mWindow->Resize(WindowWidth(), WindowHeight());
     }
     // The whole window at once from a fresh draw pass: the window has no background of its own, so no
     // other pixels ever show.
-    mPendingArea = {};
+    ClearPendingArea();
     MarkAllControlsDirty();
     DrawArea({0, 0, WindowWidth(), WindowHeight()});
 }
@@ -153,13 +105,11 @@ void IGraphicsX11::SetEditorSize(int width, int height) {
     if (width == Width() && height == Height()) {
         return;
     }
-    if (mEntry) {
-        CloseTextEntry();
-    }
+    CloseTextEntry();
     IGraphics::SetEditorSize(width, height);
     if (mWindow) {
         mWindow->Resize(width, height);
-        mPendingArea = {0, 0, width, height};
+        AddPendingArea({0, 0, width, height});
     }
 }
 
@@ -179,296 +129,52 @@ void IGraphicsX11::ShowPointer() {
     }
 }
 
-void IGraphicsX11::Redraw(const IRectangle& extra) {
-    IRectangle area = extra.Union(mPendingArea);
-    mPendingArea = {};
-    CollectDirtyArea(area);
-    if (!area.Empty()) {
-        DrawArea(area);
-    }
-}
-
 // Window events
 // ----------------------------------------------------------------------------------------------
 
-void IGraphicsX11::OnWindowTick() {
+bool IGraphicsX11::OnLayerTick() {
     x11::ReapChildren();
-    if (mEntry && mEntry->step != EntryStep::kNone) {
-        RunTextEntryStep();
-        return;
-    }
-    IRectangle area = OnTimerTick().Union(mPendingArea);
-    mPendingArea = {};
-    if (!area.Empty()) {
-        DrawArea(area);
-    }
-}
-
-void IGraphicsX11::OnWindowExpose(int left, int top, int right, int bottom) {
-    Redraw({left, top, right, bottom});
-}
-
-void IGraphicsX11::OnWindowMouseDown(int x, int y, const IMouseKeys& keys) {
-    if (mEntry) {
-        PressWithTextEntry(x, y);
-        return;
-    }
-    // The keyboard focus stays where the host has it: a press takes it only for a text field it opens.
-    mPressDelivered = true;
-    OnMouseDown(x, y, keys);
-    if (GetMouseCapture() >= 0) {
-        return;
-    }
-    // Nothing holds the pointer: the press went to the host's menu, hit nothing, or opened a choice menu
-    // that took the release. Its release is not the editor's, and a gesture begun for a choice menu ends.
-    mPressDelivered = false;
-    AbandonPress();
-}
-
-void IGraphicsX11::OnWindowMouseUp(int x, int y, const IMouseKeys& keys) {
-    // A release whose press went to the text field (or never reached the editor) is not the editor's.
-    if (!mPressDelivered) {
-        return;
-    }
-    mPressDelivered = keys.left || keys.right;
-    OnMouseUp(x, y, keys);
-}
-
-void IGraphicsX11::OnWindowMouseMove(int x, int y, const IMouseKeys& keys) {
-    if (keys.left || keys.right) {
-        if (!mEntry && mPressDelivered && GetMouseCapture() >= 0) {
-            OnMouseDrag(x, y, keys);
+    if (mMenu) {
+        mMenu->popup->OnTick();
+        // The editor's window going (the host destroyed its parent) dismisses the menu.
+        if (mMenu->popup->IsDone() || !mWindow->Exists()) {
+            FinishChoiceMenu();
+            return true;
         }
-        return;
     }
-    OnMouseHover(x, y, keys);
+    return false;
 }
 
-void IGraphicsX11::OnWindowDoubleClick(int x, int y, const IMouseKeys& keys) {
-    if (mEntry) {
-        PressWithTextEntry(x, y);
-        return;
-    }
-    mPressDelivered = true;
-    // A control that takes the double-click as a press holds the pointer through the button's grab.
-    OnMouseDoubleClick(x, y, keys);
-}
-
-void IGraphicsX11::OnWindowWheel(int x, int y, const IMouseKeys& keys, int steps) {
-    if (mEntry) {
-        mEntry->step = EntryStep::kCancel;
-        return;
-    }
-    OnMouseWheel(x, y, keys, steps);
-}
-
-bool IGraphicsX11::OnWindowKeyDown(int x, int y, const IKeyInput& key) {
-    if (mEntry) {
-        return TextEntryKey(key);
-    }
-    const int code = EditorKeyCode(key);
-    return code >= 0 && OnKeyDown(x, y, code);
-}
-
-void IGraphicsX11::OnWindowConnectionLost() {
-    CloseEditorWindow();
-}
-
-void IGraphicsX11::OnWindowFocusLost() {
-    if (mEntry) {
-        mEntry->step = EntryStep::kCancel;
-    }
-}
-
-// Text entry -----------------------------------------------------------------------------------------------
-
-void IGraphicsX11::OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
-                                 std::string_view initialText, const IParameter* parameter) {
-    if (mEntry || !mWindow) {
-        return;
-    }
-    mEntry = std::make_unique<TextEntry>(control, style, rect, initialText, parameter);
-    mWindow->TakeFocus();
-    PaintTextEntry();
-}
-
-void IGraphicsX11::CancelTextEntry() {
-    if (mEntry) {
-        mEntry->step = EntryStep::kCancel;
-    }
-}
-
-IRectangle IGraphicsX11::TextEntryRect() const {
-    const IRectangle& rect = mEntry->rect;
-    return {rect.left, rect.top, rect.right + 1, rect.bottom + 1};
-}
-
-int IGraphicsX11::TextEntryOrigin(int textWidth) const {
-    const TextEntry& entry = *mEntry;
-    switch (entry.style.align) {
-    case kAlignCenter:
-        return entry.rect.left + (entry.rect.Width() - textWidth) / 2;
-    case kAlignFar:
-        return entry.rect.right - 2 - textWidth;
-    default:
-        return entry.rect.left + 2;
-    }
-}
-
-void IGraphicsX11::DrawTextEntry() {
-    raster::Bitmap& bitmap = GetDrawBitmap();
-    const IRectangle box = TextEntryRect();
-    TextEntry& entry = *mEntry;
-    const std::uint32_t background = entry.style.entryBackground.Packed() | 0xFF000000u;
-    const std::uint32_t foreground = entry.style.entryForeground.Packed() | 0xFF000000u;
-    FillRect(bitmap, box.left, box.top, box.right, box.bottom, background);
-    raster::Font* font = GetCachedFont(entry.style);
-    if (font == nullptr) {
-        return;
-    }
-    const ITextEntryField& field = entry.field;
-    const std::string& text = field.Text();
-    auto widthOf = [&](std::size_t count) {
-        return raster::MeasureTextWidth(*font, std::string_view(text).substr(0, count));
-    };
-    const int textWidth = widthOf(text.size());
-    const int origin = TextEntryOrigin(textWidth);
-    const int top = entry.rect.top;
-    const int bottom = std::min(box.bottom, top + std::max(entry.style.size, 1));
-    raster::TextLayout layout;
-    layout.top = top;
-    layout.bottom = bottom;
-    layout.align = raster::TextAlign::kNear;
-    layout.left = origin;
-    layout.right = origin + textWidth;
-    raster::DrawText(bitmap, *font, text, layout, foreground);
-    if (field.HasSelection()) {
-        const int from = origin + widthOf(field.SelectionStart());
-        const int to = origin + widthOf(field.SelectionEnd());
-        FillRect(bitmap, from, top, to, bottom, kSelection);
-        layout.left = from;
-        layout.right = to;
-        raster::DrawText(bitmap, *font,
-                         std::string_view(text).substr(field.SelectionStart(),
-                                                       field.SelectionEnd() - field.SelectionStart()),
-                         layout, kSelectedText);
-    } else {
-        const int caret = origin + widthOf(field.Caret());
-        FillRect(bitmap, caret, top, caret + 1, bottom, foreground);
-    }
-}
-
-void IGraphicsX11::PaintTextEntry() {
-    if (!mEntry || !mWindow) {
-        return;
-    }
-    DrawTextEntry();
-    const IRectangle box = TextEntryRect();
+void IGraphicsX11::PresentArea(const IRectangle& area) {
     const raster::Bitmap& bitmap = GetDrawBitmap();
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), box.left, box.top, box.right,
-                   box.bottom);
+    // The window may still be larger than the bitmap while a scale change waits for the host's resize.
+    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top,
+                   std::min<int>(area.right, bitmap.Width()), std::min<int>(area.bottom, bitmap.Height()));
 }
 
-void IGraphicsX11::PressWithTextEntry(int x, int y) {
-    mPressDelivered = false;
-    TextEntry& entry = *mEntry;
-    if (!TextEntryRect().Contains(x, y)) {
-        entry.step = EntryStep::kApply; // a press elsewhere in the editor takes the typed value
-        return;
-    }
-    raster::Font* font = GetCachedFont(entry.style);
-    if (font == nullptr) {
-        return;
-    }
-    // The caret goes to the character boundary nearest to the press.
-    const std::string& text = entry.field.Text();
-    const int origin = TextEntryOrigin(raster::MeasureTextWidth(*font, text));
-    std::size_t best = 0;
-    int bestDistance = 1 << 30;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        const int distance =
-            std::abs(origin + raster::MeasureTextWidth(*font, std::string_view(text).substr(0, i)) - x);
-        if (distance < bestDistance) {
-            bestDistance = distance;
-            best = i;
-        }
-    }
-    entry.field.PlaceCaret(best);
-    PaintTextEntry();
+void IGraphicsX11::TakeKeyboardFocus() {
+    mWindow->TakeFocus();
 }
 
-bool IGraphicsX11::TextEntryKey(const IKeyInput& key) {
-    TextEntry& entry = *mEntry;
-    ITextEntryField& field = entry.field;
-    switch (key.edit) {
-    case IEditKey::kReturn:
-        entry.step = EntryStep::kApply;
-        return true;
-    case IEditKey::kEscape:
-        entry.step = EntryStep::kCancel;
-        return true;
-    case IEditKey::kBackSpace:
-        field.Backspace();
-        break;
-    case IEditKey::kDelete:
-        field.Delete();
-        break;
-    case IEditKey::kLeft:
-        field.MoveLeft(key.shift);
-        break;
-    case IEditKey::kRight:
-        field.MoveRight(key.shift);
-        break;
-    case IEditKey::kHome:
-        field.MoveHome(key.shift);
-        break;
-    case IEditKey::kEnd:
-        field.MoveEnd(key.shift);
-        break;
-    case IEditKey::kUp:
-    case IEditKey::kDown:
-        return true;
-    case IEditKey::kNone:
-        if (key.control) {
-            if (EditorKeyCode(key) == kKeyLetterA) {
-                field.SelectAll();
-            }
-        } else {
-            field.Type(key.text);
-        }
-        break;
-    }
-    PaintTextEntry();
-    return true; // the field keeps every key while it has the focus
-}
-
-void IGraphicsX11::RunTextEntryStep() {
-    std::unique_ptr<TextEntry> entry = std::move(mEntry);
-    if (mWindow) {
-        mWindow->ReturnFocus();
-    }
-    const IRectangle box = {entry->rect.left, entry->rect.top, entry->rect.right + 1, entry->rect.bottom + 1};
-    if (entry->step == EntryStep::kApply) {
-        ApplyTextEntry(*entry->control, entry->parameter, entry->field.Text());
-    }
-    Redraw(box);
-}
-
-void IGraphicsX11::CloseTextEntry() {
-    mPendingArea = mPendingArea.Union(TextEntryRect());
-    mEntry.reset();
-    if (mWindow) {
-        mWindow->ReturnFocus();
-    }
+void IGraphicsX11::ReturnKeyboardFocus() {
+    mWindow->ReturnFocus();
 }
 
 // Menu
 // -------------------------------------------------------------------------------------------------------
 
-IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) {
+IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& /*menu*/, const IRectangle& /*rect*/) {
+    return nullptr;
+}
+
+void IGraphicsX11::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                                  ChoiceMenuDone done) {
     ReleasePointerCapture();
-    if (!mWindow || mMenu != nullptr) {
-        return nullptr;
+    if (!mWindow || mMenu || !menu) {
+        if (done) {
+            done(nullptr);
+        }
+        return;
     }
     const int textSize = std::max(static_cast<int>(kMenuTextSize * GetScale() + 0.5), 1);
     ITextStyle style("Ubuntu", textSize, IArgb{255, 255, 255, 255});
@@ -476,17 +182,36 @@ IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& r
     raster::Font* font = GetCachedFont(style);
     int originX = 0, originY = 0;
     mWindow->GetScreenOrigin(originX, originY);
-    IChoiceMenu* chosen = nullptr;
-    {
-        x11::X11ChoiceMenu popup(mWindow->GetDisplay(), font, textSize);
-        mMenu = &popup;
-        chosen = popup.Run(menu, originX + rect.left, originY + rect.bottom, originY + rect.top);
-        mMenu = nullptr;
+    mMenu = std::make_unique<OpenMenu>();
+    mMenu->menu = std::move(menu);
+    mMenu->done = std::move(done);
+    mMenu->popup = std::make_unique<x11::X11ChoiceMenu>(mWindow->GetDisplay(), font, textSize);
+    mWindow->SetEventSink(this);
+    if (!mMenu->popup->Start(*mMenu->menu, originX + rect.left, originY + rect.bottom, originY + rect.top)) {
+        FinishChoiceMenu();
     }
+}
+
+void IGraphicsX11::OnX11Event(const _XEvent& event) {
+    if (mMenu && mMenu->popup->HandleEvent(event) && mMenu->popup->IsDone()) {
+        FinishChoiceMenu();
+    }
+}
+
+void IGraphicsX11::FinishChoiceMenu() {
+    if (!mMenu) {
+        return;
+    }
+    std::unique_ptr<OpenMenu> open = std::move(mMenu);
+    open->popup->Close();
     if (mWindow) {
-        mPendingArea = {0, 0, WindowWidth(), WindowHeight()};
+        mWindow->SetEventSink(nullptr);
+        AddPendingArea({0, 0, WindowWidth(), WindowHeight()});
     }
-    return chosen;
+    // The caller may do anything now, even close the editor: nothing of ours is used after it.
+    if (open->done) {
+        open->done(open->popup->Chosen());
+    }
 }
 
 // Services

@@ -3,7 +3,7 @@
 // the host's run loop; its dialogs and services come from the X server and the desktop's programs.
 
 #include "editor/IEditorRunLoop.h"
-#include "editor/IGraphics.h"
+#include "editor/IGraphicsWindowed.h"
 #include "editor/x11/X11EditorWindow.h"
 
 #include <memory>
@@ -15,7 +15,7 @@ namespace x11 {
 class X11ChoiceMenu;
 } // namespace x11
 
-class IGraphicsX11 : public IGraphics, private IWindowClient {
+class IGraphicsX11 : public IGraphicsWindowed, private x11::IX11EventSink {
 public:
     IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate);
     // Closes the window (and anything open in it).
@@ -31,7 +31,6 @@ public:
     void* OpenEditorWindow(void* parent) override;
     void CloseEditorWindow() override;
     void* GetEditorWindow() override;
-    bool PaintToWindow(const IRectangle& area) override;
     void SetEditorSize(int width, int height) override;
     void FitWindowToScale() override;
     // Xft.dpi of the window's display (of the default display before the window exists), else 1.
@@ -42,11 +41,13 @@ public:
     void ShowPointer() override;
 
     // Dialogs and services ------------------------------------------------------------------------------
-    void CancelTextEntry() override;
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
+    // The menu runs on the host's loop, so it cannot be waited for: this answers null at once and shows
+    // nothing. The editor shows its menus through OpenChoiceMenu.
     IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
-    void OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
-                       std::string_view initialText, const IParameter* parameter) override;
+    // Shows the menu as popups of our own and returns; done is called when it closes.
+    void OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
+                        ChoiceMenuDone done) override;
     void GetHostFolder(std::string& out) override;
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
@@ -58,50 +59,26 @@ public:
                         std::string_view failureText) override;
     bool GetClipboardText(std::string& out) override;
 
-    [[nodiscard]] bool HasOpenTextEntry() const { return mEntry != nullptr; }
     [[nodiscard]] bool IsChoiceMenuOpen() const { return mMenu != nullptr; }
 
 private:
-    // What the next tick does with an open text field.
-    enum class EntryStep { kNone, kCancel, kApply };
+    struct OpenMenu;
 
-    struct TextEntry;
-
-    // IWindowClient
-    void OnWindowMouseDown(int x, int y, const IMouseKeys& keys) override;
-    void OnWindowMouseUp(int x, int y, const IMouseKeys& keys) override;
-    void OnWindowMouseMove(int x, int y, const IMouseKeys& keys) override;
-    void OnWindowDoubleClick(int x, int y, const IMouseKeys& keys) override;
-    void OnWindowWheel(int x, int y, const IMouseKeys& keys, int steps) override;
-    bool OnWindowKeyDown(int x, int y, const IKeyInput& key) override;
-    void OnWindowFocusLost() override;
-    void OnWindowExpose(int left, int top, int right, int bottom) override;
-    void OnWindowTick() override;
-    void OnWindowConnectionLost() override;
-
-    // Draws every dirty control and the extra area now.
-    void Redraw(const IRectangle& extra);
-    // A press while a field is open: inside it, the caret moves; elsewhere the entry is applied.
-    void PressWithTextEntry(int x, int y);
-    bool TextEntryKey(const IKeyInput& key);
-    // The tick's step for an open field: apply or cancel, then close it.
-    void RunTextEntryStep();
-    void CloseTextEntry();
-    void DrawTextEntry();
-    void PaintTextEntry();
-    // Where the field's text starts for its alignment, given the text's width.
-    [[nodiscard]] int TextEntryOrigin(int textWidth) const;
-    // The field's rectangle in the editor: the control's area plus one pixel right and below.
-    [[nodiscard]] IRectangle TextEntryRect() const;
+    // IGraphicsWindowed
+    [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
+    void PresentArea(const IRectangle& area) override;
+    void TakeKeyboardFocus() override;
+    void ReturnKeyboardFocus() override;
+    // Ends the children of dialogs; runs an open menu's tick.
+    bool OnLayerTick() override;
+    // IX11EventSink: the menu's popups.
+    void OnX11Event(const _XEvent& event) override;
+    // Closes the open menu and tells its caller what was chosen (null when the menu was dismissed).
+    void FinishChoiceMenu();
 
     IEditorRunLoop* mRunLoop = nullptr;
     std::unique_ptr<x11::X11EditorWindow> mWindow;
-    std::unique_ptr<TextEntry> mEntry;
-    x11::X11ChoiceMenu* mMenu = nullptr; // while ShowChoiceMenu runs
-    // Whether the press of the button being held reached the editor (its release then does too).
-    bool mPressDelivered = false;
-    // Painted with the next redraw besides the dirty controls (the place of a closed field or menu).
-    IRectangle mPendingArea;
+    std::unique_ptr<OpenMenu> mMenu; // while a choice menu is open
 };
 
 } // namespace cindermill

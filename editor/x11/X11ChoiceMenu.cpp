@@ -8,9 +8,6 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 #include <algorithm>
-#include <chrono>
-#include <poll.h>
-#include <thread>
 
 namespace cindermill::x11 {
 
@@ -34,32 +31,22 @@ bool IsSelectable(const IChoiceMenuItem& item) {
     return (item.flags & (kItemSeparator | kItemDisabled | kItemTitle)) == 0;
 }
 
-void FillRect(raster::Bitmap& bitmap, int left, int top, int right, int bottom, std::uint32_t colour) {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, bitmap.Width());
-    bottom = std::min(bottom, bitmap.Height());
-    for (int y = top; y < bottom; ++y) {
-        std::fill(bitmap.Row(y) + left, bitmap.Row(y) + std::max(left, right), colour);
-    }
-}
-
 // A check mark of two strokes, two pixels thick, in a box of size pixels at (x, y).
 void DrawCheck(raster::Bitmap& bitmap, int x, int y, int size, std::uint32_t colour) {
     const int third = size / 3;
     for (int i = 0; i <= third; ++i) {
-        FillRect(bitmap, x + i, y + size / 2 + i, x + i + 2, y + size / 2 + i + 2, colour);
+        bitmap.FillRect(x + i, y + size / 2 + i, x + i + 2, y + size / 2 + i + 2, colour);
     }
     for (int i = 0; i <= size - third; ++i) {
-        FillRect(bitmap, x + third + i, y + size / 2 + third - i, x + third + i + 2,
-                 y + size / 2 + third - i + 2, colour);
+        bitmap.FillRect(x + third + i, y + size / 2 + third - i, x + third + i + 2,
+                        y + size / 2 + third - i + 2, colour);
     }
 }
 
 // A small triangle pointing right, centred on (x, y).
 void DrawArrow(raster::Bitmap& bitmap, int x, int y, std::uint32_t colour) {
     for (int i = 0; i < 5; ++i) {
-        FillRect(bitmap, x - 2 + i, y - 4 + i, x - 1 + i, y + 5 - i, colour);
+        bitmap.FillRect(x - 2 + i, y - 4 + i, x - 1 + i, y + 5 - i, colour);
     }
 }
 
@@ -69,7 +56,7 @@ X11ChoiceMenu::X11ChoiceMenu(Display* display, raster::Font* font, int fontHeigh
     : mDisplay(display), mFont(font), mFontHeight(fontHeight), mItemHeight(fontHeight + 8) {}
 
 X11ChoiceMenu::~X11ChoiceMenu() {
-    CloseLevelsAbove(0);
+    Close();
 }
 
 void X11ChoiceMenu::OpenLevel(IChoiceMenu& menu, int x, int y, int anchorTop) {
@@ -140,22 +127,22 @@ void X11ChoiceMenu::CloseLevelsAbove(std::size_t count) {
 void X11ChoiceMenu::Paint(Level& level) {
     raster::Bitmap& bitmap = level.bitmap;
     bitmap.Fill(kBackground);
-    FillRect(bitmap, 0, 0, level.width, 1, kBorder);
-    FillRect(bitmap, 0, level.height - 1, level.width, level.height, kBorder);
-    FillRect(bitmap, 0, 0, 1, level.height, kBorder);
-    FillRect(bitmap, level.width - 1, 0, level.width, level.height, kBorder);
+    bitmap.FillRect(0, 0, level.width, 1, kBorder);
+    bitmap.FillRect(0, level.height - 1, level.width, level.height, kBorder);
+    bitmap.FillRect(0, 0, 1, level.height, kBorder);
+    bitmap.FillRect(level.width - 1, 0, level.width, level.height, kBorder);
     const IChoiceMenu& menu = *level.menu;
     for (std::size_t i = 0; i < menu.items.size(); ++i) {
         const IChoiceMenuItem& item = menu.items[i];
         const Entry& entry = level.entries[i];
         if ((item.flags & kItemSeparator) != 0) {
             const int middle = (entry.top + entry.bottom) / 2;
-            FillRect(bitmap, 6, middle, level.width - 6, middle + 1, kSeparator);
+            bitmap.FillRect(6, middle, level.width - 6, middle + 1, kSeparator);
             continue;
         }
         const bool highlighted = static_cast<int>(i) == level.highlighted;
         if (highlighted) {
-            FillRect(bitmap, 2, entry.top, level.width - 2, entry.bottom, kHighlight);
+            bitmap.FillRect(2, entry.top, level.width - 2, entry.bottom, kHighlight);
         }
         const std::uint32_t colour = highlighted ? kHighlightText : (IsSelectable(item) ? kText : kGreyText);
         if (mFont != nullptr) {
@@ -329,94 +316,97 @@ void X11ChoiceMenu::OnKey(unsigned long keysym) {
 bool X11ChoiceMenu::Grab() {
     // All pointer and key events come to the first popup, in screen coordinates, wherever they happen.
     const Window window = mLevels.front().window;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
-    for (;;) {
-        const int pointer =
-            XGrabPointer(mDisplay, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
-                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-        if (pointer == GrabSuccess) {
-            if (XGrabKeyboard(mDisplay, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                GrabSuccess) {
-                return true;
-            }
-            XUngrabPointer(mDisplay, CurrentTime);
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const int pointer =
+        XGrabPointer(mDisplay, window, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                     GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+    if (pointer != GrabSuccess) {
+        return false;
     }
+    if (XGrabKeyboard(mDisplay, window, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess) {
+        return true;
+    }
+    XUngrabPointer(mDisplay, CurrentTime);
+    return false;
 }
 
-IChoiceMenu* X11ChoiceMenu::Run(IChoiceMenu& menu, int screenX, int screenY, int anchorTop) {
+bool X11ChoiceMenu::Start(IChoiceMenu& menu, int screenX, int screenY, int anchorTop) {
     mDone = false;
+    mGrabbed = false;
+    mGrabTries = 0;
     mChosen = nullptr;
     CloseLevelsAbove(0);
     if (menu.items.empty()) {
-        return nullptr;
+        return false;
     }
     X11ErrorTrap trap(mDisplay);
     OpenLevel(menu, screenX, screenY, anchorTop);
     XSync(mDisplay, False);
-    std::vector<XEvent> others;
-    if (Grab()) {
-        while (!mDone) {
-            if (XPending(mDisplay) == 0) {
-                pollfd fd{ConnectionNumber(mDisplay), POLLIN, 0};
-                if (poll(&fd, 1, 100) < 0 || (fd.revents & (POLLERR | POLLHUP)) != 0) {
-                    break;
-                }
-                continue;
-            }
-            XEvent event;
-            XNextEvent(mDisplay, &event);
-            const auto level = std::find_if(mLevels.begin(), mLevels.end(), [&event](const Level& l) {
-                return l.window == event.xany.window;
-            });
-            if (level == mLevels.end()) {
-                // The editor's window going (its host destroyed the parent) ends the menu as dismissed.
-                if (event.type == DestroyNotify) {
-                    mDone = true;
-                }
-                others.push_back(event);
-                continue;
-            }
-            switch (event.type) {
-            case Expose:
-                if (event.xexpose.count == 0) {
-                    Paint(*level);
-                }
-                break;
-            case MotionNotify:
-                OnPointer(event.xmotion.x_root, event.xmotion.y_root, false, false);
-                break;
-            case ButtonPress:
-                if (event.xbutton.button <= Button3) {
-                    OnPointer(event.xbutton.x_root, event.xbutton.y_root, true, false);
-                }
-                break;
-            case ButtonRelease:
-                if (event.xbutton.button <= Button3) {
-                    OnPointer(event.xbutton.x_root, event.xbutton.y_root, false, true);
-                }
-                break;
-            case KeyPress:
-                OnKey(XLookupKeysym(&event.xkey, 0));
-                break;
-            default:
-                break;
-            }
+    OnTick();
+    return !mDone;
+}
+
+void X11ChoiceMenu::OnTick() {
+    if (mDone || mGrabbed || mLevels.empty()) {
+        return;
+    }
+    // Another client may hold a grab for a moment (the press that opened us); a few ticks later the menu
+    // gives up as dismissed rather than stay open without the input.
+    X11ErrorTrap trap(mDisplay);
+    mGrabbed = Grab();
+    if (!mGrabbed && ++mGrabTries >= kGrabTries) {
+        mDone = true;
+    }
+}
+
+bool X11ChoiceMenu::HandleEvent(const XEvent& event) {
+    const auto level = std::find_if(mLevels.begin(), mLevels.end(),
+                                    [&event](const Level& l) { return l.window == event.xany.window; });
+    if (level == mLevels.end()) {
+        return false;
+    }
+    if (mDone) {
+        return true;
+    }
+    X11ErrorTrap trap(mDisplay);
+    switch (event.type) {
+    case Expose:
+        if (event.xexpose.count == 0) {
+            Paint(*level);
         }
+        break;
+    case MotionNotify:
+        OnPointer(event.xmotion.x_root, event.xmotion.y_root, false, false);
+        break;
+    case ButtonPress:
+        if (event.xbutton.button <= Button3) {
+            OnPointer(event.xbutton.x_root, event.xbutton.y_root, true, false);
+        }
+        break;
+    case ButtonRelease:
+        if (event.xbutton.button <= Button3) {
+            OnPointer(event.xbutton.x_root, event.xbutton.y_root, false, true);
+        }
+        break;
+    case KeyPress: {
+        XKeyEvent key = event.xkey;
+        OnKey(XLookupKeysym(&key, 0));
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+void X11ChoiceMenu::Close() {
+    X11ErrorTrap trap(mDisplay);
+    if (mGrabbed) {
         XUngrabKeyboard(mDisplay, CurrentTime);
         XUngrabPointer(mDisplay, CurrentTime);
+        mGrabbed = false;
     }
     CloseLevelsAbove(0);
-    XSync(mDisplay, False);
-    // What came for the editor's own window meanwhile is handled by it, in the order it came.
-    for (auto event = others.rbegin(); event != others.rend(); ++event) {
-        XPutBackEvent(mDisplay, &*event);
-    }
-    return mChosen;
+    mDone = true;
 }
 
 } // namespace cindermill::x11

@@ -1,8 +1,9 @@
 #pragma once
 // The choice menu as popup windows of our own: override-redirect windows on the editor's connection,
 // drawn by the raster kit, with check marks, greyed and title items, separators and sub-menus, driven by
-// the pointer and the keyboard while they hold the grabs. Showing is modal: Run returns when the menu has
-// closed.
+// the pointer and the keyboard while they hold the grabs. It runs no loop of its own: the editor's window
+// hands it the events of its popups (HandleEvent) and its timer ticks, all from the host's run loop, and
+// looks whether it is done after each.
 
 #include "editor/IEditorTypes.h"
 #include "editor/raster/Bitmap.h"
@@ -12,6 +13,7 @@
 
 struct _XDisplay;
 struct _XGC;
+union _XEvent;
 
 namespace cindermill::raster {
 class Font;
@@ -27,13 +29,19 @@ public:
     ~X11ChoiceMenu();
 
     // Shows menu with its top-left corner at (screenX, screenY) (above anchorTop when it does not fit
-    // below) and waits until an item is chosen or the menu is dismissed (Escape, a press outside it, or
-    // the grabs failing). Returns the (sub-)menu that owns the chosen item, its chosenIndex set, or null.
-    // Events that arrive for other windows of the connection meanwhile stay queued for their owner.
-    IChoiceMenu* Run(IChoiceMenu& menu, int screenX, int screenY, int anchorTop);
-
-    // Ends a running menu as dismissed (for closing the editor from inside one of the menu's callbacks).
-    void Dismiss() { mDone = true; }
+    // below) and takes the pointer and keyboard grabs (now or on one of the next ticks). False when there is
+    // nothing to show. The menu must live until the menu is closed.
+    bool Start(IChoiceMenu& menu, int screenX, int screenY, int anchorTop);
+    // An event of the connection: true when it was for one of the menu's windows (and so handled).
+    bool HandleEvent(const _XEvent& event);
+    // The timer: retries a grab that failed; gives up (dismissed) after a few tries.
+    void OnTick();
+    // Whether an item was chosen or the menu was dismissed (Escape, a press outside it, no grabs).
+    [[nodiscard]] bool IsDone() const { return mDone; }
+    // The (sub-)menu that owns the chosen item, its chosenIndex set, or null.
+    [[nodiscard]] IChoiceMenu* Chosen() const { return mChosen; }
+    // Gives the grabs back and takes the popups down.
+    void Close();
 
 private:
     struct Entry {
@@ -70,7 +78,11 @@ private:
     raster::Font* mFont;
     int mFontHeight;
     int mItemHeight;
+    static constexpr int kGrabTries = 8;
+
     _XGC* mGc = nullptr;
+    bool mGrabbed = false;
+    int mGrabTries = 0;
     std::vector<Level> mLevels;
     std::vector<std::uint32_t> mBuffer;
     bool mDone = false;

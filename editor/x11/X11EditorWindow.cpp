@@ -265,6 +265,9 @@ void X11EditorWindow::ProcessPendingEvents() {
 
 void X11EditorWindow::Dispatch(const XEvent& event) {
     if (event.xany.window != mWindow) {
+        if (mSink != nullptr) {
+            mSink->OnX11Event(event);
+        }
         return;
     }
     switch (event.type) {

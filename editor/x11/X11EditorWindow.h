@@ -20,6 +20,15 @@ namespace cindermill::x11 {
 
 class X11ConnectionGuard;
 
+// Gets the connection's events for windows other than the editor's (the choice menu's popups).
+class IX11EventSink {
+public:
+    virtual void OnX11Event(const _XEvent& event) = 0;
+
+protected:
+    ~IX11EventSink() = default;
+};
+
 class X11EditorWindow : private IEditorRunLoop::ITimer, private IEditorRunLoop::IWatch {
 public:
     // Connects to the X server, creates the window inside parent at (x, y) with the given size, and
@@ -37,6 +46,9 @@ public:
     // The window's id, also after the host destroyed it with its parent.
     [[nodiscard]] unsigned long WindowId() const { return mId; }
     [[nodiscard]] unsigned long ParentId() const { return mParent; }
+    // False once the window is gone from the server (destroyed with the host's parent, or the connection
+    // broke).
+    [[nodiscard]] bool Exists() const { return mWindow != 0; }
     [[nodiscard]] _XDisplay* GetDisplay() const { return mDisplay; }
     [[nodiscard]] int Width() const { return mWidth; }
     [[nodiscard]] int Height() const { return mHeight; }
@@ -61,6 +73,8 @@ public:
     // Hides the pointer over the window, remembering where it is; ShowPointer puts it back there.
     void HidePointer();
     void ShowPointer();
+    // Events for other windows of the connection go to sink (null: they are dropped).
+    void SetEventSink(IX11EventSink* sink) { mSink = sink; }
     // Handles whatever the connection has already received.
     void ProcessPendingEvents();
 
@@ -87,6 +101,7 @@ private:
     std::unique_ptr<X11ConnectionGuard> mGuard;
     IEditorRunLoop& mLoop;
     IWindowClient& mClient;
+    IX11EventSink* mSink = nullptr;
     // Cleared when the window goes, so callbacks running at that moment can see it.
     std::shared_ptr<bool> mAlive = std::make_shared<bool>(true);
     unsigned long mWindow = 0; // 0 once the window is gone

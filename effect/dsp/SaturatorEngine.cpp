@@ -78,6 +78,10 @@ void SaturatorEngine::SetBypass(bool bypass) {
     RedesignFilters();
     if (changed) {
         mBypassFade.SetTarget(bypass);
+        if (!mHasProcessed) {
+            // Nothing has been heard yet, so there is nothing to crossfade from.
+            mBypassFade.Settle();
+        }
     } else if (mFade.mActive) {
         // Nothing switched, so nothing needs masking: a fade-in is never started here.
         mFade.Start(kBypassFadeSeconds, false);
@@ -132,6 +136,7 @@ void SaturatorEngine::ProcessBlock(const double* const* inputs, double* const* o
         return;
     }
     const FloatingPointModeGuard mode;
+    mHasProcessed = true;
     ProcessActive(inputs, outputs, frames);
 }
 

@@ -81,6 +81,8 @@ public:
     void UpdateBandShapers();
 
     double SampleRate() const { return mSampleRate; }
+    // Whether any block has been processed since construction (anything has been heard).
+    bool HasProcessed() const { return mHasProcessed; }
     bool Bypassed() const { return mBypass; }
     // Whether the output is wholly the processed or wholly the bypassed signal (no crossfade).
     bool BypassSettled() const { return mBypassFade.Settled(); }
@@ -123,6 +125,7 @@ private:
     double mOutputGain = 1.0;
     double mAmount = 0.0;
     bool mBypass = false;
+    bool mHasProcessed = false;
     SaturationMode mMode = SaturationMode::kA;
     int mCurveCode = 0;
     double mHighDriveScale = 1.0;

@@ -1,7 +1,9 @@
 // The rules above the window seam that every window layer shares: the key table, the double-click rule
 // and the text field's editing.
+#include "editor/ITextEntry.h"
 #include "editor/ITextEntryField.h"
 #include "editor/IWindowClient.h"
+#include "tests/editor/EditorBench.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -117,6 +119,56 @@ TEST(TextEntryFieldTest, FollowsTheFieldsEditingRules) {
     ITextEntryField anything("", 9, nullptr);
     anything.Type("a b.");
     EXPECT_EQ(anything.Text(), "a b.");
+}
+
+IKeyInput Key(IEditKey edit, const char* text = "") {
+    IKeyInput key;
+    key.edit = edit;
+    for (int i = 0; text[i] != '\0' && i < 7; ++i) {
+        key.text[i] = text[i];
+    }
+    return key;
+}
+
+// What the keys and presses of an open field do, for every window layer: Return and a press elsewhere
+// apply on the next tick (as a gesture of its own), Escape cancels, a press inside moves the caret.
+TEST(WindowSeamTest, TheTextFieldAppliesOrCancelsAsItsKeysAndPressesSay) {
+    struct Case {
+        const char* name;
+        std::function<void(ITextEntry&)> input;
+        ITextEntry::Step step;
+    };
+    const IRectangle rect{360, 134, 420, 150};
+    const std::vector<Case> cases = {
+        {"Return applies", [](ITextEntry& e) { e.OnKey(Key(IEditKey::kReturn)); }, ITextEntry::Step::kApply},
+        {"Escape cancels", [](ITextEntry& e) { e.OnKey(Key(IEditKey::kEscape)); }, ITextEntry::Step::kCancel},
+        {"a press elsewhere applies", [](ITextEntry& e) { e.OnPress(10, 10); }, ITextEntry::Step::kApply},
+        {"a press inside moves the caret",
+         [rect](ITextEntry& e) { EXPECT_TRUE(e.OnPress(rect.left + 1, rect.top)); }, ITextEntry::Step::kNone},
+        {"the arrows up and down do nothing", [](ITextEntry& e) { e.OnKey(Key(IEditKey::kUp)); },
+         ITextEntry::Step::kNone},
+        {"losing the focus cancels", [](ITextEntry& e) { e.Cancel(); }, ITextEntry::Step::kCancel},
+    };
+    for (const Case& c : cases) {
+        EditorBench bench;
+        auto* control = bench.Add<ProbeControl>(rect, kOutGain);
+        bench.Attach();
+        const double before = bench.effect.GetParam(kOutGain)->Value();
+        ITextEntry entry(*control, control->TextStyle(), rect, "0.0", bench.effect.GetParam(kOutGain));
+        EXPECT_TRUE(entry.OnKey(Key(IEditKey::kNone, "-6"))) << c.name;
+        EXPECT_EQ(entry.Field().Text(), "-6") << c.name;
+        c.input(entry);
+        EXPECT_EQ(entry.PendingStep(), c.step) << c.name;
+        entry.RunStep();
+        if (c.step == ITextEntry::Step::kApply) {
+            EXPECT_EQ(bench.effect.GetParam(kOutGain)->Value(), -6.0) << c.name;
+            EXPECT_EQ(bench.effect.gestures, std::vector<int>{kOutGain}) << c.name;
+            EXPECT_TRUE(bench.effect.openGestures.empty()) << c.name;
+        } else {
+            EXPECT_EQ(bench.effect.GetParam(kOutGain)->Value(), before) << c.name;
+            EXPECT_TRUE(bench.effect.reported.empty()) << c.name;
+        }
+    }
 }
 
 } // namespace

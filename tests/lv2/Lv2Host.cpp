@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
 #include <stdexcept>
 
 namespace cindermill::test {
@@ -14,30 +13,6 @@ namespace {
 constexpr float kMarker = 12345.0f;
 
 } // namespace
-
-UridMap::UridMap() {
-    mMap.handle = this;
-    mMap.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-        return static_cast<UridMap*>(handle)->Map(uri);
-    };
-    mUnmap.handle = this;
-    mUnmap.unmap = [](LV2_URID_Unmap_Handle handle, LV2_URID urid) {
-        return static_cast<UridMap*>(handle)->Unmap(urid);
-    };
-}
-
-LV2_URID UridMap::Map(const char* uri) {
-    const auto found = std::find(mUris.begin(), mUris.end(), uri);
-    if (found != mUris.end()) {
-        return static_cast<LV2_URID>(found - mUris.begin() + 1);
-    }
-    mUris.emplace_back(uri);
-    return static_cast<LV2_URID>(mUris.size());
-}
-
-const char* UridMap::Unmap(LV2_URID urid) const {
-    return urid >= 1 && urid <= mUris.size() ? mUris[urid - 1].c_str() : nullptr;
-}
 
 Lv2World& World() {
     static Lv2World* world = [] {
@@ -49,6 +24,9 @@ Lv2World& World() {
         LilvNode* uri = lilv_new_uri(w->world, CINDERMILL_LV2_PLUGIN_URI);
         w->plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(w->world), uri);
         lilv_node_free(uri);
+        LilvNode* mono = lilv_new_uri(w->world, CINDERMILL_LV2_PLUGIN_URI "-mono");
+        w->monoPlugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(w->world), mono);
+        lilv_node_free(mono);
         return w;
     }();
     return *world;
@@ -66,45 +44,27 @@ uint32_t ChunkType() {
     return World().urids.Map(LV2_ATOM__Chunk);
 }
 
-Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features) {
+Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features, const LilvPlugin* plugin)
+    : mPlugin(plugin != nullptr ? plugin : World().plugin) {
     Lv2World& world = World();
-    if (world.plugin == nullptr) {
+    if (mPlugin == nullptr) {
         return;
     }
-    const uint32_t ports = lilv_plugin_get_num_ports(world.plugin);
+    const uint32_t ports = lilv_plugin_get_num_ports(mPlugin);
     mControls.assign(ports, 0.0f);
     mAudio.assign(ports, {});
     // Every control input starts at its default, as hosts set them.
     std::vector<float> defaults(ports, 0.0f);
-    lilv_plugin_get_port_ranges_float(world.plugin, nullptr, nullptr, defaults.data());
+    lilv_plugin_get_port_ranges_float(mPlugin, nullptr, nullptr, defaults.data());
     for (uint32_t p = 0; p < ports; ++p) {
         if (!std::isnan(defaults[p])) {
             mControls[p] = defaults[p];
         }
     }
-    mMaxBlock = features.maxBlock;
     if (features.any) {
-        UridMap& urids = world.urids;
-        const uint32_t intType = urids.Map(LV2_ATOM__Int);
-        mOptions = {
-            {LV2_OPTIONS_INSTANCE, 0, urids.Map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType,
-             &mMinBlock},
-            {LV2_OPTIONS_INSTANCE, 0, urids.Map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType,
-             &mMaxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-        };
-        mFeatureStore = {
-            {LV2_URID__map, urids.MapFeature()},
-            {LV2_URID__unmap, urids.UnmapFeature()},
-            {LV2_OPTIONS__options, mOptions.data()},
-            {LV2_BUF_SIZE__boundedBlockLength, nullptr},
-        };
+        mFeatures = std::make_unique<hostkit::Lv2HostFeatures>(world.urids, features.maxBlock);
     }
-    for (const LV2_Feature& feature : mFeatureStore) {
-        mFeatures.push_back(&feature);
-    }
-    mFeatures.push_back(nullptr);
-    mInstance = lilv_plugin_instantiate(world.plugin, sampleRate, mFeatures.data());
+    mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures ? mFeatures->Get() : mNoFeatures);
     if (mInstance == nullptr) {
         return;
     }
@@ -114,8 +74,8 @@ Lv2Instance::Lv2Instance(double sampleRate, HostFeatures features) {
     }
     for (uint32_t p = 0; p < ports; ++p) {
         LilvNode* control = NewUri(LV2_CORE__ControlPort);
-        const LilvPort* port = lilv_plugin_get_port_by_index(world.plugin, p);
-        if (lilv_port_is_a(world.plugin, port, control)) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(mPlugin, p);
+        if (lilv_port_is_a(mPlugin, port, control)) {
             lilv_instance_connect_port(mInstance, p, &mControls[p]);
         }
         lilv_node_free(control);
@@ -130,12 +90,12 @@ Lv2Instance::~Lv2Instance() {
 
 uint32_t Lv2Instance::Port(const char* symbol) const {
     LilvNode* node = lilv_new_string(World().world, symbol);
-    const LilvPort* port = lilv_plugin_get_port_by_symbol(World().plugin, node);
+    const LilvPort* port = lilv_plugin_get_port_by_symbol(mPlugin, node);
     lilv_node_free(node);
     if (port == nullptr) {
         throw std::invalid_argument(std::string("no port ") + symbol);
     }
-    return lilv_port_get_index(World().plugin, port);
+    return lilv_port_get_index(mPlugin, port);
 }
 
 float& Lv2Instance::Control(const char* symbol) {

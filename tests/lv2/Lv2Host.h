@@ -3,6 +3,8 @@
 // world, instances get the features a host offers (URID map, options with the block lengths, bounded
 // block length) or none at all, and ports, runs and the state interface are driven directly.
 
+#include "tools/hostkit/Lv2HostFeatures.h"
+
 #include <cstdint>
 #include <lilv/lilv.h>
 #include <lv2/options/options.h>
@@ -14,25 +16,13 @@
 
 namespace cindermill::test {
 
-// URIDs for every URI asked, in order from 1.
-class UridMap {
-public:
-    UridMap();
-    LV2_URID Map(const char* uri);
-    const char* Unmap(LV2_URID urid) const;
-    LV2_URID_Map* MapFeature() { return &mMap; }
-    LV2_URID_Unmap* UnmapFeature() { return &mUnmap; }
-
-private:
-    std::vector<std::string> mUris;
-    LV2_URID_Map mMap{};
-    LV2_URID_Unmap mUnmap{};
-};
+using UridMap = hostkit::Lv2UridMap;
 
 // The lilv world with the built bundle loaded, kept for the whole test run.
 struct Lv2World {
     LilvWorld* world = nullptr;
-    const LilvPlugin* plugin = nullptr;
+    const LilvPlugin* plugin = nullptr;     // the stereo plug-in
+    const LilvPlugin* monoPlugin = nullptr; // the mono one
     UridMap urids;
 };
 Lv2World& World();
@@ -49,7 +39,9 @@ struct HostFeatures {
 // run, so that anything the plug-in does not write stands out.
 class Lv2Instance {
 public:
-    explicit Lv2Instance(double sampleRate = 48000.0, HostFeatures features = {});
+    // An instance of the stereo plug-in, or of plugin when given.
+    explicit Lv2Instance(double sampleRate = 48000.0, HostFeatures features = {},
+                         const LilvPlugin* plugin = nullptr);
     ~Lv2Instance();
     Lv2Instance(const Lv2Instance&) = delete;
     Lv2Instance& operator=(const Lv2Instance&) = delete;
@@ -83,14 +75,12 @@ public:
     [[nodiscard]] LV2_State_Status Restore(const std::vector<StoredValue>& values) const;
 
 private:
+    const LilvPlugin* mPlugin = nullptr;
     LilvInstance* mInstance = nullptr;
     std::vector<float> mControls;
     std::vector<std::vector<float>> mAudio;
-    std::vector<LV2_Options_Option> mOptions;
-    int32_t mMinBlock = 1;
-    int32_t mMaxBlock = 0;
-    std::vector<LV2_Feature> mFeatureStore;
-    std::vector<const LV2_Feature*> mFeatures;
+    std::unique_ptr<hostkit::Lv2HostFeatures> mFeatures;
+    const LV2_Feature* mNoFeatures[1] = {nullptr};
 };
 
 // The plug-in's state chunk key and the atom:Chunk type, mapped.

@@ -340,15 +340,40 @@ TEST(Lv2PluginTest, StateIsTheVst3ModulesStateByteForByte) {
         ASSERT_EQ(Flush(*vst3->processor, &changes), kResultOk);
         EXPECT_EQ(values[0].bytes, Vst3State(*vst3));
 
-        // Restored into a fresh instance (ports left at their defaults), the state comes back whole.
+        // Restored into a fresh instance as hosts restore it (the ports, then the chunk), it comes back
+        // whole.
         Lv2Instance restored;
         ASSERT_TRUE(restored.Valid());
         restored.Activate();
         restored.Run(0);
+        Apply(restored, settings);
         EXPECT_EQ(restored.Restore(values), LV2_STATE_SUCCESS);
         restored.Run(16);
         EXPECT_EQ(Lv2State(restored), values[0].bytes);
     }
+}
+
+TEST(Lv2PluginTest, PortsThatDisagreeWithARestoredChunkWin) {
+    // A chunk saved with other settings, restored while the host's ports stay at theirs: the next run
+    // applies the ports, so the sound is what the host shows.
+    Lv2Instance source;
+    ASSERT_TRUE(source.Valid());
+    Apply(source, kSettingsCases[2]);
+    source.Activate();
+    source.Run(0);
+    std::vector<Lv2Instance::StoredValue> values;
+    ASSERT_EQ(source.Save(values), LV2_STATE_SUCCESS);
+
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Valid());
+    Apply(lv2, kSettingsCases[1]);
+    lv2.Activate();
+    lv2.Run(0);
+    const std::vector<uint8_t> before = Lv2State(lv2);
+    EXPECT_EQ(lv2.Restore(values), LV2_STATE_SUCCESS);
+    EXPECT_EQ(Lv2State(lv2), values[0].bytes); // the chunk is applied
+    lv2.Run(0);
+    EXPECT_EQ(Lv2State(lv2), before); // and the ports, unchanged, come back in the next run
 }
 
 TEST(Lv2PluginTest, BadStateIsRefusedAndChangesNothing) {
@@ -432,6 +457,45 @@ TEST(Lv2PluginTest, AudioIsBitIdenticalToTheVst3Module) {
                     << "channel " << ch << " differs from frame " << (mismatch.first - actual[ch].begin());
             }
         }
+    }
+}
+
+TEST(Lv2PluginTest, TheMonoPluginSoundsLikeTheVst3ModuleInMono) {
+    ASSERT_NE(World().monoPlugin, nullptr);
+    EXPECT_EQ(lilv_plugin_get_num_ports(World().monoPlugin), 9U);
+    constexpr int kBlock = 512;
+    constexpr int kBlocks = 40;
+    const auto input = Noise(kBlock * kBlocks, 3);
+
+    auto vst3 = std::make_unique<EffectInstance>();
+    ASSERT_TRUE(vst3->CreateInitialized());
+    ASSERT_EQ(vst3->Prepare(kRate, kBlock, kSample32, SpeakerArr::kMono), kResultOk);
+    Lv2Instance lv2(kRate, {}, World().monoPlugin);
+    ASSERT_TRUE(lv2.Valid());
+    lv2.Control("saturation") = 70.0f;
+    lv2.Control("saturation_mode") = 1.0f;
+    lv2.Activate();
+    std::vector<float> in(kBlock), out(kBlock);
+    lv2.Connect(lv2.Port("in"), in.data());
+    lv2.Connect(lv2.Port("out"), out.data());
+
+    for (int b = 0; b < kBlocks; ++b) {
+        HostBlock<float> block(kBlock, 0.0f, 7.0f, 1);
+        std::copy_n(input[0].begin() + b * kBlock, kBlock, block.in[0].begin());
+        std::copy_n(input[0].begin() + b * kBlock, kBlock, in.begin());
+        hostkit::ParameterChanges changes;
+        if (b == 0) {
+            changes.AddChange(kSaturationId, vst3->controller->plainParamToNormalized(kSaturationId, 70.0));
+            changes.AddChange(kModeId, vst3->controller->plainParamToNormalized(kModeId, 1.0));
+        }
+        // The host bypass on for a while, as in the stereo comparison.
+        const bool bypassed = b >= 20 && b < 30;
+        changes.AddChange(kHostBypassId, bypassed ? 1.0 : 0.0);
+        lv2.Control("enabled") = bypassed ? 0.0f : 1.0f;
+        block.data.inputParameterChanges = &changes;
+        ASSERT_EQ(vst3->processor->process(block.data), kResultOk);
+        lv2.Run(kBlock);
+        ASSERT_EQ(out, block.out[0]) << "block " << b;
     }
 }
 

@@ -3,6 +3,7 @@
 // calls, on a private Xvfb.
 
 #include "tests/lv2/Lv2Host.h"
+#include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/HostDisplay.h"
 
 #include <X11/keysym.h>
@@ -12,6 +13,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <lv2/ui/ui.h>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -91,7 +93,8 @@ protected:
     }
 
     // Instantiates the UI in parent with the host's features (touch only when asked).
-    LV2UI_Handle Open(bool withTouch = true, bool withParent = true) {
+    LV2UI_Handle Open(bool withTouch = true, bool withParent = true,
+                      const char* pluginUri = CINDERMILL_LV2_PLUGIN_URI) {
         resize = {&record, [](LV2UI_Feature_Handle handle, int width, int height) {
                       static_cast<HostRecord*>(handle)->width = width;
                       static_cast<HostRecord*>(handle)->height = height;
@@ -123,7 +126,7 @@ protected:
             }
         };
         widget = nullptr;
-        return library.Descriptor()->instantiate(library.Descriptor(), CINDERMILL_LV2_PLUGIN_URI,
+        return library.Descriptor()->instantiate(library.Descriptor(), pluginUri,
                                                  CINDERMILL_LV2_BUNDLE_PATH "/", write, &record, &widget,
                                                  featureList.data());
     }
@@ -243,6 +246,83 @@ TEST_F(Lv2UiTest, ADragIsWritesBetweenTouchesAndTheHostsEchoDoesNotMoveTheKnob) 
         library.Descriptor()->cleanup(ui);
         display.ProcessEvents();
     }
+}
+
+TEST_F(Lv2UiTest, ClicksAndTypedValuesBecomePortWritesInsideTouches) {
+    const struct {
+        const char* what;
+        int x, y;
+        const char* typed; // then Return; null: a click only
+        uint32_t port;
+        float value;
+    } cases[] = {
+        {"the mode button steps to B", 327, 145, nullptr, kModePort, 1.0f},
+        {"the bypass button", 156, 145, nullptr, 7, 1.0f},
+        {"-6 typed into Out Gain", 388, 142, "-6", kOutGainPort, -6.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        record = {};
+        LV2UI_Handle ui = Open();
+        ASSERT_NE(ui, nullptr);
+        Idle(ui, 100ms);
+        ASSERT_NE(widget, nullptr);
+        display.Click(Widget(), c.x, c.y);
+        Idle(ui, 150ms);
+        if (c.typed != nullptr) {
+            display.Type(c.typed);
+            display.Tap(XK_Return);
+            Idle(ui, 150ms);
+        }
+        ASSERT_FALSE(record.writes.empty());
+        EXPECT_EQ(record.writes.back().port, c.port);
+        EXPECT_EQ(record.writes.back().value, c.value);
+        ASSERT_GE(record.touches.size(), 2U);
+        EXPECT_TRUE(record.touches.front().grabbed);
+        EXPECT_EQ(record.touches.front().port, c.port);
+        EXPECT_FALSE(record.touches.back().grabbed);
+        library.Descriptor()->cleanup(ui);
+        display.ProcessEvents();
+    }
+}
+
+TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
+    ClipboardOwner clipboard(
+        "  MakePresetFromNamedParams(\"preset\",5,  kInGain, -3.000000,  kOutGain, 2.500000,  "
+        "kSaturation, 40.000000,  kBypass, false,  kPresetSat, 2);");
+    ASSERT_TRUE(clipboard.Owns());
+    LV2UI_Handle ui = Open();
+    ASSERT_NE(ui, nullptr);
+    Idle(ui, 100ms);
+    display.Click(Widget(), 12, 191, 3); // a right click on the preset button
+    Idle(ui, 400ms);
+    std::map<uint32_t, float> written;
+    for (const HostRecord::Write& write : record.writes) {
+        written[write.port] = write.value;
+    }
+    // Bypass stays off, so only the four that change are written, each inside a touch of its own.
+    EXPECT_EQ(written,
+              (std::map<uint32_t, float>{
+                  {kInGainPort, -3.0f}, {kOutGainPort, 2.5f}, {kSaturationPort, 40.0f}, {kModePort, 2.0f}}));
+    EXPECT_EQ(record.touches.size(), 8U);
+    library.Descriptor()->cleanup(ui);
+}
+
+TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
+    LV2UI_Handle ui = Open(true, true, CINDERMILL_LV2_PLUGIN_URI "-mono");
+    ASSERT_NE(ui, nullptr);
+    PortEvent(ui, 4, 40.0f); // "Saturation" of the mono plug-in
+    Idle(ui, 100ms);
+    display.Click(Widget(), 327, 145); // the mode button
+    Idle(ui, 150ms);
+    ASSERT_FALSE(record.writes.empty());
+    EXPECT_EQ(record.writes.back().port, 6U);
+    EXPECT_EQ(record.writes.back().value, 1.0f);
+    library.Descriptor()->cleanup(ui);
+    EXPECT_EQ(library.Descriptor()->instantiate(library.Descriptor(), "urn:another:plugin",
+                                                CINDERMILL_LV2_BUNDLE_PATH "/", nullptr, nullptr, &widget,
+                                                featureList.data()),
+              nullptr);
 }
 
 TEST_F(Lv2UiTest, OpensAndClosesRepeatedlyAndRefusesWithoutAParent) {

@@ -16,6 +16,7 @@ export LV2_PATH="$work/lv2"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri"
+lv2ls | grep -qx "$uri-mono" || fail "lv2ls does not list $uri-mono"
 lv2info "$uri" >"$work/info.txt" 2>&1 || fail "lv2info failed: $(cat "$work/info.txt")"
 grep -q "Has latency: *yes, reported by port 10" "$work/info.txt" || fail "no latency port in lv2info"
 for symbol in in_l in_r out_l out_r in_gain out_gain saturation bypass saturation_mode enabled latency; do

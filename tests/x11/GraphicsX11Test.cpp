@@ -30,23 +30,35 @@ protected:
         ASSERT_NE(graphics.OpenEditorWindow(reinterpret_cast<void*>(parent)), nullptr);
         ASSERT_TRUE(loop.RunUntil(
             [&] { return !host.Children(parent).empty() && host.IsMapped(host.Children(parent)[0]); }, 2s));
-
-        // Alpha (checked), a separator, Beta (greyed), Gamma with a sub-menu One, Two, a title.
-        menu.AddItem("Alpha", kItemChecked);
-        menu.AddItem("", kItemSeparator);
-        menu.AddItem("Beta", kItemDisabled);
-        IChoiceMenuItem& gamma = menu.AddItem("Gamma");
-        gamma.subMenu = std::make_unique<IChoiceMenu>();
-        gamma.subMenu->AddItem("One");
-        gamma.subMenu->AddItem("Two");
-        menu.AddItem("Title", kItemTitle);
     }
 
     void TearDown() override { graphics.CloseEditorWindow(); } // while the loop it uses still exists
 
+    // Alpha (checked), a separator, Beta (greyed), Gamma with a sub-menu One, Two, a title.
+    static std::unique_ptr<IChoiceMenu> MakeMenu() {
+        auto menu = std::make_unique<IChoiceMenu>();
+        menu->AddItem("Alpha", kItemChecked);
+        menu->AddItem("", kItemSeparator);
+        menu->AddItem("Beta", kItemDisabled);
+        IChoiceMenuItem& gamma = menu->AddItem("Gamma");
+        gamma.subMenu = std::make_unique<IChoiceMenu>();
+        gamma.subMenu->AddItem("One");
+        gamma.subMenu->AddItem("Two");
+        menu->AddItem("Title", kItemTitle);
+        return menu;
+    }
+
+    // What the menu's caller heard: which menu owns the chosen item (0 the top one, 1 Gamma's, -1 none)
+    // and the item.
+    struct Choice {
+        int level = -1;
+        int index = -1;
+        bool operator==(const Choice&) const = default;
+    };
+
     // Shows the menu below (10, 20, 90, 40) while another thread, on a connection of its own, waits for
-    // the popup and then does what drive says with it.
-    IChoiceMenu* ShowDriven(const std::function<void(HostDisplay&, XWindow popup)>& drive) {
+    // the popup and then does what drive says with it. The menu runs on the host's loop meanwhile.
+    Choice ShowDriven(const std::function<void(HostDisplay&, XWindow popup)>& drive) {
         std::thread driver([this, &drive] {
             HostDisplay input;
             const auto deadline = std::chrono::steady_clock::now() + 3s;
@@ -66,9 +78,24 @@ protected:
                 std::this_thread::sleep_for(100ms);
             }
         });
-        IChoiceMenu* chosen = graphics.ShowChoiceMenu(menu, IRectangle{10, 20, 90, 40});
+        std::unique_ptr<IChoiceMenu> menu = MakeMenu();
+        const IChoiceMenu* top = menu.get();
+        const IChoiceMenu* sub = menu->items[3].subMenu.get();
+        Choice choice;
+        bool closed = false;
+        graphics.OpenChoiceMenu(std::move(menu), IRectangle{10, 20, 90, 40}, [&](const IChoiceMenu* chosen) {
+            closed = true;
+            if (chosen != nullptr) {
+                choice.level = chosen == top ? 0 : chosen == sub ? 1 : 2;
+                choice.index = chosen->chosenIndex;
+            }
+        });
+        EXPECT_TRUE(graphics.IsChoiceMenuOpen() || closed);
+        // The menu is driven by the host's loop, which goes on running the editor meanwhile.
+        EXPECT_TRUE(loop.RunUntil([&] { return closed; }, 5s));
         driver.join();
-        return chosen;
+        loop.RunFor(50ms);
+        return choice;
     }
 
     EditorTestEffect effect;
@@ -78,7 +105,6 @@ protected:
     EditorLoop editorLoop{loop};
     XWindow topLevel = 0;
     XWindow parent = 0;
-    IChoiceMenu menu;
     std::atomic<int> rescued{0};
 };
 
@@ -97,21 +123,13 @@ TEST_F(ChoiceMenuTest, KeysChooseAmongTheItemsThatCanBeChosen) {
         {"escape", {XK_Down, XK_Escape}, -1, -1},
     };
     for (const Case& c : cases) {
-        menu.chosenIndex = -1;
-        menu.items[3].subMenu->chosenIndex = -1;
-        IChoiceMenu* chosen = ShowDriven([&c](HostDisplay& input, XWindow) {
+        const Choice chosen = ShowDriven([&c](HostDisplay& input, XWindow) {
             for (const unsigned long key : c.keys) {
                 input.Tap(key);
                 std::this_thread::sleep_for(20ms);
             }
         });
-        IChoiceMenu* expected = c.subMenuLevel == 0   ? &menu
-                                : c.subMenuLevel == 1 ? menu.items[3].subMenu.get()
-                                                      : nullptr;
-        EXPECT_EQ(chosen, expected) << c.name;
-        if (expected != nullptr) {
-            EXPECT_EQ(expected->chosenIndex, c.chosen) << c.name;
-        }
+        EXPECT_EQ(chosen, (Choice{c.subMenuLevel, c.subMenuLevel < 0 ? -1 : c.chosen})) << c.name;
         EXPECT_TRUE(host.Popups().empty()) << c.name << ": the popups are gone";
     }
 }
@@ -119,7 +137,7 @@ TEST_F(ChoiceMenuTest, KeysChooseAmongTheItemsThatCanBeChosen) {
 TEST_F(ChoiceMenuTest, ThePointerChoosesAnItemOrDismissesTheMenu) {
     int popupX = 0, popupY = 0, width = 0, height = 0;
     // Item rows are 22 pixels from 4 pixels down: Alpha, separator (9), Beta, Gamma, Title.
-    IChoiceMenu* chosen = ShowDriven([&](HostDisplay& input, XWindow popup) {
+    const Choice chosen = ShowDriven([&](HostDisplay& input, XWindow popup) {
         input.Geometry(popup, popupX, popupY, width, height);
         const Picture picture = input.Capture(popup);
         WritePng("choice-menu.png", picture);
@@ -133,28 +151,26 @@ TEST_F(ChoiceMenuTest, ThePointerChoosesAnItemOrDismissesTheMenu) {
             input.Click(popups.back(), 40, 4 + 22 + 11); // Two
         }
     });
-    EXPECT_EQ(chosen, menu.items[3].subMenu.get());
-    EXPECT_EQ(menu.items[3].subMenu->chosenIndex, 1);
+    EXPECT_EQ(chosen, (Choice{1, 1}));
     // Placed at the rectangle's bottom-left corner, in screen coordinates.
     EXPECT_EQ(popupX, 10);
     EXPECT_EQ(popupY, 40);
 
-    menu.chosenIndex = -1;
     EXPECT_EQ(ShowDriven([](HostDisplay& input, XWindow popup) { input.Click(popup, 40, 4 + 22 + 9 + 11); }),
-              nullptr)
+              Choice{})
         << "a greyed item cannot be chosen (the driver's Escape ends the menu)";
     EXPECT_EQ(ShowDriven([](HostDisplay& input, XWindow popup) {
                   input.Click(popup, 40, 4 + 22 + 9 + 11); // greyed: nothing
                   input.Click(popup, 300, 150);            // outside the menu
               }),
-              nullptr);
+              Choice{});
     EXPECT_TRUE(host.Popups().empty());
 }
 
 TEST_F(ChoiceMenuTest, EndsWhenTheHostDestroysTheParentMeanwhile) {
     const XWindow hostParent = parent;
-    EXPECT_EQ(ShowDriven([hostParent](HostDisplay& input, XWindow) { input.Destroy(hostParent); }), nullptr);
-    EXPECT_EQ(rescued.load(), 0) << "the menu ended by itself";
+    EXPECT_EQ(ShowDriven([hostParent](HostDisplay& input, XWindow) { input.Destroy(hostParent); }), Choice{});
+    EXPECT_EQ(rescued.load(), 0) << "the menu ended by itself (on the editor's timer)";
     EXPECT_TRUE(host.Popups().empty());
     graphics.CloseEditorWindow();
     EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0);

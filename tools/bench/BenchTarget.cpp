@@ -1,15 +1,12 @@
 #include "tools/bench/BenchTarget.h"
 
+#include "tools/hostkit/Lv2HostFeatures.h"
 #include "tools/hostkit/ParameterAssignment.h"
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <lilv/lilv.h>
-#include <lv2/atom/atom.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/options/options.h>
-#include <lv2/urid/urid.h>
 #include <vector>
 
 namespace cindermill::bench {
@@ -68,29 +65,6 @@ private:
     hostkit::PluginSession mSession;
 };
 
-// URIDs in order from 1.
-class UridMap {
-public:
-    UridMap() {
-        mMap.handle = this;
-        mMap.map = [](LV2_URID_Map_Handle handle, const char* uri) {
-            auto& uris = static_cast<UridMap*>(handle)->mUris;
-            const auto found = std::find(uris.begin(), uris.end(), uri);
-            if (found != uris.end()) {
-                return static_cast<LV2_URID>(found - uris.begin() + 1);
-            }
-            uris.emplace_back(uri);
-            return static_cast<LV2_URID>(uris.size());
-        };
-    }
-    LV2_URID Map(const char* uri) { return mMap.map(this, uri); }
-    LV2_URID_Map* Feature() { return &mMap; }
-
-private:
-    std::vector<std::string> mUris;
-    LV2_URID_Map mMap{};
-};
-
 // The first plug-in of an LV2 bundle, with the features LV2 hosts offer (URID map, options with the
 // block lengths, bounded block length), its ports connected to buffers of ours.
 class Lv2Target final : public BenchTarget {
@@ -133,24 +107,8 @@ public:
         }
         Release();
         mBlockSize = blockSize;
-        mMaxBlock = blockSize;
-        const LV2_URID intType = mUrids.Map(LV2_ATOM__Int);
-        mOptions = {
-            {LV2_OPTIONS_INSTANCE, 0, mUrids.Map(LV2_BUF_SIZE__minBlockLength), sizeof(int32_t), intType,
-             &mMinBlock},
-            {LV2_OPTIONS_INSTANCE, 0, mUrids.Map(LV2_BUF_SIZE__maxBlockLength), sizeof(int32_t), intType,
-             &mMaxBlock},
-            {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr},
-        };
-        mFeatureStore = {{LV2_URID__map, mUrids.Feature()},
-                         {LV2_OPTIONS__options, mOptions.data()},
-                         {LV2_BUF_SIZE__boundedBlockLength, nullptr}};
-        mFeatures.clear();
-        for (const LV2_Feature& feature : mFeatureStore) {
-            mFeatures.push_back(&feature);
-        }
-        mFeatures.push_back(nullptr);
-        mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures.data());
+        mFeatures = std::make_unique<hostkit::Lv2HostFeatures>(mUrids, blockSize);
+        mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures->Get());
         if (mInstance == nullptr) {
             error = "the LV2 plug-in could not be instantiated";
             return false;
@@ -271,13 +229,9 @@ private:
     const LilvPlugin* mPlugin = nullptr;
     LilvInstance* mInstance = nullptr;
     std::string mLibrary;
-    UridMap mUrids;
-    int32_t mMinBlock = 1;
-    int32_t mMaxBlock = 0;
+    hostkit::Lv2UridMap mUrids;
+    std::unique_ptr<hostkit::Lv2HostFeatures> mFeatures;
     int mBlockSize = 0;
-    std::vector<LV2_Options_Option> mOptions;
-    std::vector<LV2_Feature> mFeatureStore;
-    std::vector<const LV2_Feature*> mFeatures;
     uint32_t mAudioIn[2] = {};
     uint32_t mAudioOut[2] = {};
     uint32_t mSaturationPort = UINT32_MAX;

@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace cindermill::preset {
@@ -346,6 +347,11 @@ int RunPreset(const PresetOptions& options) {
     if (options.input != "-" && options.output != "-" &&
         hostkit::SameFile(hostkit::IdentifyFile(options.input), hostkit::IdentifyFile(options.output))) {
         return Failure("the output " + options.output + " would overwrite the input " + options.input);
+    }
+    // A state or a preset file is binary; a terminal would show it as noise and might take it for commands.
+    if (options.output == "-" && *options.to != PresetForm::kText && isatty(STDOUT_FILENO) == 1) {
+        return Failure(
+            "standard output is a terminal; redirect it to a file to write a state or a preset file there");
     }
     std::vector<unsigned char> bytes;
     std::string error;

@@ -6,7 +6,6 @@
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/PluginSession.h"
 #include "tools/render/AudioFileReader.h"
-#include "tools/render/ModuleListing.h"
 #include "tools/render/ProgressBar.h"
 #include "tools/render/RenderCommand.h"
 #include "tools/render/RenderFiles.h"
