@@ -28,7 +28,7 @@ void ISwitchControl::Step() {
         value = 0.0;
     }
     SetValue(value);
-    MarkDirty(true);
+    SendUserValue();
 }
 
 } // namespace cindermill

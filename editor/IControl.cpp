@@ -23,13 +23,13 @@ void IControl::OnMouseDrag(int /*x*/, int /*y*/, int /*dx*/, int /*dy*/, const I
 void IControl::OnMouseDoubleClick(int /*x*/, int /*y*/, const IMouseKeys& /*keys*/) {
     if (mDefaultValue >= 0.0) {
         mValue = mDefaultValue;
-        MarkDirty(true);
+        SendUserValue();
     }
 }
 
 void IControl::OnMouseWheel(int /*x*/, int /*y*/, const IMouseKeys& keys, int steps) {
     mValue += steps * ((keys.control || keys.shift) ? 0.001 : 0.01);
-    MarkDirty(true);
+    SendUserValue();
 }
 
 bool IControl::OnKeyDown(int /*x*/, int /*y*/, int /*keyCode*/) {
@@ -99,7 +99,7 @@ void IControl::SetAuxValueFromParameter(int auxIndex, double value) {
 void IControl::SetValueFromUser(double value) {
     if (value != mValue) {
         mValue = value;
-        MarkDirty(true);
+        SendUserValue();
         mRedrawRequest = true;
     }
 }

@@ -13,9 +13,10 @@ class IEffectBase;
 class IGraphics;
 class IParameter;
 
-// A control holds its parameter's normalised value (0..1). User changes leave through MarkDirty(true),
-// which sends the value to the plug-in core; values from the plug-in side arrive through
-// SetValueFromParameter and are never sent back from there. All of it runs on the editor's UI thread.
+// A control holds its parameter's normalised value (0..1). A user's change leaves through SendUserValue,
+// which sends the value to the plug-in core (and so to the host); values from the plug-in side arrive
+// through SetValueFromParameter and are never sent back from there. All of it runs on the editor's UI
+// thread.
 class IControl {
 public:
     // One extra parameter a control may follow besides its own; none in this editor.
@@ -53,7 +54,11 @@ public:
     virtual void SetGreyed(bool greyed);
     [[nodiscard]] virtual bool HitTest(int x, int y) const { return mTargetRect.Contains(x, y); }
     // Clamps the value, marks the control dirty and, with pushToPlugin, sends the value to the plug-in core.
+    // Controls say which they mean: MarkDirty(false) only redraws, SendUserValue sends.
     virtual void MarkDirty(bool pushToPlugin);
+    // A user's action changed the value: clamps it, marks the control for redraw and sends it to the
+    // plug-in core, which reports it to the host. The only way a control sends a value.
+    void SendUserValue() { MarkDirty(true); }
     virtual void MarkClean();
     [[nodiscard]] virtual bool IsDirty() const { return mDirty; }
     virtual void OnIdleTick();

@@ -56,7 +56,7 @@ void IKnobMultiControlText::ToggleDefault() {
         mGestureValue = mReturnValue;
         mReturnValue = mReferenceValue;
     }
-    MarkDirty(true);
+    SendUserValue();
 }
 
 void IKnobMultiControlText::OnMouseDrag(int /*x*/, int /*y*/, int dx, int dy, const IMouseKeys& keys) {
@@ -73,7 +73,7 @@ void IKnobMultiControlText::OnMouseDrag(int /*x*/, int /*y*/, int dx, int dy, co
         SetValue(Value() + static_cast<double>(dx) / static_cast<double>(rect.right - rect.left) / gearing);
     }
     mGestureValue = Value();
-    MarkDirty(true);
+    SendUserValue();
 }
 
 void IKnobMultiControlText::OnMouseDoubleClick(int x, int y, const IMouseKeys& /*keys*/) {
@@ -95,7 +95,7 @@ void IKnobMultiControlText::OnMouseWheel(int x, int y, const IMouseKeys& keys, i
         SetValue(Value() + steps * step);
     }
     mGestureValue = Value();
-    MarkDirty(true);
+    SendUserValue();
 }
 
 void IKnobMultiControlText::FormatValueText(char (&text)[kValueTextSize]) const {

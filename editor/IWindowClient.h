@@ -1,21 +1,24 @@
 #pragma once
 // The window seam: what a window layer reports to the editor above it, in types of no window system.
 //
-// Below the seam (editor/x11, editor/win) a window object only translates: it creates the child window in
-// the host's parent, turns native pointer, wheel, key, focus, paint, timer and close events into the calls
-// of IWindowClient, and copies rectangles of the editor's bitmap to the screen. Above it (editor/) lives
-// every rule that decides what an event means, written once for every layer and tested headless:
-//   - which key is which editor key code, and which keys edit a text field (EditorKeyCode, IEditKey);
-//   - when a second press is a double-click (IDoubleClickRule: its time and distance);
-//   - the text field's editing (ITextEntryField) and, for X11 so far, the field's drawing and steps;
-//   - gesture framing of press, double-click, wheel and typed value, and the abandoned press (IGraphics);
-//   - who owns an open window and its run loop (IEditorAttachment).
-// Coordinates cross the seam in window pixels; a layer whose bitmap is not at the editor's logical size
-// leaves the conversion to the client.
+// Below the seam (editor/x11: x11::X11EditorWindow; editor/win: win::WinEditorWindow) a window object only
+// translates: it creates the child window in the host's parent, turns native pointer, wheel, key, focus,
+// paint, timer and close events into the calls of IWindowClient, and copies rectangles of the editor's
+// bitmap to the screen. Each layer's graphics context (IGraphicsX11, IGraphicsWin) owns that window and
+// implements only what needs the platform: the window's creation and placement, pixels, keyboard focus,
+// the clipboard, dialogs, folders, opening an address and the popup menu's windows.
 //
-// Not yet on this side: the Windows layer still merges window and graphics context (IGraphicsWin), keeps
-// the system's EDIT field for typed values, asks the system for double-clicks, and both layers keep their
-// own reopen placement and choice-menu loop.
+// Above it (editor/) lives every rule, written once and tested headless:
+//   - the key table from keys to editor key codes, and which keys edit a text field (EditorKeyCode);
+//   - when a second left press is a double-click: its time and distance (IDoubleClickRule);
+//   - what each event means while a text field is open or not, the press whose release never comes, the
+//     timer's redraw (IGraphicsWindowed);
+//   - the text field: its editing, keys, presses, drawing and steps (ITextEntry, ITextEntryField);
+//   - gesture framing of press, double-click, wheel, typed value and menu choice (IGraphics);
+//   - the choice menu's items, their numbering and the result handed back (IChoiceMenu, OpenChoiceMenu);
+//   - who owns an open window and its run loop (IEditorAttachment).
+// Coordinates cross the seam in window pixels; the graphics context converts them to the layout's
+// logical units when the window is drawn at another scale.
 
 #include "editor/IEditorTypes.h"
 
@@ -73,9 +76,11 @@ public:
     virtual void OnWindowExpose(int left, int top, int right, int bottom) = 0;
     // The periodic timer.
     virtual void OnWindowTick() = 0;
-    // The connection to the window system broke: the window has already stopped its timer and events and
-    // can do nothing more; the client closes it.
-    virtual void OnWindowConnectionLost() = 0;
+    // The window can do nothing more: the connection to the window system broke (the window has already
+    // stopped its timer and events), or the system asked it to close. The client closes it.
+    virtual void OnWindowLost() = 0;
+    // The desktop asks for another scale where the window now is (it moved to a monitor of another DPI).
+    virtual void OnWindowScaleChanged(double /*desktopScale*/) {}
 
 protected:
     ~IWindowClient() = default;

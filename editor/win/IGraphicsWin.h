@@ -1,9 +1,11 @@
 #pragma once
-// The Windows window layer: the editor as a borderless child window of the host's parent window, drawn
-// from a DIB section that mirrors the draw bitmap, driven by a 33 ms window timer, with the Win32 text
-// field, popup menu, dialogs and shell services the controls use.
+// The Windows window layer: the editor in a borderless child window of the host's parent window
+// (win::WinEditorWindow, which only translates messages and presents pixels), with the popup menu,
+// dialogs and shell services the controls use. What the window's events mean is decided above the seam
+// (IGraphicsWindowed), the same as on X11.
 
-#include "editor/IGraphics.h"
+#include "editor/IGraphicsWindowed.h"
+#include "editor/win/WinEditorWindow.h"
 
 #include <memory>
 #include <string>
@@ -11,47 +13,33 @@
 
 namespace cindermill {
 
-class IGraphicsWin : public IGraphics {
+class IGraphicsWin : public IGraphicsWindowed {
 public:
-    // The text field's states: nothing pending, focus regained, redrawn around, cancel, apply.
-    enum TextEntryState : int {
-        kEntryIdle = 0,
-        kEntryFocused = 1,
-        kEntryRedrawn = 2,
-        kEntryCancel = 3,
-        kEntryApply = 4
-    };
-
-    static constexpr const char* kWindowClassName = "IEffectWndClass";
-    static constexpr const char* kWindowTitle = "IEffect";
-    static constexpr UINT_PTR kTimerId = 2;
-    static constexpr int kTextEntryId = 99;
+    static constexpr const char* kWindowClassName = win::WinEditorWindow::kWindowClassName;
+    static constexpr const char* kWindowTitle = win::WinEditorWindow::kWindowTitle;
+    static constexpr UINT_PTR kTimerId = win::WinEditorWindow::kTimerId;
 
     // moduleInstance: the module whose resources hold the images and which registers the window class.
     IGraphicsWin(IEffectBase& plugin, int width, int height, int frameRate, HINSTANCE moduleInstance);
     ~IGraphicsWin() override;
 
-    // Window (the 33 ms timer, painting, input) --------------------------------------------------------
-    bool PaintToWindow(const IRectangle& area) override;
+    // Window ---------------------------------------------------------------------------------------------
     void SetEditorSize(int width, int height) override;
-    void FitWindowToScale() override;
     // The DPI of the parent's monitor (of the system before there is a parent) over 96.
     [[nodiscard]] double QueryDesktopScale() override;
-    bool IsEditorWindowOpen() override { return mEditorWindow != nullptr; }
     const char* GetDrawingApiName() override { return "Windows GDI"; }
+    // The parent is an HWND. Opening while open replaces the window, keeping its size and place.
     void* OpenEditorWindow(void* parent) override;
     void CloseEditorWindow() override;
-    void* GetEditorWindow() override { return mEditorWindow; }
+    void* GetEditorWindow() override { return EditorHwnd(); }
     void HidePointer() override;
     void ShowPointer() override;
     std::unique_ptr<raster::Bitmap> LoadPlatformBitmap(int resourceId, const char* name) override;
 
     // Dialogs and services -----------------------------------------------------------------------------
-    void CancelTextEntry() override { mTextEntryState = kEntryCancel; }
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
+    // TrackPopupMenu, as Windows hosts expect.
     IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
-    void OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
-                       std::string_view initialText, const IParameter* parameter) override;
     void GetHostFolder(std::string& out) override;
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
@@ -64,55 +52,31 @@ public:
     bool GetClipboardText(std::string& out) override;
 
     // State, for tests -----------------------------------------------------------------------------------
-    [[nodiscard]] HWND GetTextEntryWindow() const { return mTextEntryWindow; }
-    [[nodiscard]] int GetTextEntryState() const { return mTextEntryState; }
     [[nodiscard]] HINSTANCE GetModuleInstance() const { return mModuleInstance; }
-    // The GDI objects the open window holds: the draw section, its device context, the field's font.
-    [[nodiscard]] HBITMAP GetDrawSection() const { return mDrawSection; }
-    [[nodiscard]] HDC GetDrawDc() const { return mDrawDc; }
-    [[nodiscard]] HFONT GetTextEntryFont() const { return mTextEntryFont; }
+    // The GDI objects the open window holds: the draw section and its device context.
+    [[nodiscard]] HBITMAP GetDrawSection() const { return mWindow ? mWindow->DrawSection() : nullptr; }
+    [[nodiscard]] HDC GetDrawDc() const { return mWindow ? mWindow->DrawDc() : nullptr; }
     // How many editor windows of this module exist, and so hold the window class.
-    [[nodiscard]] static int WindowClassUseCount();
+    [[nodiscard]] static int WindowClassUseCount() { return win::WinEditorWindow::ClassUseCount(); }
 
 private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK TextEntryProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT HandleTextEntryMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void RunRedrawCheck();
-    void RunTextEntryStep();
-    void TearDownTextEntry();
-    bool CreateDrawSection();
-    void DestroyDrawSection();
+    // IGraphicsWindowed
+    [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
+    void PresentArea(const IRectangle& area) override;
+    bool ResizeWindow(int width, int height) override;
+    void TakeKeyboardFocus() override;
+    void ReturnKeyboardFocus() override {}
+
+    [[nodiscard]] HWND EditorHwnd() const { return mWindow ? mWindow->Handle() : nullptr; }
     HWND HostMainWindow();
 
-    // Fields in the order of the layer's description.
     HINSTANCE mModuleInstance = nullptr;
-    HWND mEditorWindow = nullptr;
-    HWND mTextEntryWindow = nullptr;
-    HWND mTooltipWindow = nullptr; // tooltips are off
-    IControl* mTextEntryControl = nullptr;
-    const IParameter* mTextEntryParameter = nullptr;
-    WNDPROC mTextEntryDefaultProcedure = nullptr;
-    int mTextEntryState = kEntryIdle;
-    bool mTooltipShown = false;
-    int mTooltipIndex = -1;
+    std::unique_ptr<win::WinEditorWindow> mWindow;
     std::unique_ptr<COLORREF[]> mCustomColours;
     DWORD mProcessId = 0;
     HWND mParentWindow = nullptr;
     HWND mHostMainWindow = nullptr;
     std::string mHostMainWindowClass;
-
-    // The text field's style (its entry colours) and font (owned by the field, released with it).
-    ITextStyle mTextEntryStyle;
-    HFONT mTextEntryFont = nullptr;
-    // The draw bitmap's copy that painting blits from, and its device context.
-    HDC mDrawDc = nullptr;
-    HBITMAP mDrawSection = nullptr;
-    HGDIOBJ mDrawDcOldBitmap = nullptr;
-    void* mDrawBits = nullptr;
-    int mDrawSectionWidth = 0;
-    int mDrawSectionHeight = 0;
     // Where HidePointer found the pointer.
     bool mPointerHidden = false;
     POINT mHiddenPointerPosition{};

@@ -1,5 +1,5 @@
-// The editor's dialogs and services on Windows: the choice menu, the "EDIT" text field with its procedure
-// and states, file and colour dialogs, web addresses, message boxes, folders and the clipboard.
+// The editor's dialogs and services on Windows: the choice menu, file and colour dialogs, web addresses,
+// message boxes, folders and the clipboard.
 #include "core/IParameter.h"
 #include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
@@ -127,7 +127,7 @@ int IGraphicsWin::ShowMessageBox(std::string_view text, std::string_view caption
 
 IChoiceMenu* IGraphicsWin::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) {
     ReleasePointerCapture();
-    if (GetCapture() == mEditorWindow) {
+    if (GetCapture() == EditorHwnd()) {
         ReleaseCapture();
     }
     UINT counter = 0;
@@ -137,140 +137,19 @@ IChoiceMenu* IGraphicsWin::ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& r
     }
     IChoiceMenu* result = nullptr;
     POINT corner{rect.left, rect.bottom};
-    ClientToScreen(mEditorWindow, &corner);
-    if (TrackPopupMenu(native, TPM_LEFTALIGN, corner.x, corner.y, 0, mEditorWindow, nullptr)) {
+    ClientToScreen(EditorHwnd(), &corner);
+    if (TrackPopupMenu(native, TPM_LEFTALIGN, corner.x, corner.y, 0, EditorHwnd(), nullptr)) {
         MSG message{};
-        if (PeekMessageA(&message, mEditorWindow, WM_COMMAND, WM_COMMAND, PM_REMOVE) &&
+        if (PeekMessageA(&message, EditorHwnd(), WM_COMMAND, WM_COMMAND, PM_REMOVE) &&
             HIWORD(message.wParam) == 0) {
             UINT walk = 0;
             result = FindMenuOwning(menu, LOWORD(message.wParam), walk);
         }
     }
     DestroyMenu(native);
-    const RECT all{0, 0, Width(), Height()};
-    InvalidateRect(mEditorWindow, &all, FALSE);
+    const RECT all{0, 0, WindowWidth(), WindowHeight()};
+    InvalidateRect(EditorHwnd(), &all, FALSE);
     return result;
-}
-
-// Text field -----------------------------------------------------------------------------------------------
-
-void IGraphicsWin::OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
-                                 std::string_view initialText, const IParameter* parameter) {
-    if (mTextEntryWindow != nullptr || mEditorWindow == nullptr) {
-        return;
-    }
-    DWORD align = ES_LEFT;
-    if (style.align == kAlignCenter) {
-        align = ES_CENTER;
-    } else if (style.align == kAlignFar) {
-        align = ES_RIGHT;
-    }
-    mTextEntryWindow = CreateWindowExA(
-        0, "EDIT", Text(initialText).c_str(), WS_CHILD | WS_VISIBLE | ES_MULTILINE | align, rect.left,
-        rect.top, rect.Width() + 1, rect.Height() + 1, mEditorWindow,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kTextEntryId)), mModuleInstance, nullptr);
-    if (mTextEntryWindow == nullptr) {
-        return;
-    }
-    mTextEntryStyle = style;
-    mTextEntryFont =
-        CreateFontA(style.size, 0, 0, 0, (style.style & kStyleBold) != 0 ? FW_BOLD : FW_DONTCARE,
-                    (style.style & kStyleItalic) != 0 ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, style.face);
-    SendMessageA(mTextEntryWindow, WM_SETFONT, reinterpret_cast<WPARAM>(mTextEntryFont), FALSE);
-    SendMessageA(mTextEntryWindow, EM_SETSEL, 0, -1);
-    SendMessageA(mTextEntryWindow, EM_LIMITTEXT, static_cast<WPARAM>(control.GetTextEntryLength()), 0);
-    SetFocus(mTextEntryWindow);
-    mTextEntryDefaultProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
-        mTextEntryWindow, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&IGraphicsWin::TextEntryProcedure)));
-    mTextEntryControl = &control;
-    mTextEntryParameter = parameter;
-    mTextEntryState = kEntryIdle;
-}
-
-LRESULT CALLBACK IGraphicsWin::TextEntryProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    IGraphicsWin* graphics =
-        reinterpret_cast<IGraphicsWin*>(GetWindowLongPtrA(GetParent(window), GWLP_USERDATA));
-    if (graphics == nullptr || window != graphics->mTextEntryWindow) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    return graphics->HandleTextEntryMessage(window, message, wParam, lParam);
-}
-
-LRESULT IGraphicsWin::HandleTextEntryMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SETFOCUS:
-        mTextEntryState = kEntryFocused;
-        break;
-    case WM_KILLFOCUS:
-        mTextEntryState = kEntryCancel;
-        break;
-    case WM_GETDLGCODE: {
-        LRESULT answer = CallWindowProcA(mTextEntryDefaultProcedure, window, message, wParam, lParam);
-        const auto* asked = reinterpret_cast<const MSG*>(lParam);
-        if (mTextEntryParameter == nullptr && asked != nullptr && asked->message == WM_KEYDOWN &&
-            asked->wParam == VK_RETURN) {
-            answer |= DLGC_WANTMESSAGE;
-        }
-        return answer;
-    }
-    case WM_KEYDOWN:
-        if (wParam == VK_RETURN) {
-            mTextEntryState = kEntryApply;
-            return 0;
-        }
-        break;
-    case WM_CHAR:
-        // Return applies the entry; the line break the keyboard also sends does not enter the text.
-        if (wParam == '\r' || wParam == '\n') {
-            return 0;
-        }
-        if (mTextEntryParameter != nullptr && wParam != '\b' &&
-            !IsTextEntryCharAllowed(mTextEntryParameter, static_cast<char>(wParam))) {
-            return 0;
-        }
-        break;
-    default:
-        break;
-    }
-    return CallWindowProcA(mTextEntryDefaultProcedure, window, message, wParam, lParam);
-}
-
-void IGraphicsWin::RunTextEntryStep() {
-    switch (mTextEntryState) {
-    case kEntryApply: {
-        char text[32] = {};
-        SendMessageA(mTextEntryWindow, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
-        IControl* control = mTextEntryControl;
-        const IParameter* parameter = mTextEntryParameter;
-        TearDownTextEntry();
-        ApplyTextEntry(*control, parameter, text);
-        break;
-    }
-    case kEntryCancel:
-        TearDownTextEntry();
-        break;
-    default:
-        mTextEntryState = kEntryIdle;
-        break;
-    }
-}
-
-void IGraphicsWin::TearDownTextEntry() {
-    if (mTextEntryWindow != nullptr) {
-        SetWindowLongPtrA(mTextEntryWindow, GWLP_WNDPROC,
-                          reinterpret_cast<LONG_PTR>(mTextEntryDefaultProcedure));
-        DestroyWindow(mTextEntryWindow);
-    }
-    if (mTextEntryFont != nullptr) {
-        DeleteObject(mTextEntryFont);
-    }
-    mTextEntryWindow = nullptr;
-    mTextEntryFont = nullptr;
-    mTextEntryControl = nullptr;
-    mTextEntryParameter = nullptr;
-    mTextEntryDefaultProcedure = nullptr;
-    mTextEntryState = kEntryIdle;
 }
 
 // Folders --------------------------------------------------------------------------------------------------
@@ -300,7 +179,7 @@ void IGraphicsWin::GetAppDataFolder(std::string& out) {
 
 void IGraphicsWin::AskForFile(std::string& fileName, int action, std::string& directory,
                               std::string_view extensions) {
-    if (mEditorWindow == nullptr) {
+    if (EditorHwnd() == nullptr) {
         fileName.clear();
         return;
     }
@@ -316,7 +195,7 @@ void IGraphicsWin::AskForFile(std::string& fileName, int action, std::string& di
 
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof(dialog);
-    dialog.hwndOwner = mEditorWindow;
+    dialog.hwndOwner = EditorHwnd();
     dialog.lpstrFile = file;
     dialog.nMaxFile = sizeof(file) - 1;
     dialog.lpstrInitialDir = folder;
@@ -372,7 +251,7 @@ void IGraphicsWin::AskForFile(std::string& fileName, int action, std::string& di
 }
 
 bool IGraphicsWin::AskForColour(IArgb& colour, std::string_view prompt) {
-    if (mEditorWindow == nullptr) {
+    if (EditorHwnd() == nullptr) {
         return false;
     }
     if (!mCustomColours) {
@@ -381,7 +260,7 @@ bool IGraphicsWin::AskForColour(IArgb& colour, std::string_view prompt) {
     const std::string title(prompt);
     CHOOSECOLORA choose{};
     choose.lStructSize = sizeof(choose);
-    choose.hwndOwner = mEditorWindow;
+    choose.hwndOwner = EditorHwnd();
     choose.rgbResult = colour.PackedColorRef();
     choose.lpCustColors = mCustomColours.get();
     choose.Flags = CC_FULLOPEN | CC_ANYCOLOR | CC_SOLIDCOLOR | CC_RGBINIT | CC_ENABLEHOOK;
@@ -402,19 +281,19 @@ bool IGraphicsWin::OpenWebAddress(std::string_view url, std::string_view title, 
                                   std::string_view failureText) {
     const std::string caption(title);
     if (!confirmText.empty() &&
-        MessageBoxA(mEditorWindow, Text(confirmText).c_str(), caption.c_str(), MB_YESNO) != IDYES) {
+        MessageBoxA(EditorHwnd(), Text(confirmText).c_str(), caption.c_str(), MB_YESNO) != IDYES) {
         return false;
     }
     DWORD connection = 0;
     if (InternetGetConnectedState(&connection, 0)) {
         const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteA(mEditorWindow, "open", Text(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+            ShellExecuteA(EditorHwnd(), "open", Text(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
         if (result > 32) {
             return true;
         }
     }
     if (!failureText.empty()) {
-        MessageBoxA(mEditorWindow, Text(failureText).c_str(), caption.c_str(), MB_OK);
+        MessageBoxA(EditorHwnd(), Text(failureText).c_str(), caption.c_str(), MB_OK);
     }
     return false;
 }

@@ -81,20 +81,12 @@ void* IGraphicsX11::GetEditorWindow() {
     return mWindow ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow->WindowId())) : nullptr;
 }
 
-void IGraphicsX11::FitWindowToScale() {
-    if (!mWindow) {
-        return;
+bool IGraphicsX11::ResizeWindow(int width, int height) {
+    if (!mWindow || (mWindow->Width() == width && mWindow->Height() == height)) {
+        return false;
     }
-    if (mWindow->Width() != WindowWidth() || mWindow->Height() != WindowHeight()) {
-        // The field sits over a control whose place has moved.
-        CloseTextEntry();
-        mWindow->Resize(WindowWidth(), WindowHeight());
-    }
-    // The whole window at once from a fresh draw pass: the window has no background of its own, so no
-    // other pixels ever show.
-    ClearPendingArea();
-    MarkAllControlsDirty();
-    DrawArea({0, 0, WindowWidth(), WindowHeight()});
+    mWindow->Resize(width, height);
+    return true;
 }
 
 double IGraphicsX11::QueryDesktopScale() {

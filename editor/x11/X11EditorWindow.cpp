@@ -218,7 +218,7 @@ void X11EditorWindow::ReportConnectionLost() {
         mWatching = false;
         mLoop.StopWatching(*this);
     }
-    mClient.OnWindowConnectionLost();
+    mClient.OnWindowLost();
 }
 
 void X11EditorWindow::OnRunLoopTimer() {

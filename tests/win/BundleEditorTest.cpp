@@ -134,6 +134,7 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
     EXPECT_TRUE(TypeValue(editor, 388, 142, "3"));
     Click(editor, 155, 145);
     Click(editor, 327, 145);
+    Pump(450); // two separate clicks, not a double-click
     Click(editor, 327, 145);
     Pump(150);
     ParamValue plain =

@@ -7,6 +7,7 @@
 #include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
 #include "effect/Cindermill.h"
+#include "tests/support/WindowSeamCases.h"
 #include "tests/win/WindowTestSupport.h"
 
 #include <chrono>
@@ -113,49 +114,49 @@ TEST_F(EditorWindowTest, DraggingAKnobUpRaisesItsParameter) {
 TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    // A press on the In Gain knob's value text opens the field over it.
+    // A press on the In Gain knob's value text opens the field over it, drawn by the editor itself.
     PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 142));
     PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(60, 142));
     Pump(100);
-    HWND field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    char className[16] = {};
-    GetClassNameA(field, className, sizeof(className));
-    EXPECT_STREQ(className, "Edit");
-    EXPECT_NE(GetWindowLongA(field, GWL_STYLE) & ES_MULTILINE, 0);
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    EXPECT_TRUE(FieldShownAt(window, 60, 142));
+    EXPECT_EQ(FindWindowExA(window, nullptr, nullptr, nullptr), nullptr) << "no child window";
 
-    // Select everything and type over it; letters do not get in.
-    SendMessageA(field, EM_SETSEL, 0, -1);
-    for (const char c : std::string("-7x.5")) {
-        SendMessageA(field, WM_CHAR, static_cast<WPARAM>(c), 0);
+    // Typing replaces the selected text; letters do not get in. Keys as the keyboard sends them: the
+    // loop turns them into characters.
+    for (const WPARAM key :
+         {WPARAM{VK_SUBTRACT}, WPARAM{'7'}, WPARAM{'X'}, WPARAM{VK_DECIMAL}, WPARAM{'5'}}) {
+        PostMessageA(window, WM_KEYDOWN, key, 1);
     }
-    char typed[32] = {};
-    GetWindowTextA(field, typed, sizeof(typed));
-    EXPECT_STREQ(typed, "-7.5");
-    SendMessageA(field, WM_KEYDOWN, VK_RETURN, 0);
+    Pump(60);
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    EXPECT_EQ(mGraphics->GetTextEntry()->Field().Text(), "-7.5");
+    SavePicture(ReadWindow(window, 460, 204), "windows-text-field.png");
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
     Pump(150);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
+    EXPECT_FALSE(FieldShownAt(window, 60, 142));
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
 
     // A press elsewhere in the editor applies the field instead of pressing the control there; a wheel
     // turn cancels it.
     Click(window, 388, 142);
-    field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("4"));
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    PostMessageA(window, WM_CHAR, '4', 1);
+    Pump(40);
     const double saturation = mEffect->GetParam(kSaturation)->Value();
     DragUp(window, 230, 90, 40);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
     EXPECT_EQ(mEffect->GetParam(kSaturation)->Value(), saturation);
 
+    Pump(450); // a click of its own, not the second of a double-click
     Click(window, 388, 142);
-    field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
-    SendMessageA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("9"));
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
+    PostMessageA(window, WM_CHAR, '9', 1);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(100, 100));
     Pump(120);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
 }
 
@@ -167,6 +168,7 @@ TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings
     EXPECT_TRUE(TypeValue(window, 388, 142, "3"));
     Click(window, 155, 145); // bypass: on
     Click(window, 327, 145); // mode: B
+    Pump(450);               // two separate clicks, not a double-click
     Click(window, 327, 145); // mode: C
     Pump(150);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -6.5);
@@ -194,18 +196,66 @@ TEST_F(EditorWindowTest, AFieldWithoutParameterTakesAnyCharacterButNotTheReturnL
     auto* receiver = static_cast<TextReceiver*>(
         mGraphics->AddControl(std::make_unique<TextReceiver>(*mEffect, IRectangle{100, 10, 200, 30})));
     mGraphics->OpenTextEntry(*receiver, ITextStyle(), receiver->Rect(), "old", nullptr);
-    HWND field = mGraphics->GetTextEntryWindow();
-    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(mGraphics->HasOpenTextEntry());
     // Keys as the keyboard sends them: the loop turns them into characters. The selected text is replaced.
     for (const WPARAM key : {WPARAM{'N'}, WPARAM{'E'}, WPARAM{'W'}}) {
-        PostMessageA(field, WM_KEYDOWN, key, 1);
+        PostMessageA(window, WM_KEYDOWN, key, 1);
     }
     // Return, and the line break character the keyboard sends with it.
-    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
-    PostMessageA(field, WM_CHAR, '\r', 1);
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(window, WM_CHAR, '\r', 1);
     Pump(150);
-    EXPECT_EQ(mGraphics->GetTextEntryWindow(), nullptr);
+    EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_EQ(receiver->received, "new");
+}
+
+// What the window reports through the seam, recorded.
+class RecordingClient final : public IWindowClient {
+public:
+    void OnWindowMouseDown(int, int, const IMouseKeys&) override { events.push_back("down"); }
+    void OnWindowMouseUp(int, int, const IMouseKeys&) override { events.push_back("up"); }
+    void OnWindowMouseMove(int, int, const IMouseKeys&) override {}
+    void OnWindowDoubleClick(int, int, const IMouseKeys&) override { events.push_back("double"); }
+    void OnWindowWheel(int, int, const IMouseKeys&, int) override {}
+    bool OnWindowKeyDown(int, int, const IKeyInput& key) override {
+        if (key.text[0] == '\0') {
+            keys.push_back(key); // the key itself, not the character it types
+        }
+        return true;
+    }
+    void OnWindowFocusLost() override {}
+    void OnWindowExpose(int, int, int, int) override {}
+    void OnWindowTick() override {}
+    void OnWindowLost() override {}
+
+    std::vector<std::string> events;
+    std::vector<IKeyInput> keys;
+};
+
+// The cases every window layer shares (the X11 tests run the same table).
+TEST_F(EditorWindowTest, TheWindowReportsTheSharedCasesOfPressesAndKeys) {
+    RecordingClient client;
+    auto window =
+        win::WinEditorWindow::Open(GetModuleHandleA(nullptr), mParent.Handle(), 0, 0, 460, 204, 33, client);
+    ASSERT_NE(window, nullptr);
+    HWND handle = window->Handle();
+    for (const SecondPressCase& c : kSecondPressCases) {
+        client.events.clear();
+        Pump(static_cast<int>(IDoubleClickRule::kTimeMs) + 100); // no press before counts
+        Click(handle, 50, 50);
+        Pump(c.gapMs);
+        Click(handle, 50 + c.dx, 50 + c.dy);
+        ASSERT_EQ(client.events.size(), 4u) << c.name;
+        EXPECT_EQ(client.events[2], c.isDoubleClick ? "double" : "down") << c.name;
+    }
+    for (const KeyCase& c : kKeyCases) {
+        client.keys.clear();
+        PostMessageA(handle, WM_KEYDOWN, c.virtualKey, 1);
+        Pump(20);
+        ASSERT_EQ(client.keys.size(), 1u) << c.name;
+        EXPECT_EQ(EditorKeyCode(client.keys[0]), c.code) << c.name;
+        EXPECT_EQ(client.keys[0].edit, c.edit) << c.name;
+    }
 }
 
 TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
@@ -220,17 +270,17 @@ TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
         Pump(40);
         std::vector<HGDIOBJ> held{mGraphics->GetDrawSection(), mGraphics->GetDrawDc()};
         if (cycle % 10 == 0) {
-            // An open text field goes with the window, and its font with it.
+            // An open text field goes with the window.
             PostMessageA(static_cast<HWND>(mGraphics->GetEditorWindow()), WM_LBUTTONDOWN, MK_LBUTTON,
                          MAKELPARAM(60, 142));
             Pump(40);
-            ASSERT_NE(mGraphics->GetTextEntryFont(), nullptr);
-            held.push_back(mGraphics->GetTextEntryFont());
+            ASSERT_TRUE(mGraphics->HasOpenTextEntry()) << cycle;
         }
         for (HGDIOBJ object : held) {
             ASSERT_NE(GetObjectType(object), 0u) << cycle;
         }
         mGraphics->CloseEditorWindow();
+        EXPECT_FALSE(mGraphics->HasOpenTextEntry());
         for (HGDIOBJ object : held) {
             EXPECT_EQ(GetObjectType(object), 0u) << cycle;
         }

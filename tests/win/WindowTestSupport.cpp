@@ -69,19 +69,28 @@ void DragUp(HWND window, int x, int y, int pixels) {
     Pump(120);
 }
 
+bool FieldShownAt(HWND window, int x, int y) {
+    // The field's white background covers the value text's strip.
+    return ReadWindow(
+               window)[static_cast<std::size_t>(y + 6) * kEditorWidth + static_cast<std::size_t>(x - 25)] ==
+           0xFFFFFFu;
+}
+
 bool TypeValue(HWND window, int x, int y, const std::string& text) {
+    // Apart from the last, presses at one place must not make a double-click of the editor's rule.
+    Pump(450);
     Click(window, x, y);
     Pump(40);
-    HWND field = FindWindowExA(window, nullptr, "Edit", nullptr);
-    if (field == nullptr) {
+    if (!FieldShownAt(window, x, y)) {
         return false;
     }
+    // The characters as the keyboard's keys make them, then Return.
     for (const char c : text) {
-        PostMessageA(field, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
+        PostMessageA(window, WM_CHAR, static_cast<WPARAM>(static_cast<unsigned char>(c)), 1);
     }
-    PostMessageA(field, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
     Pump(120);
-    return FindWindowExA(window, nullptr, "Edit", nullptr) == nullptr;
+    return !FieldShownAt(window, x, y);
 }
 
 std::vector<uint32_t> ReadWindow(HWND window, int width, int height) {

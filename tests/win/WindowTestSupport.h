@@ -23,8 +23,10 @@ void Click(HWND window, int x, int y, bool right = false);
 // A left-button drag from (x, y) up by the given number of pixels, in steps.
 void DragUp(HWND window, int x, int y, int pixels);
 // A press on the value text at (x, y) opens a field; text is typed into it and Return pressed. False
-// when no field opened.
+// when no field opened or it stayed open.
 bool TypeValue(HWND window, int x, int y, const std::string& text);
+// Whether the text field is shown over the value text at (x, y) (the window's pixels).
+bool FieldShownAt(HWND window, int x, int y);
 
 // The window's pixels as the screen shows them (0x00RRGGBB, rows top to bottom).
 std::vector<uint32_t> ReadWindow(HWND window, int width = kEditorWidth, int height = kEditorHeight);

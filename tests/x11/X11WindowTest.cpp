@@ -3,6 +3,7 @@
 
 #include "editor/x11/X11Clipboard.h"
 #include "editor/x11/X11EditorWindow.h"
+#include "tests/support/WindowSeamCases.h"
 #include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/EditorLoop.h"
 #include "tests/x11/HostDisplay.h"
@@ -51,7 +52,7 @@ public:
     void OnWindowFocusLost() override { ++focusLosses; }
     void OnWindowExpose(int, int, int, int) override { ++exposes; }
     void OnWindowTick() override { ++ticks; }
-    void OnWindowConnectionLost() override { ++connectionLosses; }
+    void OnWindowLost() override { ++connectionLosses; }
 
     void Add(const std::string& what, int x, int y, const WindowKeys& held) {
         events.push_back(what + " " + std::to_string(x) + "," + std::to_string(y) + " " + Flags(held));
@@ -220,6 +221,32 @@ TEST_F(X11WindowTest, TwoQuickLeftPressesBecomeADoubleClick) {
     Settle();
     EXPECT_EQ(client.events, (std::vector<std::string>{"down 50,50 L", "up 50,50 ", "double 50,50 L",
                                                        "up 50,50 ", "down 50,50 L", "up 50,50 "}));
+}
+
+// The cases every window layer shares (the Windows tests run the same table).
+TEST_F(X11WindowTest, ReportsTheSharedCasesOfPressesAndKeys) {
+    OpenWindow();
+    const XWindow id = window->WindowId();
+    for (const SecondPressCase& c : kSecondPressCases) {
+        client.events.clear();
+        loop.RunFor(std::chrono::milliseconds(IDoubleClickRule::kTimeMs + 100)); // no press before counts
+        host.Click(id, 50, 50);
+        loop.RunFor(std::chrono::milliseconds(c.gapMs));
+        host.Click(id, 50 + c.dx, 50 + c.dy);
+        Settle();
+        ASSERT_EQ(client.events.size(), 4u) << c.name;
+        EXPECT_EQ(client.events[2].rfind(c.isDoubleClick ? "double " : "down ", 0), 0u) << c.name;
+    }
+    window->TakeFocus();
+    Settle();
+    for (const KeyCase& c : kKeyCases) {
+        client.keys.clear();
+        host.Tap(c.keysym);
+        Settle();
+        ASSERT_EQ(client.keys.size(), 1u) << c.name;
+        EXPECT_EQ(EditorKeyCode(client.keys[0]), c.code) << c.name;
+        EXPECT_EQ(client.keys[0].edit, c.edit) << c.name;
+    }
 }
 
 TEST_F(X11WindowTest, MapsKeysAndPassesUnhandledOnesToTheHostWindow) {
