@@ -1,14 +1,20 @@
 #include "editor/IGraphicsWindowed.h"
 
+#include "core/IEffectBase.h"
+
 namespace cindermill {
 
 void* IGraphicsWindowed::OpenEditorWindow(void* parent) {
     if (parent == nullptr) {
         return nullptr;
     }
+    PrepareOpening(parent);
+    DetectDesktopScale();
     IWindowPlace place{0, 0, WindowWidth(), WindowHeight()};
     if (HasWindow()) {
-        place = GetWindowPlace();
+        const IWindowPlace old = GetWindowPlace();
+        place.x = old.x;
+        place.y = old.y;
         CloseEditorWindow();
     }
     if (!CreateWindowIn(parent, place)) {
@@ -144,6 +150,27 @@ void IGraphicsWindowed::OnWindowFocusLost() {
 
 void IGraphicsWindowed::OnWindowLost() {
     CloseEditorWindow();
+}
+
+void IGraphicsWindowed::OnWindowScaleChanged(double desktopScale) {
+    if (SetDesktopScale(desktopScale)) {
+        GetPlugin().ResizeEditor(WindowWidth(), WindowHeight());
+        FitWindowToScale();
+    }
+}
+
+void IGraphicsWindowed::FitWindowToScale() {
+    if (!HasWindow()) {
+        return;
+    }
+    // A field sits over a control whose place moved with the scale.
+    if (ResizeWindow(WindowWidth(), WindowHeight())) {
+        CloseTextEntry();
+    }
+    // The whole window at once: the window has no background of its own, so no other pixels ever show.
+    mPendingArea = {};
+    MarkAllControlsDirty();
+    DrawArea({0, 0, WindowWidth(), WindowHeight()});
 }
 
 // Text entry

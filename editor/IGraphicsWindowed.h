@@ -18,8 +18,9 @@ class IGraphicsWindowed : public IGraphics, public IWindowClient {
 public:
     using IGraphics::IGraphics;
 
-    // Creates the window in parent; opening while open replaces the window, keeping its size and its place
-    // in the parent (the same rule on every system). Null when the layer cannot make it.
+    // Creates the window in parent at the editor's scale (the desktop's, unless the host or the user said
+    // otherwise); opening while open replaces the window, keeping its place in the parent (the same rule on
+    // every system). Null when the layer cannot make it.
     void* OpenEditorWindow(void* parent) override;
     // PaintToWindow: the draw bitmap's area, with the open text field over the controls, goes to the window.
     bool PaintToWindow(const IRectangle& area) override;
@@ -41,6 +42,12 @@ public:
     void OnWindowExpose(int left, int top, int right, int bottom) override;
     void OnWindowTick() override;
     void OnWindowLost() override;
+    // Follows the desktop's new scale unless the user chose a size: the host is asked for the new size and
+    // the window fitted to it.
+    void OnWindowScaleChanged(double desktopScale) override;
+    // Resizes the window to the editor's scale (ResizeWindow) and repaints it whole from a fresh draw pass
+    // in the same call, so that no old pixels show; only repaints when it has that size already.
+    void FitWindowToScale() override;
 
 protected:
     // The window layer's part ------------------------------------------------------------------------------
@@ -51,6 +58,8 @@ protected:
         int width = 0;
         int height = 0;
     };
+    // Called first when a window opens in parent (before the desktop's scale is asked for).
+    virtual void PrepareOpening(void* /*parent*/) {}
     // Creates the native window in parent at place; false when it cannot be made.
     virtual bool CreateWindowIn(void* parent, const IWindowPlace& place) = 0;
     // The open window's place.
@@ -59,6 +68,8 @@ protected:
     [[nodiscard]] virtual bool HasWindow() const = 0;
     // Copies the area (window pixels, right and bottom exclusive) of the draw bitmap to the window.
     virtual void PresentArea(const IRectangle& area) = 0;
+    // Changes the window's size (window pixels), keeping its place; false when it had that size already.
+    virtual bool ResizeWindow(int width, int height) = 0;
     // Takes the keyboard focus for the text field, and gives it back to whoever had it.
     virtual void TakeKeyboardFocus() = 0;
     virtual void ReturnKeyboardFocus() = 0;

@@ -30,8 +30,11 @@ IGraphicsWin::~IGraphicsWin() {
 
 // Opening and closing ----------------------------------------------------------------------------------
 
-bool IGraphicsWin::CreateWindowIn(void* parent, const IWindowPlace& place) {
-    mParentWindow = static_cast<HWND>(parent);
+void IGraphicsWin::PrepareOpening(void* parent) {
+    mParentWindow = static_cast<HWND>(parent); // the desktop's scale is that of the parent's monitor
+}
+
+bool IGraphicsWin::CreateWindowIn(void* /*parent*/, const IWindowPlace& place) {
     mWindow = win::WinEditorWindow::Open(mModuleInstance, mParentWindow, place.x, place.y, place.width,
                                          place.height, GetTimerPeriodMs(), *this);
     return mWindow != nullptr;
@@ -55,8 +58,20 @@ void IGraphicsWin::CloseEditorWindow() {
 
 void IGraphicsWin::PresentArea(const IRectangle& area) {
     const raster::Bitmap& bitmap = GetDrawBitmap();
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top, area.right,
-                   area.bottom);
+    // The window may still be larger than the bitmap while a scale change waits for the host's resize.
+    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top,
+                   std::min<int>(area.right, bitmap.Width()), std::min<int>(area.bottom, bitmap.Height()));
+}
+
+bool IGraphicsWin::ResizeWindow(int width, int height) {
+    if (!mWindow || (mWindow->Width() == width && mWindow->Height() == height)) {
+        return false;
+    }
+    return mWindow->Resize(width, height);
+}
+
+double IGraphicsWin::QueryDesktopScale() {
+    return win::DesktopScaleOf(mWindow ? mWindow->Handle() : mParentWindow);
 }
 
 void IGraphicsWin::TakeKeyboardFocus() {

@@ -25,6 +25,8 @@ public:
 
     // Window ---------------------------------------------------------------------------------------------
     void SetEditorSize(int width, int height) override;
+    // The DPI of the parent's monitor (of the system before there is a parent) over 96.
+    [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "Windows GDI"; }
     void CloseEditorWindow() override;
     void* GetEditorWindow() override { return EditorHwnd(); }
@@ -57,10 +59,12 @@ public:
 
 private:
     // IGraphicsWindowed (the parent is an HWND)
+    void PrepareOpening(void* parent) override;
     bool CreateWindowIn(void* parent, const IWindowPlace& place) override;
     [[nodiscard]] IWindowPlace GetWindowPlace() const override;
     [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
     void PresentArea(const IRectangle& area) override;
+    bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override {}
 
