@@ -57,8 +57,9 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
         }
         instance->plugin->OnEditorOpened();
         *widget = instance->window->Window();
+        // The window's size in pixels (the editor's size times its scale).
         const IGraphics& graphics = instance->window->Graphics();
-        instance->plugin->ResizeEditor(graphics.Width(), graphics.Height());
+        instance->plugin->ResizeEditor(graphics.WindowWidth(), graphics.WindowHeight());
         return instance.release();
     } catch (...) {
         return nullptr;
