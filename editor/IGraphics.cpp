@@ -66,9 +66,16 @@ void IGraphics::SetEditorSize(int width, int height) {
     while (!mControls.empty()) {
         mControls.pop_back();
     }
+    mHasBackground = false;
     mDrawBitmap = raster::Bitmap();
     CreateDrawBitmaps();
     mPlugin.ResizeEditor(width, height);
+}
+
+void IGraphics::FitWindowToScale() {}
+
+double IGraphics::QueryDesktopScale() {
+    return 1.0;
 }
 
 void IGraphics::HidePointer() {}
@@ -126,6 +133,7 @@ void IGraphics::SetBackgroundImage(int resourceId, const char* name) {
     auto background = std::make_unique<IBitmapControl>(mPlugin, 0, 0, -1, strip, kBlendCopy);
     background->mGraphics = this;
     mControls.insert(mControls.begin(), std::move(background));
+    mHasBackground = true;
     if (mMouseCapture >= 0) {
         ++mMouseCapture;
     }
@@ -200,6 +208,101 @@ bool IGraphics::SetScale(double scale) {
     }
     MarkAllControlsDirty();
     return true;
+}
+
+namespace {
+
+// A source's scale: positive and finite, or none (0).
+double SourceScale(double scale) {
+    return scale > 0.0 && std::isfinite(scale) ? scale : 0.0;
+}
+
+// The sizes the size menu offers, in per cent.
+constexpr int kMenuSizes[] = {75, 100, 125, 150, 200, 250, 300};
+
+} // namespace
+
+double IGraphics::AutomaticScale() const {
+    const double scale = std::max(mHostScale, mDesktopScale);
+    return scale > 0.0 ? scale : 1.0;
+}
+
+bool IGraphics::ApplyScaleSources() {
+    return SetScale(HasUserScale() ? mUserScale : AutomaticScale());
+}
+
+bool IGraphics::SetUserScale(double scale) {
+    mUserScale = SourceScale(scale);
+    return ApplyScaleSources();
+}
+
+bool IGraphics::SetHostScale(double scale) {
+    mHostScale = SourceScale(scale);
+    return ApplyScaleSources();
+}
+
+bool IGraphics::SetDesktopScale(double scale) {
+    mDesktopScale = SourceScale(scale);
+    mDesktopScaleQueried = true;
+    return ApplyScaleSources();
+}
+
+bool IGraphics::DetectDesktopScale() {
+    if (mDesktopScaleQueried) {
+        return false;
+    }
+    return SetDesktopScale(QueryDesktopScale());
+}
+
+void IGraphics::ChooseUserScale(double scale) {
+    if (SetUserScale(scale)) {
+        mPlugin.ResizeEditor(WindowWidth(), WindowHeight());
+    }
+    if (IsEditorWindowOpen()) {
+        FitWindowToScale();
+    }
+}
+
+void IGraphics::ShowSizeMenu(int windowX, int windowY) {
+    IChoiceMenu menu;
+    IChoiceMenuItem& first =
+        menu.AddItem("Automatic size (" + std::to_string(RoundToPixel(AutomaticScale() * 100.0)) + " %)");
+    if (!HasUserScale()) {
+        first.flags |= kItemChecked;
+    }
+    menu.AddItem("", kItemSeparator);
+    for (const int size : kMenuSizes) {
+        IChoiceMenuItem& item = menu.AddItem(std::to_string(size) + " %");
+        if (HasUserScale() && RoundToPixel(mUserScale * 100.0) == size) {
+            item.flags |= kItemChecked;
+        }
+    }
+    ReleasePointerCapture();
+    const IChoiceMenu* chosen = ShowChoiceMenu(menu, IRectangle{windowX, windowY, windowX + 1, windowY + 1});
+    if (chosen != &menu || chosen->chosenIndex == 1) {
+        return;
+    }
+    const int index = chosen->chosenIndex;
+    ChooseUserScale(index == 0 ? 0.0 : kMenuSizes[index - 2] / 100.0);
+}
+
+double IGraphics::ScaleToFit(int width, int height) const {
+    const double byWidth = static_cast<double>(width) / mWidth;
+    const double byHeight = static_cast<double>(height) / mHeight;
+    // A size of the layout's shape (as the constraint makes them) gives back exactly that size.
+    const double larger = std::max(byWidth, byHeight);
+    const bool exact = RoundToPixel(mWidth * larger) == width && RoundToPixel(mHeight * larger) == height;
+    const double scale = exact ? larger : std::min(byWidth, byHeight);
+    return std::clamp(std::isfinite(scale) ? scale : 1.0, kMinScale, kMaxScale);
+}
+
+void IGraphics::ConstrainWindowSize(int& width, int& height) const {
+    const double byWidth = static_cast<double>(width) / mWidth;
+    const double byHeight = static_cast<double>(height) / mHeight;
+    double scale = std::fabs(byWidth - mScale) >= std::fabs(byHeight - mScale) ? byWidth : byHeight;
+    scale = std::clamp(std::isfinite(scale) ? scale : mScale, kMinScale, kMaxScale);
+    width = RoundToPixel(mWidth * scale);
+    height = RoundToPixel(mHeight * scale);
 }
 
 int IGraphics::WindowWidth() const {
@@ -593,6 +696,10 @@ void IGraphics::OnMouseDown(int windowX, int windowY, const IMouseKeys& keys) {
     mLastMouseX = x;
     mLastMouseY = y;
     const int param = control->ParamIndex();
+    if (keys.right && index == 0 && param < 0 && mHasBackground) {
+        ShowSizeMenu(windowX, windowY);
+        return;
+    }
     if (mPlugin.GetApiKind() == kApiVst3 && keys.right && param >= 0) {
         ReleasePointerCapture();
         mPlugin.ShowHostParameterMenu(param, windowX, windowY);

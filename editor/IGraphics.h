@@ -117,6 +117,12 @@ public:
     virtual void CloseEditorWindow() = 0;
     // The window handle, or null while closed.
     [[nodiscard]] virtual void* GetEditorWindow() = 0;
+    // Resizes the open window to WindowWidth() x WindowHeight() and repaints it whole from a fresh draw
+    // pass in the same call, so that no old pixels show; only repaints when it has that size already.
+    // Default: nothing.
+    virtual void FitWindowToScale();
+    // The scale the desktop asks for (1 where it says nothing). Default: 1.
+    [[nodiscard]] virtual double QueryDesktopScale();
     // Hide the pointer (remembering where it is) and show it again at that place. Default: nothing.
     virtual void HidePointer();
     virtual void ShowPointer();
@@ -173,6 +179,31 @@ public:
     [[nodiscard]] IRectangle ToWindow(const IRectangle& logical) const;
     // The logical coordinate of a window pixel (of its centre).
     [[nodiscard]] int ToLogical(int windowCoordinate) const;
+    // Where the scale comes from: the user's choice (the size menu, or resizing the host's window) holds
+    // for the life of the editor once made; without one the larger of the host's factor (VST 3's content
+    // scale factor, LV2's ui:scaleFactor) and the desktop's (the X resource Xft.dpi, the monitor's DPI)
+    // applies, else 1. The larger, because hosts on Linux pass the zoom of their own interface there (1 by
+    // default, whatever the screen), while on Windows both name the monitor's DPI. Each setter stores its
+    // value (one that is not a positive number clears it) and applies the scale that results through
+    // SetScale, returning whether that changed. None of them touches the window: the caller asks the host
+    // for the new size (ResizeEditor) or fits the window.
+    bool SetUserScale(double scale);
+    bool SetHostScale(double scale);
+    bool SetDesktopScale(double scale);
+    [[nodiscard]] bool HasUserScale() const { return mUserScale > 0.0; }
+    // Asks the window layer for the desktop's scale (QueryDesktopScale) the first time only.
+    bool DetectDesktopScale();
+    // The user picks a size: SetUserScale, then the host is asked for the window's new size and the
+    // window fitted to it (whether or not the host took part).
+    void ChooseUserScale(double scale);
+    // The size menu (a right press on the background): automatic, or one of the sizes from 75 % to 300 %.
+    // windowX and windowY are where the menu opens.
+    void ShowSizeMenu(int windowX, int windowY);
+    // A window size the host offers, held to the layout's aspect ratio and to the scales allowed: the
+    // dimension that differs more from the current size decides.
+    void ConstrainWindowSize(int& width, int& height) const;
+    // The scale at which the layout fits into width x height pixels.
+    [[nodiscard]] double ScaleToFit(int width, int height) const;
     // The resource ID of an image's variant drawn at factor (2 or 3) times its size.
     [[nodiscard]] static constexpr int ScaledResourceId(int resourceId, int factor) {
         return resourceId + 1000 * (factor - 1);
@@ -308,7 +339,18 @@ private:
 
     std::vector<std::unique_ptr<IControl>> mControls;
     IEffectBase& mPlugin;
+    // The scale without the user's choice.
+    [[nodiscard]] double AutomaticScale() const;
+    // Applies the user's scale, or else the automatic one.
+    bool ApplyScaleSources();
+
     double mScale = 1.0;
+    double mUserScale = 0.0;
+    double mHostScale = 0.0;
+    double mDesktopScale = 0.0;
+    bool mDesktopScaleQueried = false;
+    // Whether the bottom control is the background SetBackgroundImage put there.
+    bool mHasBackground = false;
     std::vector<ImageRecord> mImages;
     std::vector<ScaledImage> mScaledImages;
     std::vector<ScaledFont> mScaledFonts;

@@ -1,5 +1,7 @@
 #include "editor/IGraphicsWindowed.h"
 
+#include "core/IEffectBase.h"
+
 namespace cindermill {
 
 bool IGraphicsWindowed::PaintToWindow(const IRectangle& area) {
@@ -128,6 +130,27 @@ void IGraphicsWindowed::OnWindowFocusLost() {
 
 void IGraphicsWindowed::OnWindowLost() {
     CloseEditorWindow();
+}
+
+void IGraphicsWindowed::OnWindowScaleChanged(double desktopScale) {
+    if (SetDesktopScale(desktopScale)) {
+        GetPlugin().ResizeEditor(WindowWidth(), WindowHeight());
+        FitWindowToScale();
+    }
+}
+
+void IGraphicsWindowed::FitWindowToScale() {
+    if (!HasWindow()) {
+        return;
+    }
+    // A field sits over a control whose place moved with the scale.
+    if (ResizeWindow(WindowWidth(), WindowHeight())) {
+        CloseTextEntry();
+    }
+    // The whole window at once: the window has no background of its own, so no other pixels ever show.
+    mPendingArea = {};
+    MarkAllControlsDirty();
+    DrawArea({0, 0, WindowWidth(), WindowHeight()});
 }
 
 // Text entry

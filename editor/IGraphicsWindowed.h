@@ -38,6 +38,12 @@ public:
     void OnWindowExpose(int left, int top, int right, int bottom) override;
     void OnWindowTick() override;
     void OnWindowLost() override;
+    // Follows the desktop's new scale unless the user chose a size: the host is asked for the new size and
+    // the window fitted to it.
+    void OnWindowScaleChanged(double desktopScale) override;
+    // Resizes the window to the editor's scale (ResizeWindow) and repaints it whole from a fresh draw pass
+    // in the same call, so that no old pixels show; only repaints when it has that size already.
+    void FitWindowToScale() override;
 
 protected:
     // The window layer's part ------------------------------------------------------------------------------
@@ -45,6 +51,8 @@ protected:
     [[nodiscard]] virtual bool HasWindow() const = 0;
     // Copies the area (window pixels, right and bottom exclusive) of the draw bitmap to the window.
     virtual void PresentArea(const IRectangle& area) = 0;
+    // Changes the window's size (window pixels), keeping its place; false when it had that size already.
+    virtual bool ResizeWindow(int width, int height) = 0;
     // Takes the keyboard focus for the text field, and gives it back to whoever had it.
     virtual void TakeKeyboardFocus() = 0;
     virtual void ReturnKeyboardFocus() = 0;

@@ -79,6 +79,8 @@ public:
     // The window can do nothing more: the connection to the window system broke (the window has already
     // stopped its timer and events), or the system asked it to close. The client closes it.
     virtual void OnWindowLost() = 0;
+    // The desktop asks for another scale where the window now is (it moved to a monitor of another DPI).
+    virtual void OnWindowScaleChanged(double /*desktopScale*/) {}
 
 protected:
     ~IWindowClient() = default;

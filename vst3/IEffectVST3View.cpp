@@ -3,6 +3,8 @@
 #include "editor/IGraphics.h"
 #include "vst3/IEffectVST3.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace cindermill {
@@ -23,7 +25,8 @@ IEffectVST3View::~IEffectVST3View() {
 }
 
 tresult PLUGIN_API IEffectVST3View::queryInterface(const TUID interfaceId, void** obj) noexcept {
-    if (offerFace<IPlugView>(this, interfaceId, obj)) {
+    if (offerFace<IPlugView>(this, interfaceId, obj) ||
+        offerFace<IPlugViewContentScaleSupport>(this, interfaceId, obj)) {
         return kResultOk;
     }
     return CPluginView::queryInterface(interfaceId, obj);
@@ -83,20 +86,80 @@ tresult PLUGIN_API IEffectVST3View::getSize(ViewRect* size) noexcept {
     if (graphics == nullptr) {
         return kResultFalse;
     }
-    *size = ViewRect{0, 0, graphics->Width(), graphics->Height()};
+    if (mExpectingNewSize) {
+        // The host asks in the middle of the resize it was asked for: still the size before it.
+        *size = getRect();
+        return kResultTrue;
+    }
+    graphics->DetectDesktopScale();
+    *size = ViewRect{0, 0, graphics->WindowWidth(), graphics->WindowHeight()};
+    setRect(*size);
     return kResultTrue;
 }
 
 tresult PLUGIN_API IEffectVST3View::onSize(ViewRect* newSize) noexcept {
-    if (newSize != nullptr) {
-        setRect(*newSize);
-        if (mExpectingNewSize) {
-            mExpectingNewSize = false;
-            try {
-                mPlugin.OnEditorResized();
-            } catch (...) {
+    if (newSize == nullptr) {
+        return kResultTrue;
+    }
+    setRect(*newSize);
+    IGraphics* graphics = Graphics();
+    try {
+        if (graphics != nullptr) {
+            const int width = newSize->right - newSize->left;
+            const int height = newSize->bottom - newSize->top;
+            // A pixel either way is the host's rounding, not a new size.
+            if (!mExpectingNewSize && (std::abs(width - graphics->WindowWidth()) > 1 ||
+                                       std::abs(height - graphics->WindowHeight()) > 1)) {
+                graphics->SetUserScale(graphics->ScaleToFit(width, height));
+            }
+            if (graphics->IsEditorWindowOpen()) {
+                graphics->FitWindowToScale();
             }
         }
+        if (mExpectingNewSize) {
+            mExpectingNewSize = false;
+            mPlugin.OnEditorResized();
+        }
+    } catch (...) {
+    }
+    return kResultTrue;
+}
+
+tresult PLUGIN_API IEffectVST3View::canResize() noexcept {
+    return Graphics() != nullptr ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API IEffectVST3View::checkSizeConstraint(ViewRect* rect) noexcept {
+    if (rect == nullptr) {
+        return kInvalidArgument;
+    }
+    IGraphics* graphics = Graphics();
+    if (graphics == nullptr) {
+        return kResultFalse;
+    }
+    int width = rect->right - rect->left;
+    int height = rect->bottom - rect->top;
+    graphics->ConstrainWindowSize(width, height);
+    rect->right = rect->left + width;
+    rect->bottom = rect->top + height;
+    return kResultTrue;
+}
+
+tresult PLUGIN_API IEffectVST3View::setContentScaleFactor(ScaleFactor factor) noexcept {
+    IGraphics* graphics = Graphics();
+    if (graphics == nullptr || !(factor > 0.0f) || !std::isfinite(factor)) {
+        return kResultFalse;
+    }
+    try {
+        if (graphics->SetHostScale(factor) && getFrame() != nullptr) {
+            RequestResize(graphics->WindowWidth(), graphics->WindowHeight());
+            // A host that took the size without calling onSize still gets a window that fits.
+            if (graphics->IsEditorWindowOpen()) {
+                graphics->FitWindowToScale();
+            }
+        }
+    } catch (...) {
+        return kOutOfMemory;
     }
     return kResultTrue;
 }
@@ -116,6 +179,8 @@ void IEffectVST3View::RequestResize(int width, int height) {
     mExpectingNewSize = true;
     ViewRect rect{0, 0, width, height};
     frame->resizeView(this, &rect);
+    // Whatever the host did, the next getSize answers the editor's size again.
+    mExpectingNewSize = false;
 }
 
 } // namespace cindermill

@@ -32,15 +32,15 @@ IGraphicsWin::~IGraphicsWin() {
 
 void* IGraphicsWin::OpenEditorWindow(void* parent) {
     mParentWindow = static_cast<HWND>(parent);
+    // The window opens at the editor's scale (the monitor's, unless the host or the user said otherwise).
+    DetectDesktopScale();
     int x = 0;
     int y = 0;
-    int width = WindowWidth();
-    int height = WindowHeight();
+    const int width = WindowWidth();
+    const int height = WindowHeight();
     if (mWindow) {
-        // Reopening keeps the old window's size and its place in the parent.
+        // Reopening keeps the old window's place in the parent.
         mWindow->GetPosition(x, y);
-        width = mWindow->Width();
-        height = mWindow->Height();
         CloseEditorWindow();
     }
     mWindow = win::WinEditorWindow::Open(mModuleInstance, mParentWindow, x, y, width, height,
@@ -64,8 +64,20 @@ void IGraphicsWin::CloseEditorWindow() {
 
 void IGraphicsWin::PresentArea(const IRectangle& area) {
     const raster::Bitmap& bitmap = GetDrawBitmap();
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top, area.right,
-                   area.bottom);
+    // The window may still be larger than the bitmap while a scale change waits for the host's resize.
+    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top,
+                   std::min<int>(area.right, bitmap.Width()), std::min<int>(area.bottom, bitmap.Height()));
+}
+
+bool IGraphicsWin::ResizeWindow(int width, int height) {
+    if (!mWindow || (mWindow->Width() == width && mWindow->Height() == height)) {
+        return false;
+    }
+    return mWindow->Resize(width, height);
+}
+
+double IGraphicsWin::QueryDesktopScale() {
+    return win::DesktopScaleOf(mWindow ? mWindow->Handle() : mParentWindow);
 }
 
 void IGraphicsWin::TakeKeyboardFocus() {

@@ -25,6 +25,8 @@ public:
 
     // Window ---------------------------------------------------------------------------------------------
     void SetEditorSize(int width, int height) override;
+    // The DPI of the parent's monitor (of the system before there is a parent) over 96.
+    [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "Windows GDI"; }
     // The parent is an HWND. Opening while open replaces the window, keeping its size and place.
     void* OpenEditorWindow(void* parent) override;
@@ -61,6 +63,7 @@ private:
     // IGraphicsWindowed
     [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
     void PresentArea(const IRectangle& area) override;
+    bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override {}
 

@@ -8,6 +8,11 @@ namespace cindermill::win {
 
 namespace {
 
+// The DPI messages (a top-level window gets the first, a child window the second), named here because
+// older headers lack them.
+constexpr UINT kDpiChanged = 0x02E0;
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
 // Process-wide: the editor windows of this module using the window class.
 int gClassUseCount = 0;
 
@@ -296,6 +301,10 @@ LRESULT WinEditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
     case WM_CLOSE:
         mClient.OnWindowLost();
         return 0;
+    case kDpiChanged:
+    case kDpiChangedAfterParent:
+        mClient.OnWindowScaleChanged(DesktopScaleOf(window));
+        return 0;
     case WM_KEYDOWN:
         OnKeyDown(window, message, wParam, lParam);
         return DefWindowProcA(window, message, wParam, lParam);
@@ -340,6 +349,25 @@ LRESULT WinEditorWindow::HandleMessage(HWND window, UINT message, WPARAM wParam,
     default:
         return DefWindowProcA(window, message, wParam, lParam);
     }
+}
+
+double DesktopScaleOf(HWND window) {
+    // GetDpiForWindow exists from Windows 10 1607 on; found at run time so that the module loads before.
+    using DpiForWindow = UINT(WINAPI*)(HWND);
+    static const auto dpiForWindow = reinterpret_cast<DpiForWindow>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow")));
+    UINT dpi = 0;
+    if (dpiForWindow != nullptr && window != nullptr) {
+        dpi = dpiForWindow(window);
+    }
+    if (dpi == 0) {
+        HDC screen = GetDC(nullptr);
+        if (screen != nullptr) {
+            dpi = static_cast<UINT>(GetDeviceCaps(screen, LOGPIXELSX));
+            ReleaseDC(nullptr, screen);
+        }
+    }
+    return dpi > 0 ? dpi / 96.0 : 1.0;
 }
 
 } // namespace cindermill::win

@@ -13,6 +13,10 @@
 
 namespace cindermill::win {
 
+// The scale the desktop asks for at window (its monitor's DPI over 96; the system's DPI for null or
+// before Windows 10 1607); 1 when it says nothing.
+[[nodiscard]] double DesktopScaleOf(HWND window);
+
 class WinEditorWindow {
 public:
     static constexpr const char* kWindowClassName = "IEffectWndClass";

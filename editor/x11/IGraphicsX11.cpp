@@ -9,6 +9,7 @@
 #include "editor/x11/DesktopServices.h"
 #include "editor/x11/X11ChoiceMenu.h"
 #include "editor/x11/X11Clipboard.h"
+#include "editor/x11/X11DesktopScale.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,12 +48,14 @@ void* IGraphicsX11::OpenEditorWindow(void* parent) {
     if (mRunLoop == nullptr || parent == nullptr) {
         return nullptr;
     }
-    int x = 0, y = 0, width = Width(), height = Height();
+    // The window opens at the editor's scale (the desktop's, unless the host or the user said otherwise).
+    DetectDesktopScale();
+    int x = 0, y = 0;
+    const int width = WindowWidth();
+    const int height = WindowHeight();
     if (mWindow) {
-        // A second open keeps the first window's size and place in its parent.
+        // A second open keeps the first window's place in its parent.
         mWindow->GetPosition(x, y);
-        width = mWindow->Width();
-        height = mWindow->Height();
         CloseEditorWindow();
     }
     mWindow = x11::X11EditorWindow::Open(reinterpret_cast<std::uintptr_t>(parent), x, y, width, height,
@@ -76,6 +79,18 @@ void IGraphicsX11::CloseEditorWindow() {
 
 void* IGraphicsX11::GetEditorWindow() {
     return mWindow ? reinterpret_cast<void*>(static_cast<std::uintptr_t>(mWindow->WindowId())) : nullptr;
+}
+
+bool IGraphicsX11::ResizeWindow(int width, int height) {
+    if (!mWindow || (mWindow->Width() == width && mWindow->Height() == height)) {
+        return false;
+    }
+    mWindow->Resize(width, height);
+    return true;
+}
+
+double IGraphicsX11::QueryDesktopScale() {
+    return x11::QueryDesktopScale(mWindow ? mWindow->GetDisplay() : nullptr);
 }
 
 void IGraphicsX11::SetEditorSize(int width, int height) {
@@ -124,8 +139,9 @@ bool IGraphicsX11::OnLayerTick() {
 
 void IGraphicsX11::PresentArea(const IRectangle& area) {
     const raster::Bitmap& bitmap = GetDrawBitmap();
-    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top, area.right,
-                   area.bottom);
+    // The window may still be larger than the bitmap while a scale change waits for the host's resize.
+    mWindow->Paint(bitmap.Row(0), static_cast<int>(bitmap.Stride()), area.left, area.top,
+                   std::min<int>(area.right, bitmap.Width()), std::min<int>(area.bottom, bitmap.Height()));
 }
 
 void IGraphicsX11::TakeKeyboardFocus() {
@@ -152,7 +168,8 @@ void IGraphicsX11::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRect
         }
         return;
     }
-    ITextStyle style("Ubuntu", kMenuTextSize, IArgb{255, 255, 255, 255});
+    const int textSize = std::max(static_cast<int>(kMenuTextSize * GetScale() + 0.5), 1);
+    ITextStyle style("Ubuntu", textSize, IArgb{255, 255, 255, 255});
     style.quality = kQualityClearType;
     raster::Font* font = GetCachedFont(style);
     int originX = 0, originY = 0;
@@ -160,7 +177,7 @@ void IGraphicsX11::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRect
     mMenu = std::make_unique<OpenMenu>();
     mMenu->menu = std::move(menu);
     mMenu->done = std::move(done);
-    mMenu->popup = std::make_unique<x11::X11ChoiceMenu>(mWindow->GetDisplay(), font, kMenuTextSize);
+    mMenu->popup = std::make_unique<x11::X11ChoiceMenu>(mWindow->GetDisplay(), font, textSize);
     mWindow->SetEventSink(this);
     if (!mMenu->popup->Start(*mMenu->menu, originX + rect.left, originY + rect.bottom, originY + rect.top)) {
         FinishChoiceMenu();

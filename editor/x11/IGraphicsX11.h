@@ -32,6 +32,8 @@ public:
     void CloseEditorWindow() override;
     void* GetEditorWindow() override;
     void SetEditorSize(int width, int height) override;
+    // Xft.dpi of the window's display (of the default display before the window exists), else 1.
+    [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "X11"; }
     std::unique_ptr<raster::Bitmap> LoadPlatformBitmap(int resourceId, const char* name) override;
     void HidePointer() override;
@@ -64,6 +66,7 @@ private:
     // IGraphicsWindowed
     [[nodiscard]] bool HasWindow() const override { return mWindow != nullptr; }
     void PresentArea(const IRectangle& area) override;
+    bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override;
     // Ends the children of dialogs; runs an open menu's tick.

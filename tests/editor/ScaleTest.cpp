@@ -131,6 +131,62 @@ TEST(ScaleTest, TheTextFieldAndTheMenuOpenOverTheControlAtTheWindowsScale) {
     EXPECT_EQ(g.Menus()[0].rect, (IRectangle{56, 136, 184, 300}));
 }
 
+TEST(ScaleTest, TheUsersSizeHoldsOverTheLargerOfTheHostsAndTheDesktopsScale) {
+    EditorBench bench;
+    bench.Attach();
+    IGraphics& g = *bench.graphics;
+    struct Step {
+        const char* what;
+        void (*apply)(IGraphics&);
+        double scale;
+    };
+    const Step steps[] = {
+        {"desktop", [](IGraphics& graphics) { graphics.SetDesktopScale(2.0); }, 2.0},
+        {"a smaller host factor", [](IGraphics& graphics) { graphics.SetHostScale(1.0); }, 2.0},
+        {"a larger host factor", [](IGraphics& graphics) { graphics.SetHostScale(2.5); }, 2.5},
+        {"user over both", [](IGraphics& graphics) { graphics.SetUserScale(1.25); }, 1.25},
+        {"host changes later", [](IGraphics& graphics) { graphics.SetHostScale(3.0); }, 1.25},
+        {"user back to automatic", [](IGraphics& graphics) { graphics.SetUserScale(0.0); }, 3.0},
+        {"host gone", [](IGraphics& graphics) { graphics.SetHostScale(-1.0); }, 2.0},
+        {"desktop queried once only", [](IGraphics& graphics) { graphics.DetectDesktopScale(); }, 2.0},
+    };
+    for (const Step& step : steps) {
+        step.apply(g);
+        EXPECT_EQ(g.GetScale(), step.scale) << step.what;
+    }
+}
+
+TEST(ScaleTest, TheBackgroundsSizeMenuSetsTheUsersSize) {
+    Cindermill effect;
+    auto* g = dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
+    ASSERT_NE(g, nullptr);
+    g->OpenEditorWindow(nullptr);
+    g->SetHostScale(2.0);
+    IMouseKeys right;
+    right.right = true;
+    g->SetMenuAnswer(5); // "150 %"
+    g->OnMouseDown(Pixel(300, 2.0), Pixel(40, 2.0), right);
+    g->OnMouseUp(Pixel(300, 2.0), Pixel(40, 2.0), right);
+    ASSERT_EQ(g->Menus().size(), 1u);
+    EXPECT_EQ(g->Menus()[0].labels, (std::vector<std::string>{"Automatic size (200 %)", "", "75 %", "100 %",
+                                                              "125 %", "150 %", "200 %", "250 %", "300 %"}));
+    EXPECT_TRUE(g->Menus()[0].checked[0]);
+    EXPECT_EQ(g->Menus()[0].rect, (IRectangle{600, 80, 601, 81}));
+    EXPECT_EQ(g->GetScale(), 1.5);
+    EXPECT_TRUE(g->HasUserScale());
+
+    g->SetMenuAnswer(0); // back to automatic
+    g->OnMouseDown(10, 120, right);
+    ASSERT_EQ(g->Menus().size(), 2u);
+    EXPECT_TRUE(g->Menus()[1].checked[5]);
+    EXPECT_EQ(g->GetScale(), 2.0);
+    EXPECT_FALSE(g->HasUserScale());
+
+    // A right press on a control is not the background's.
+    g->OnMouseDown(Pixel(60, 2.0), Pixel(100, 2.0), right);
+    EXPECT_EQ(g->Menus().size(), 2u);
+}
+
 TEST(ScaleTest, ImagesMadeForAScaleAreSharedAndFreedWithTheLastEditorAtIt) {
     // Made anew only when no editor holds the image for that size.
     int made = 0;

@@ -88,7 +88,7 @@ TEST_F(BundleEditorTest, TheViewOpensTheEditorInTheHostsWindowAsHwnd) {
     ASSERT_EQ(mView->getSize(&size), kResultTrue);
     EXPECT_EQ(size.right - size.left, kEditorWidth);
     EXPECT_EQ(size.bottom - size.top, kEditorHeight);
-    EXPECT_EQ(mView->canResize(), kResultFalse);
+    EXPECT_EQ(mView->canResize(), kResultTrue);
 
     EXPECT_FALSE(ClassRegistered(Module()));
     HWND editor = Attach();
@@ -196,6 +196,77 @@ TEST_F(BundleEditorTest, FiftyAttachAndRemoveCyclesLeaveNoWindowClassAndTwoEdito
     EXPECT_FALSE(ClassRegistered(Module()));
     otherView.reset();
     other.Release();
+}
+
+TEST_F(BundleEditorTest, TheHostsScaleFactorOfTwoOpensTheEditorAtTwiceItsSize) {
+    auto scale = queryFace<IPlugViewContentScaleSupport>(mView.get());
+    ASSERT_TRUE(scale);
+    // As a host on a 200 % monitor calls it, before the view is attached.
+    ASSERT_EQ(scale->setContentScaleFactor(2.0f), kResultTrue);
+    ViewRect size{};
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    ASSERT_EQ(size.right - size.left, 2 * kEditorWidth);
+    ASSERT_EQ(size.bottom - size.top, 2 * kEditorHeight);
+    mParent.FitClientArea(2 * kEditorWidth, 2 * kEditorHeight);
+    HWND editor = Attach();
+    ASSERT_NE(editor, nullptr);
+    RECT client{};
+    GetClientRect(editor, &client);
+    EXPECT_EQ(client.right, 2 * kEditorWidth);
+    EXPECT_EQ(client.bottom, 2 * kEditorHeight);
+    const std::vector<uint32_t> shown = ReadWindow(editor, 2 * kEditorWidth, 2 * kEditorHeight);
+    SavePicture(shown, "bundle-editor-2x.png", 2 * kEditorWidth, 2 * kEditorHeight);
+
+    // The host sets the settings of the 2x snapshot; a click on the bypass button lands at twice its place.
+    auto& controller = *mEffect.controller;
+    const auto set = [&controller](ParamID id, double plain) {
+        controller.setParamNormalized(id, controller.plainParamToNormalized(id, plain));
+    };
+    set(0, -6.5);
+    set(2, 60.0);
+    set(4, 2.0);
+    set(1, 3.0);
+    Click(editor, 2 * 156, 2 * 145);
+    Pump(150);
+    EXPECT_EQ(controller.getParamNormalized(3), 1.0);
+    const std::vector<uint32_t> changed = ReadWindow(editor, 2 * kEditorWidth, 2 * kEditorHeight);
+    EXPECT_EQ(DifferenceFromSnapshot(changed, "editor-changed-2x.png", 2 * kEditorWidth, 2 * kEditorHeight),
+              0);
+    SavePicture(changed, "bundle-editor-changed-2x.png", 2 * kEditorWidth, 2 * kEditorHeight);
+}
+
+TEST_F(BundleEditorTest, AResizeThroughTheSizeConstraintAndOnSizeRedrawsTheWindowAtTheNewSize) {
+    mParent.FitClientArea(700, 320);
+    HWND editor = Attach();
+    ASSERT_NE(editor, nullptr);
+    auto& controller = *mEffect.controller;
+    const auto set = [&controller](ParamID id, double plain) {
+        controller.setParamNormalized(id, controller.plainParamToNormalized(id, plain));
+    };
+    set(0, -6.5);
+    set(2, 60.0);
+    set(4, 2.0);
+    set(3, 1.0);
+    set(1, 3.0);
+    Pump(150);
+    // The user drags the host's window to 690 x 300: the view keeps the shape, then hears the size.
+    ViewRect rect{0, 0, 690, 300};
+    ASSERT_EQ(mView->checkSizeConstraint(&rect), kResultTrue);
+    EXPECT_EQ(rect.right, 690);
+    EXPECT_EQ(rect.bottom, 306);
+    ASSERT_EQ(mView->onSize(&rect), kResultTrue);
+    // Nothing of the message loop has run: the window has its new size and shows it whole already.
+    RECT client{};
+    GetClientRect(editor, &client);
+    EXPECT_EQ(client.right, 690);
+    EXPECT_EQ(client.bottom, 306);
+    const std::vector<uint32_t> shown = ReadWindow(editor, 690, 306);
+    SavePicture(shown, "bundle-editor-1.5x.png", 690, 306);
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed-1.5x.png", 690, 306), 0);
+    ViewRect size{};
+    ASSERT_EQ(mView->getSize(&size), kResultTrue);
+    EXPECT_EQ(size.right, 690);
+    EXPECT_EQ(size.bottom, 306);
 }
 
 } // namespace

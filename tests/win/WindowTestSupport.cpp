@@ -2,6 +2,7 @@
 
 #include "editor/win/IGraphicsWin.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -119,13 +120,13 @@ std::vector<uint32_t> ReadWindow(HWND window, int width, int height) {
     return pixels;
 }
 
-int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name) {
+int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name, int shownWidth,
+                           int shownHeight) {
     int width = 0;
     int height = 0;
     const std::vector<uint32_t> expected =
         ReadPng(std::string(CINDERMILL_SNAPSHOTS) + "/" + name, width, height);
-    if (expected.empty() || width != kEditorWidth || height != kEditorHeight ||
-        shown.size() != expected.size()) {
+    if (expected.empty() || width != shownWidth || height != shownHeight || shown.size() != expected.size()) {
         ADD_FAILURE() << "cannot compare with the snapshot " << name;
         return -1;
     }
@@ -136,7 +137,7 @@ int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name)
     return differing;
 }
 
-void SavePicture(const std::vector<uint32_t>& pixels, const char* name) {
+void SavePicture(const std::vector<uint32_t>& pixels, const char* name, int width, int height) {
     const char* folder = std::getenv("CINDERMILL_SNAPSHOT_DIR");
     if (folder == nullptr) {
         return;
@@ -147,11 +148,11 @@ void SavePicture(const std::vector<uint32_t>& pixels, const char* name) {
     }
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    image.width = kEditorWidth;
-    image.height = kEditorHeight;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
     image.format = PNG_FORMAT_BGRA;
-    png_image_write_to_file(&image, (std::string(folder) + "/" + name).c_str(), 0, opaque.data(),
-                            kEditorWidth * 4, nullptr);
+    png_image_write_to_file(&image, (std::string(folder) + "/" + name).c_str(), 0, opaque.data(), width * 4,
+                            nullptr);
 }
 
 ParentWindow::ParentWindow() {
@@ -162,6 +163,17 @@ ParentWindow::ParentWindow() {
     RegisterClassA(&windowClass);
     mWindow = CreateWindowExA(0, kParentClass, "Cindermill test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
                               40, 560, 320, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+void ParentWindow::FitClientArea(int width, int height) {
+    RECT client{};
+    GetClientRect(mWindow, &client);
+    RECT frame{};
+    GetWindowRect(mWindow, &frame);
+    const int extraWidth = std::max(0, width - static_cast<int>(client.right));
+    const int extraHeight = std::max(0, height - static_cast<int>(client.bottom));
+    SetWindowPos(mWindow, nullptr, 0, 0, frame.right - frame.left + extraWidth,
+                 frame.bottom - frame.top + extraHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 ParentWindow::~ParentWindow() {

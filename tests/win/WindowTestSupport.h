@@ -30,11 +30,13 @@ bool FieldShownAt(HWND window, int x, int y);
 
 // The window's pixels as the screen shows them (0x00RRGGBB, rows top to bottom).
 std::vector<uint32_t> ReadWindow(HWND window, int width = kEditorWidth, int height = kEditorHeight);
-// How many pixels differ from the named snapshot of the headless layer (-1, with a failure, when it
-// cannot be read).
-int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name);
+// How many pixels differ from the named snapshot of the headless layer, a picture of width x height (-1,
+// with a failure, when it cannot be read or has another size).
+int DifferenceFromSnapshot(const std::vector<uint32_t>& shown, const char* name, int width = kEditorWidth,
+                           int height = kEditorHeight);
 // Writes the pixels as name into the folder given by CINDERMILL_SNAPSHOT_DIR, if set.
-void SavePicture(const std::vector<uint32_t>& pixels, const char* name);
+void SavePicture(const std::vector<uint32_t>& pixels, const char* name, int width = kEditorWidth,
+                 int height = kEditorHeight);
 
 // A top-level window standing in for the host's editor frame.
 class ParentWindow {
@@ -44,6 +46,8 @@ public:
     ParentWindow(const ParentWindow&) = delete;
     ParentWindow& operator=(const ParentWindow&) = delete;
     [[nodiscard]] HWND Handle() const { return mWindow; }
+    // Gives the window a client area of at least width x height, as a host makes room for an editor.
+    void FitClientArea(int width, int height);
 
 private:
     HWND mWindow = nullptr;

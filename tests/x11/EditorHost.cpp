@@ -63,6 +63,9 @@ tresult PLUGIN_API HostFrame::resizeView(IPlugView* view, ViewRect* newSize) noe
         return kInvalidArgument;
     }
     ++resizeRequests;
+    if (display != nullptr && parent != 0) {
+        display->Resize(parent, newSize->right - newSize->left, newSize->bottom - newSize->top);
+    }
     return view->onSize(newSize);
 }
 
@@ -78,6 +81,8 @@ EditorSession::EditorSession(HostDisplay& hostDisplay, PollLoop& pollLoop, bool 
     view = RefPtr<IPlugView>::adopt(effect.controller->createView("editor"));
     topLevel = display.CreateTopLevel(parentX + 480, 240);
     parent = display.CreateChild(topLevel, parentX + 10, 10, 460, 204);
+    frame->display = &display;
+    frame->parent = parent;
 }
 
 EditorSession::~EditorSession() {

@@ -32,7 +32,8 @@ private:
     vst3::Linux::TimerInterval mLastInterval = 0;
 };
 
-// The host's frame: answers IRunLoop (unless told not to) and resizes on request.
+// The host's frame: answers IRunLoop (unless told not to) and resizes on request: the parent window
+// (when given) takes the new size, then the view hears it through onSize.
 class HostFrame final : public vst3::ComObject<vst3::IPlugFrame> {
 public:
     explicit HostFrame(vst3::Linux::IRunLoop* loop) : mLoop(loop) {}
@@ -41,6 +42,8 @@ public:
     vst3::tresult PLUGIN_API resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) noexcept override;
 
     int resizeRequests = 0;
+    HostDisplay* display = nullptr;
+    XWindow parent = 0;
 
 private:
     vst3::RefPtr<vst3::Linux::IRunLoop> mLoop;

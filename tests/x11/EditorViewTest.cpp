@@ -75,7 +75,7 @@ TEST_F(EditorViewTest, AViewIsOnlyForTheEditorName) {
     EXPECT_EQ(rect.right - rect.left, 460);
     EXPECT_EQ(rect.bottom - rect.top, 204);
     EXPECT_EQ(view->getSize(nullptr), vst3::kInvalidArgument);
-    EXPECT_EQ(view->canResize(), kResultFalse);
+    EXPECT_EQ(view->canResize(), kResultTrue);
     // Another platform's type opens nothing and is not refused.
     EXPECT_EQ(view->attached(nullptr, vst3::kPlatformTypeHWND), kResultTrue);
     EXPECT_EQ(view->removed(), kResultTrue);

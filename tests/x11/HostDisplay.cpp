@@ -1,6 +1,7 @@
 #include "tests/x11/HostDisplay.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -123,6 +124,22 @@ Window HostDisplay::CreateChild(Window parent, int x, int y, int width, int heig
     XMapWindow(mDisplay, window);
     XSync(mDisplay, False);
     return window;
+}
+
+void HostDisplay::Resize(Window window, int width, int height) {
+    XResizeWindow(mDisplay, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(mDisplay, False);
+}
+
+void HostDisplay::SetResources(const std::string& text) {
+    const Atom property = XInternAtom(mDisplay, "RESOURCE_MANAGER", False);
+    if (text.empty()) {
+        XDeleteProperty(mDisplay, DefaultRootWindow(mDisplay), property);
+    } else {
+        XChangeProperty(mDisplay, DefaultRootWindow(mDisplay), property, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    }
+    XSync(mDisplay, False);
 }
 
 void HostDisplay::Destroy(Window window) {

@@ -45,6 +45,10 @@ public:
     // A mapped child window of parent at (x, y), as hosts make for an editor to live in.
     XWindow CreateChild(XWindow parent, int x, int y, int width, int height);
     void Destroy(XWindow window);
+    void Resize(XWindow window, int width, int height);
+    // The X resources of the display (the root window's RESOURCE_MANAGER, as xrdb sets it), read by
+    // every connection opened afterwards; empty removes them.
+    void SetResources(const std::string& text);
     // The children of a window, bottom first.
     std::vector<XWindow> Children(XWindow window);
     [[nodiscard]] bool IsMapped(XWindow window);
