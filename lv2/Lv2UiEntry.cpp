@@ -51,6 +51,12 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
         if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features, channels)) {
             return nullptr;
         }
+        // The host's scale factor before the window is made at its size (the editor weighs it against the
+        // desktop's and the user's choice).
+        if (auto* graphics = dynamic_cast<IGraphics*>(instance->plugin->GetEditor());
+            graphics != nullptr && instance->plugin->HostScaleFactor() > 0.0) {
+            graphics->SetHostScale(instance->plugin->HostScaleFactor());
+        }
         instance->window = IEditorAttachment::Open(instance->plugin->GetEditor(), parent, &instance->loop);
         if (!instance->window) {
             return nullptr;
