@@ -255,6 +255,21 @@ bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller contr
     if (features != nullptr) {
         mTouch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
         mResize = static_cast<const LV2UI_Resize*>(lv2_features_data(features, LV2_UI__resize));
+        const auto* map = static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map));
+        const auto* options =
+            static_cast<const LV2_Options_Option*>(lv2_features_data(features, LV2_OPTIONS__options));
+        if (map != nullptr && map->map != nullptr) {
+            const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
+            const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
+            for (const LV2_Options_Option* o = options; o != nullptr && o->key != 0; ++o) {
+                float value = 0.0f;
+                if (o->key == scaleKey && o->type == floatType && o->size == sizeof(float) &&
+                    o->value != nullptr) {
+                    std::memcpy(&value, o->value, sizeof(value));
+                    mHostScaleFactor = std::isfinite(value) && value > 0.0f ? value : 0.0;
+                }
+            }
+        }
     }
     OnInitialized();
     RecallPreset(0);

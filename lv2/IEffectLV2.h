@@ -62,9 +62,11 @@ public:
     LV2_State_Status RestoreLv2State(LV2_State_Retrieve_Function retrieve, LV2_State_Handle handle) noexcept;
 
     // UI role ----------------------------------------------------------------------------------------------
-    // Plans the ports and keeps the host's write function and its touch and resize features (optional).
+    // Plans the ports and keeps the host's write function and its touch and resize features (optional),
+    // and the scale factor among its options (ui:scaleFactor, an atom:Float; 0 when the host gives none).
     bool AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
                       const LV2_Feature* const* features, int channels = 2);
+    [[nodiscard]] double HostScaleFactor() const { return mHostScaleFactor; }
     // A control port's value from the host (float protocol only): the parameter follows through the
     // core's route and the editor's controls with it. Values for a parameter the user is dragging are
     // the host's echo of our own writes and are not applied.
@@ -72,7 +74,7 @@ public:
 
     [[nodiscard]] const ILv2PortPlan& Ports() const { return mPorts; }
 
-    // Core operations for this host --------------------------------------------------------------------
+    // Core operations for this host -------------------------------------------------------------------------
     // UI role: touch(port, true); nothing in the plug-in role.
     void BeginParameterGesture(int paramIndex) override;
     // UI role: writes the parameter's plain value to its port.
@@ -114,6 +116,7 @@ private:
     const LV2UI_Touch* mTouch = nullptr;
     const LV2UI_Resize* mResize = nullptr;
     std::vector<int> mGestures; // open gestures per parameter
+    double mHostScaleFactor = 0.0;
 };
 
 } // namespace cindermill

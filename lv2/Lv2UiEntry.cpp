@@ -51,14 +51,21 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
         if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features, channels)) {
             return nullptr;
         }
+        // The host's scale factor before the window is made at its size (the editor weighs it against the
+        // desktop's and the user's choice).
+        if (auto* graphics = dynamic_cast<IGraphics*>(instance->plugin->GetEditor());
+            graphics != nullptr && instance->plugin->HostScaleFactor() > 0.0) {
+            graphics->SetHostScale(instance->plugin->HostScaleFactor());
+        }
         instance->window = IEditorAttachment::Open(instance->plugin->GetEditor(), parent, &instance->loop);
         if (!instance->window) {
             return nullptr;
         }
         instance->plugin->OnEditorOpened();
         *widget = instance->window->Window();
+        // The window's size in pixels (the editor's size times its scale).
         const IGraphics& graphics = instance->window->Graphics();
-        instance->plugin->ResizeEditor(graphics.Width(), graphics.Height());
+        instance->plugin->ResizeEditor(graphics.WindowWidth(), graphics.WindowHeight());
         return instance.release();
     } catch (...) {
         return nullptr;

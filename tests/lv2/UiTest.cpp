@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <map>
 #include <string>
@@ -92,9 +94,10 @@ protected:
         parent = display.CreateChild(top, 10, 10, 500, 250);
     }
 
-    // Instantiates the UI in parent with the host's features (touch only when asked).
+    // Instantiates the UI in parent with the host's features (touch only when asked; a scale factor among
+    // the options when one is given).
     LV2UI_Handle Open(bool withTouch = true, bool withParent = true,
-                      const char* pluginUri = CINDERMILL_LV2_PLUGIN_URI) {
+                      const char* pluginUri = CINDERMILL_LV2_PLUGIN_URI, float scaleFactor = 0.0f) {
         resize = {&record, [](LV2UI_Feature_Handle handle, int width, int height) {
                       static_cast<HostRecord*>(handle)->width = width;
                       static_cast<HostRecord*>(handle)->height = height;
@@ -109,6 +112,13 @@ protected:
                     {LV2_UI__idleInterface, nullptr}};
         if (withTouch) {
             features.push_back({LV2_UI__touch, &touch});
+        }
+        scale = scaleFactor;
+        options = {{LV2_OPTIONS_INSTANCE, 0, World().urids.Map(LV2_UI__scaleFactor), sizeof(float),
+                    World().urids.Map(LV2_ATOM__Float), &scale},
+                   {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        if (scaleFactor > 0.0f) {
+            features.push_back({LV2_OPTIONS__options, options.data()});
         }
         if (!withParent) {
             features.erase(features.begin() + 1);
@@ -162,18 +172,9 @@ protected:
     std::vector<LV2_Feature> features;
     std::vector<const LV2_Feature*> featureList;
     LV2UI_Widget widget = nullptr;
+    float scale = 0.0f;
+    std::vector<LV2_Options_Option> options;
 };
-
-int LargestChannelDifference(const Picture& a, const Picture& b) {
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        }
-    }
-    return largest;
-}
 
 TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     LV2UI_Handle ui = Open();
@@ -199,7 +200,7 @@ TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     ASSERT_TRUE(ReadPng("lv2-editor-snapshot.png", snapshot));
     ASSERT_EQ(window.width, snapshot.width);
     ASSERT_EQ(window.height, snapshot.height);
-    EXPECT_LE(LargestChannelDifference(window, snapshot), 2);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
     EXPECT_TRUE(record.writes.empty()); // the host's values are not sent back
     library.Descriptor()->cleanup(ui);
     display.ProcessEvents();
@@ -323,6 +324,34 @@ TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
                                                 CINDERMILL_LV2_BUNDLE_PATH "/", nullptr, nullptr, &widget,
                                                 featureList.data()),
               nullptr);
+}
+
+TEST_F(Lv2UiTest, TheHostsScaleFactorSizesTheEditor) {
+    // A parent as large as the host makes it once the UI has asked for its size.
+    const XWindow bigTop = display.CreateTopLevel(1000, 500);
+    parent = display.CreateChild(bigTop, 10, 10, 960, 440);
+    LV2UI_Handle ui = Open(true, true, CINDERMILL_LV2_PLUGIN_URI, 2.0f);
+    ASSERT_NE(ui, nullptr);
+    Idle(ui, 300ms);
+    EXPECT_EQ(record.width, 920);
+    EXPECT_EQ(record.height, 408);
+    int x = 0, y = 0, width = 0, height = 0;
+    display.Geometry(Widget(), x, y, width, height);
+    EXPECT_EQ(width, 920);
+    EXPECT_EQ(height, 408);
+    const Picture window = display.Capture(Widget());
+    ASSERT_TRUE(WritePng("lv2-editor-window-2x.png", window)); // kept beside the test for a look
+    // The editor at twice its size, as the headless snapshot draws it at that scale.
+    const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL +
+                                "' -o lv2-editor-snapshot-2x.png --scale 2 --plugin '" CINDERMILL_BUNDLE_PATH
+                                "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Picture snapshot;
+    ASSERT_TRUE(ReadPng("lv2-editor-snapshot-2x.png", snapshot));
+    ASSERT_EQ(window.width, snapshot.width);
+    ASSERT_EQ(window.height, snapshot.height);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
+    library.Descriptor()->cleanup(ui);
 }
 
 TEST_F(Lv2UiTest, OpensAndClosesRepeatedlyAndRefusesWithoutAParent) {

@@ -71,6 +71,21 @@ protected:
 
     [[nodiscard]] HINSTANCE Module() const { return static_cast<HINSTANCE>(sLoader->LibraryHandle()); }
 
+    // The host sets the settings of the "editor-changed" snapshots, the bypass only when asked.
+    void SetChangedSettings(bool bypass) {
+        auto& controller = *mEffect.controller;
+        const auto set = [&controller](ParamID id, double plain) {
+            controller.setParamNormalized(id, controller.plainParamToNormalized(id, plain));
+        };
+        set(0, -6.5);
+        set(2, 60.0);
+        set(4, 2.0);
+        set(1, 3.0);
+        if (bypass) {
+            set(3, 1.0);
+        }
+    }
+
     static hostkit::ModuleLoader* sLoader;
     ParentWindow mParent;
     hostkit::EffectInstance mEffect;
@@ -218,17 +233,10 @@ TEST_F(BundleEditorTest, TheHostsScaleFactorOfTwoOpensTheEditorAtTwiceItsSize) {
     SavePicture(shown, "bundle-editor-2x.png", 2 * kEditorWidth, 2 * kEditorHeight);
 
     // The host sets the settings of the 2x snapshot; a click on the bypass button lands at twice its place.
-    auto& controller = *mEffect.controller;
-    const auto set = [&controller](ParamID id, double plain) {
-        controller.setParamNormalized(id, controller.plainParamToNormalized(id, plain));
-    };
-    set(0, -6.5);
-    set(2, 60.0);
-    set(4, 2.0);
-    set(1, 3.0);
+    SetChangedSettings(false);
     Click(editor, 2 * 156, 2 * 145);
     Pump(150);
-    EXPECT_EQ(controller.getParamNormalized(3), 1.0);
+    EXPECT_EQ(mEffect.controller->getParamNormalized(3), 1.0);
     const std::vector<uint32_t> changed = ReadWindow(editor, 2 * kEditorWidth, 2 * kEditorHeight);
     EXPECT_EQ(DifferenceFromSnapshot(changed, "editor-changed-2x.png", 2 * kEditorWidth, 2 * kEditorHeight),
               0);
@@ -239,15 +247,7 @@ TEST_F(BundleEditorTest, AResizeThroughTheSizeConstraintAndOnSizeRedrawsTheWindo
     mParent.FitClientArea(700, 320);
     HWND editor = Attach();
     ASSERT_NE(editor, nullptr);
-    auto& controller = *mEffect.controller;
-    const auto set = [&controller](ParamID id, double plain) {
-        controller.setParamNormalized(id, controller.plainParamToNormalized(id, plain));
-    };
-    set(0, -6.5);
-    set(2, 60.0);
-    set(4, 2.0);
-    set(3, 1.0);
-    set(1, 3.0);
+    SetChangedSettings(true);
     Pump(150);
     // The user drags the host's window to 690 x 300: the view keeps the shape, then hears the size.
     ViewRect rect{0, 0, 690, 300};
