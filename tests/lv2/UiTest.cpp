@@ -176,17 +176,6 @@ protected:
     std::vector<LV2_Options_Option> options;
 };
 
-int LargestChannelDifference(const Picture& a, const Picture& b) {
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        }
-    }
-    return largest;
-}
-
 TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     LV2UI_Handle ui = Open();
     ASSERT_NE(ui, nullptr);
@@ -211,7 +200,7 @@ TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     ASSERT_TRUE(ReadPng("lv2-editor-snapshot.png", snapshot));
     ASSERT_EQ(window.width, snapshot.width);
     ASSERT_EQ(window.height, snapshot.height);
-    EXPECT_LE(LargestChannelDifference(window, snapshot), 2);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
     EXPECT_TRUE(record.writes.empty()); // the host's values are not sent back
     library.Descriptor()->cleanup(ui);
     display.ProcessEvents();
@@ -361,7 +350,7 @@ TEST_F(Lv2UiTest, TheHostsScaleFactorSizesTheEditor) {
     ASSERT_TRUE(ReadPng("lv2-editor-snapshot-2x.png", snapshot));
     ASSERT_EQ(window.width, snapshot.width);
     ASSERT_EQ(window.height, snapshot.height);
-    EXPECT_LE(LargestChannelDifference(window, snapshot), 2);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
     library.Descriptor()->cleanup(ui);
 }
 

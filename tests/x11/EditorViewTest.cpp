@@ -464,22 +464,6 @@ TEST_F(EditorViewTest, ClosingWhileTheTextFieldIsOpenLeavesNothing) {
 namespace cindermill::test {
 namespace {
 
-// Per channel, how far two pictures of the same state may differ (none is expected: both are drawn by
-// the same raster kit; the margin only keeps a rounding change in the kit from failing this test).
-constexpr int kChannelTolerance = 2;
-
-int LargestChannelDifference(const Picture& a, const Picture& b) {
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            const int difference = std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                            static_cast<int>((b.pixels[i] >> shift) & 0xFF));
-            largest = std::max(largest, difference);
-        }
-    }
-    return largest;
-}
-
 TEST_F(EditorViewTest, TheWindowShowsWhatTheHeadlessSnapshotDraws) {
     auto session = Open();
     // The host changes the settings; the editor follows on its next ticks.
@@ -500,7 +484,7 @@ TEST_F(EditorViewTest, TheWindowShowsWhatTheHeadlessSnapshotDraws) {
     ASSERT_TRUE(ReadPng("editor-snapshot.png", snapshot));
     ASSERT_EQ(window.width, snapshot.width);
     ASSERT_EQ(window.height, snapshot.height);
-    EXPECT_LE(LargestChannelDifference(window, snapshot), kChannelTolerance);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
 }
 
 } // namespace

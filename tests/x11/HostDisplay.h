@@ -26,6 +26,11 @@ struct Picture {
 };
 
 bool WritePng(const std::string& path, const Picture& picture);
+// Per channel, how far two pictures may differ where both have pixels, and the margin that comparisons
+// of a window with the headless snapshot of the same state allow (none is expected: both are drawn by the
+// same raster kit; the margin only keeps a rounding change in the kit from failing them).
+int LargestChannelDifference(const Picture& a, const Picture& b);
+inline constexpr int kSnapshotChannelTolerance = 2;
 bool ReadPng(const std::string& path, Picture& picture);
 
 class HostDisplay {

@@ -14,19 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 using vst3::kResultTrue;
 
-constexpr int kChannelTolerance = 2;
-
-int LargestChannelDifference(const Picture& a, const Picture& b) {
-    int largest = 0;
-    for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
-        for (int shift = 0; shift < 24; shift += 8) {
-            largest = std::max(largest, std::abs(static_cast<int>((a.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((b.pixels[i] >> shift) & 0xFF)));
-        }
-    }
-    return largest;
-}
-
 // The headless snapshot of the default settings at a scale, as the snapshot tool writes it.
 bool Snapshot(const std::string& scale, const std::string& path, Picture& picture) {
     const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL + "' -o '" + path + "' --scale " +
@@ -75,7 +62,7 @@ TEST_F(ScaleX11Test, WithXftDpi192TheEditorOpensAtTwiceItsSizeAndDrawsTheTwiceSi
     ASSERT_TRUE(Snapshot("2", "editor-snapshot-2x.png", snapshot));
     ASSERT_EQ(window.width, snapshot.width);
     ASSERT_EQ(window.height, snapshot.height);
-    EXPECT_LE(LargestChannelDifference(window, snapshot), kChannelTolerance);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
 
     // The bypass button sits at (147, 136)-(165, 154) of the layout, so at twice that in the window.
     display.Click(session.EditorWindow(), 2 * 156, 2 * 145);
@@ -122,7 +109,7 @@ TEST_F(ScaleX11Test, AResizeThroughTheHostRedrawsTheWholeWindowAtTheNewSize) {
     ASSERT_TRUE(Snapshot("1.5", "editor-snapshot-1.5x.png", snapshot));
     ASSERT_EQ(window.width, snapshot.width);
     ASSERT_EQ(window.height, snapshot.height);
-    EXPECT_LE(LargestChannelDifference(window, snapshot), kChannelTolerance);
+    EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance);
     // The size holds when the window is opened again.
     session.Remove();
     ASSERT_EQ(session.Attach(), kResultTrue);
