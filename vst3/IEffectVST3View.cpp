@@ -3,13 +3,31 @@
 #include "editor/IGraphics.h"
 #include "vst3/IEffectVST3.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 namespace cindermill {
 
 using namespace vst3;
+
+namespace {
+
+// The extent from one edge to the other, 0 for an inverted rectangle; a host may send any numbers, so the
+// difference is taken without overflow.
+int Extent(int32 from, int32 to) {
+    return static_cast<int>(std::clamp<int64_t>(static_cast<int64_t>(to) - from, 0, INT32_MAX));
+}
+
+// The far edge at start plus extent, held to what the rectangle can take.
+int32 FarEdge(int32 start, int extent) {
+    return static_cast<int32>(std::min<int64_t>(static_cast<int64_t>(start) + extent, INT32_MAX));
+}
+
+} // namespace
 
 IEffectVST3View::IEffectVST3View(IEffectVST3& plugin) : mPlugin(plugin) {
     mPlugin.AddOpenView(this);
@@ -105,11 +123,12 @@ tresult PLUGIN_API IEffectVST3View::onSize(ViewRect* newSize) noexcept {
     IGraphics* graphics = Graphics();
     try {
         if (graphics != nullptr) {
-            const int width = newSize->right - newSize->left;
-            const int height = newSize->bottom - newSize->top;
-            // A pixel either way is the host's rounding, not a new size.
-            if (!mExpectingNewSize && (std::abs(width - graphics->WindowWidth()) > 1 ||
-                                       std::abs(height - graphics->WindowHeight()) > 1)) {
+            const int width = Extent(newSize->left, newSize->right);
+            const int height = Extent(newSize->top, newSize->bottom);
+            // A pixel either way is the host's rounding, not a new size; an empty one is no size at all.
+            if (!mExpectingNewSize && width > 0 && height > 0 &&
+                (std::abs(width - graphics->WindowWidth()) > 1 ||
+                 std::abs(height - graphics->WindowHeight()) > 1)) {
                 graphics->SetUserScale(graphics->ScaleToFit(width, height));
             }
             if (graphics->IsEditorWindowOpen()) {
@@ -137,11 +156,11 @@ tresult PLUGIN_API IEffectVST3View::checkSizeConstraint(ViewRect* rect) noexcept
     if (graphics == nullptr) {
         return kResultFalse;
     }
-    int width = rect->right - rect->left;
-    int height = rect->bottom - rect->top;
+    int width = Extent(rect->left, rect->right);
+    int height = Extent(rect->top, rect->bottom);
     graphics->ConstrainWindowSize(width, height);
-    rect->right = rect->left + width;
-    rect->bottom = rect->top + height;
+    rect->right = FarEdge(rect->left, width);
+    rect->bottom = FarEdge(rect->top, height);
     return kResultTrue;
 }
 

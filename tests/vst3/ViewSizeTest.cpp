@@ -3,6 +3,7 @@
 #include "tests/vst3/EffectHost.h"
 #include "vst3/sdk/PlugView.h"
 
+#include <climits>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
@@ -100,6 +101,11 @@ TEST(ViewSizeTest, TheSizeConstraintKeepsTheAspectRatioBetweenThreeQuartersAndTh
         {{10, 20, 110, 120}, {10, 20, 355, 173}}, // too small: 0.75 times, the corner kept
         {{0, 0, 5000, 5000}, {0, 0, 1380, 612}},  // too large: 3 times
         {{0, 0, 460, 204}, {0, 0, 460, 204}},
+        // Any numbers a host may send: no overflow, the far edges held to what they can take.
+        {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
+         {INT32_MIN, INT32_MIN, INT32_MIN + 1380, INT32_MIN + 612}},
+        {{INT32_MAX - 10, 0, INT32_MAX, 5}, {INT32_MAX - 10, 0, INT32_MAX, 153}},
+        {{50, 50, 10, 10}, {50, 50, 395, 203}}, // inverted: the smallest size
     };
     for (const Case& c : cases) {
         ViewRect rect = c.offered;
@@ -126,6 +132,15 @@ TEST(ViewSizeTest, AHostResizeIsTheUsersChoiceAndHoldsAgainstTheHostsFactor) {
     ViewRect wide{0, 0, 1600, 408};
     EXPECT_EQ(bench.view->onSize(&wide), kResultTrue);
     EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
+    // An empty or inverted size, or one beyond any number, changes nothing or at most reaches 3x.
+    for (ViewRect bad : {ViewRect{0, 0, 0, 0}, ViewRect{100, 100, 0, 0}}) {
+        EXPECT_EQ(bench.view->onSize(&bad), kResultTrue);
+        EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
+    }
+    ViewRect huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+    EXPECT_EQ(bench.view->onSize(&huge), kResultTrue);
+    EXPECT_EQ(ViewSize(*bench.view), (Size{1380, 612}));
+    EXPECT_EQ(bench.view->onSize(&wide), kResultTrue);
     // The user's size holds when the host's factor changes later; the host is not asked to resize.
     EXPECT_EQ(bench.scale->setContentScaleFactor(2.5f), kResultTrue);
     EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
