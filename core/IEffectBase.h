@@ -96,8 +96,10 @@ public:
     // BeginParameterGesture and EndParameterGesture): ChangeParameter with the editor origin, so the value
     // is applied, reported to the host as given (not as rounded) and OnParameterChanged runs, all under
     // the mutex; the editor's controls are not told (the control that made the change already shows it).
-    // Unknown indexes and non-finite values are ignored.
-    virtual void SetParameterFromEditor(int paramIndex, double normalized);
+    // Unknown indexes and non-finite values are ignored. Returns the normalised value the parameter holds
+    // afterwards (stepped and clamped; read under the mutex), which the control takes as its own; for an
+    // unknown index, normalized itself.
+    virtual double SetParameterFromEditor(int paramIndex, double normalized);
     // Tells the host that the user starts changing a parameter.
     virtual void BeginParameterGesture(int paramIndex) = 0;
     // Tells the host the new normalised value of a parameter changed by the user.

@@ -77,8 +77,13 @@ bool IEffectBase::ChangeParameter(int paramIndex, double value, IChangeOrigin or
     return changed;
 }
 
-void IEffectBase::SetParameterFromEditor(int paramIndex, double normalized) {
+double IEffectBase::SetParameterFromEditor(int paramIndex, double normalized) {
+    // One hold of the (recursive) mutex around the change and the read-back, so that the value returned
+    // is the one this change applied, not one the audio thread set just after.
+    std::lock_guard lock(mMutex);
     ChangeParameter(paramIndex, normalized, IChangeOrigin::kEditor);
+    const IParameter* param = GetParam(paramIndex);
+    return param != nullptr ? param->GetNormalizedValue() : normalized;
 }
 
 void IEffectBase::RefreshParameterControls() {

@@ -28,7 +28,7 @@ void IControl::OnMouseDoubleClick(int /*x*/, int /*y*/, const IMouseKeys& /*keys
 }
 
 void IControl::OnMouseWheel(int /*x*/, int /*y*/, const IMouseKeys& keys, int steps) {
-    mValue += steps * ((keys.control || keys.shift) ? 0.001 : 0.01);
+    mValue = GestureValue() + steps * ((keys.control || keys.shift) ? 0.001 : 0.01);
     SendUserValue();
 }
 
@@ -73,7 +73,13 @@ void IControl::MarkDirty(bool pushToPlugin) {
     }
     mDirty = true;
     if (pushToPlugin && mParamIndex >= 0) {
-        mPlugin->SetParameterFromEditor(mParamIndex, mValue);
+        mSentValue = mValue;
+        const double applied = mPlugin->SetParameterFromEditor(mParamIndex, mValue);
+        // An unknown parameter leaves nothing to take back.
+        if (applied >= 0.0 && applied <= 1.0) {
+            mValue = applied;
+        }
+        mSentApplied = mValue;
     }
 }
 

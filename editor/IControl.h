@@ -13,10 +13,13 @@ class IEffectBase;
 class IGraphics;
 class IParameter;
 
-// A control holds its parameter's normalised value (0..1). A user's change leaves through SendUserValue,
-// which sends the value to the plug-in core (and so to the host); values from the plug-in side arrive
-// through SetValueFromParameter and are never sent back from there. All of it runs on the editor's UI
-// thread.
+// A control bound to a parameter holds no value of its own: its value (0..1) is the normalised value the
+// plug-in core holds. A user's change leaves through SendUserValue, which sends the value to the core (and
+// so to the host) and takes back the value the core applied (stepped and clamped); values from the
+// plug-in side arrive through SetValueFromParameter and are never sent back from there. What a drag or a
+// wheel turn moves is the gesture's own unstepped value (GestureValue), so that moves finer than the
+// parameter's step still add up. A control without a parameter keeps the value it is given. All of it runs
+// on the editor's UI thread.
 class IControl {
 public:
     // One extra parameter a control may follow besides its own; none in this editor.
@@ -53,8 +56,9 @@ public:
     // Greyed controls draw at a quarter opacity and are not hit.
     virtual void SetGreyed(bool greyed);
     [[nodiscard]] virtual bool HitTest(int x, int y) const { return mTargetRect.Contains(x, y); }
-    // Clamps the value, marks the control dirty and, with pushToPlugin, sends the value to the plug-in core.
-    // Controls say which they mean: MarkDirty(false) only redraws, SendUserValue sends.
+    // Clamps the value, marks the control dirty and, with pushToPlugin, sends the value to the plug-in core
+    // and takes the value the core applied as the control's value (the clamped value sent stays the
+    // gesture's value). Controls say which they mean: MarkDirty(false) only redraws, SendUserValue sends.
     virtual void MarkDirty(bool pushToPlugin);
     // A user's action changed the value: clamps it, marks the control for redraw and sends it to the
     // plug-in core, which reports it to the host. The only way a control sends a value.
@@ -96,6 +100,12 @@ public:
 
 protected:
     void RequestRedraw() { mRedrawRequest = true; }
+    // Where a drag or a wheel turn moves from: the unstepped value the last push sent, while the control
+    // still holds what that push applied; else (a value came from the plug-in side since, or a press
+    // started a new gesture) the control's value.
+    [[nodiscard]] double GestureValue() const { return mValue == mSentApplied ? mSentValue : mValue; }
+    // A press starts a gesture: its moves start from the control's value.
+    void RestartGesture() { mSentApplied = -1.0; }
     void SetLastText(std::string_view text) { mLastText = text; }
 
 private:
@@ -109,6 +119,9 @@ private:
     int mParamIndex;
     std::vector<AuxParam> mAuxParams;
     double mValue = 0.0;
+    // The unstepped value the last push sent and the value the core applied for it (-1: none).
+    double mSentValue = 0.0;
+    double mSentApplied = -1.0;
     double mDefaultValue = -1.0;
     double mClampLow = 0.0;
     double mClampHigh = 1.0;

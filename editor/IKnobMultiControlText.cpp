@@ -43,6 +43,7 @@ void IKnobMultiControlText::OnMouseDown(int x, int y, const IMouseKeys& keys) {
         ToggleDefault();
         return;
     }
+    RestartGesture();
     OnMouseDrag(x, y, 0, 0, keys);
 }
 
@@ -68,12 +69,14 @@ void IKnobMultiControlText::OnMouseDrag(int /*x*/, int /*y*/, int dx, int dy, co
     }
     const IRectangle& rect = Rect();
     if (mDirection == kVertical) {
-        SetValue(Value() + static_cast<double>(dy) / static_cast<double>(rect.top - rect.bottom) / gearing);
+        SetValue(GestureValue() +
+                 static_cast<double>(dy) / static_cast<double>(rect.top - rect.bottom) / gearing);
     } else {
-        SetValue(Value() + static_cast<double>(dx) / static_cast<double>(rect.right - rect.left) / gearing);
+        SetValue(GestureValue() +
+                 static_cast<double>(dx) / static_cast<double>(rect.right - rect.left) / gearing);
     }
-    mGestureValue = Value();
     SendUserValue();
+    mGestureValue = GestureValue();
 }
 
 void IKnobMultiControlText::OnMouseDoubleClick(int x, int y, const IMouseKeys& /*keys*/) {
@@ -91,11 +94,9 @@ void IKnobMultiControlText::OnMouseWheel(int x, int y, const IMouseKeys& keys, i
     } else if (keys.shift) {
         step = 0.001;
     }
-    if (!mTextRect.Contains(x, y)) {
-        SetValue(Value() + steps * step);
-    }
-    mGestureValue = Value();
+    SetValue(mTextRect.Contains(x, y) ? Value() : GestureValue() + steps * step);
     SendUserValue();
+    mGestureValue = GestureValue();
 }
 
 void IKnobMultiControlText::FormatValueText(char (&text)[kValueTextSize]) const {

@@ -10,8 +10,8 @@ namespace cindermill {
 // Drag vertically to turn (four control heights for the whole range; alt ten times finer, shift a hundred
 // times), the wheel moves 0.02 per notch (alt 0.006, shift 0.001) outside the text strip, control-click or
 // double-click toggles between the default and the last value the user set, and a click on the text opens
-// a field to type a value. Drawing pushes a value the plug-in has not seen yet; a value that came from the
-// plug-in side is never sent back.
+// a field to type a value. Frame and text show the control's value, which is the core's; only a user's
+// action sends a value, and a value that came from the plug-in side is never sent back.
 class IKnobMultiControlText : public IKnobControl {
 public:
     static constexpr std::size_t kLabelSuffixSize = 16;
@@ -42,6 +42,8 @@ private:
     IRectangle mImageRect;
     IBitmapStrip mStrip;
     char mLabelSuffix[kLabelSuffixSize] = {};
+    // The unstepped value the user's last action sent (the toggle returns there), and the other end of
+    // the toggle.
     double mGestureValue = 0.0;
     double mReturnValue = 0.0;
     double mReferenceValue = 0.0;

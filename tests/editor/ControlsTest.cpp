@@ -40,6 +40,41 @@ TEST(ControlTest, TheWheelStepsFinerWithAModifierAndClamps) {
     EXPECT_DOUBLE_EQ(bench.effect.reported.back().normalized, 1.0);
 }
 
+// On a stepped parameter the wheel's notches add up to a step while the control holds the core's value;
+// a value from the plug-in side in between starts the count again from that value.
+TEST(ControlTest, WheelNotchesFinerThanTheStepAddUpUntilTheCoreMovesElsewhere) {
+    EditorBench bench;
+    auto* probe = bench.Add<ProbeControl>(IRectangle{0, 0, 10, 10}, kPresetSat);
+    bench.Attach();
+    bench.graphics->RunTimerTick();
+    const IParameter& mode = *bench.effect.GetParam(kPresetSat);
+    struct Case {
+        int notches; // each 0.01 of the range; a whole value is 1/3, so 17 notches round to 1
+        int expected;
+    };
+    const Case cases[] = {{16, 0}, {1, 1}, {33, 2}, {50, 3}, {-83, 1}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < std::abs(c.notches); ++i) {
+            probe->OnMouseWheel(0, 0, {}, c.notches > 0 ? 1 : -1);
+            ASSERT_EQ(probe->Value(), mode.GetNormalizedValue()) << c.notches << " notches, notch " << i;
+        }
+        EXPECT_EQ(mode.IntValue(), c.expected) << c.notches << " notches";
+    }
+    // The host moves the parameter (to 2): the next notch moves from there and leaves it at 2.
+    bench.effect.ChangeParameter(kPresetSat, 2.0 / 3.0, IChangeOrigin::kHostAutomation);
+    bench.graphics->RunTimerTick();
+    EXPECT_EQ(probe->Value(), mode.GetNormalizedValue());
+    probe->OnMouseWheel(0, 0, {}, -1);
+    EXPECT_EQ(mode.IntValue(), 2);
+    EXPECT_EQ(probe->Value(), mode.GetNormalizedValue());
+
+    // Without a parameter the control keeps its own value, unstepped.
+    auto* loose = bench.Add<ProbeControl>(IRectangle{20, 0, 30, 10});
+    loose->SetValue(0.5);
+    loose->OnMouseWheel(0, 0, {}, 1);
+    EXPECT_NEAR(loose->Value(), 0.51, 1e-12);
+}
+
 TEST(SwitchTest, EachPressStepsToTheNextFrameAndWrapsAfterTheLast) {
     struct Case {
         int frames;

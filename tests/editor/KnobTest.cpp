@@ -100,6 +100,44 @@ TEST(KnobTest, TheWheelMovesTheKnobButNotOverTheText) {
     EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
+// "Saturation Mode" takes four whole values: a pixel of drag (0.25 / 82 of the range) moves the core by
+// nothing, but the pixels of one drag add up to a step; the knob shows the core's value all the while.
+TEST(KnobTest, OnASteppedParameterTheKnobShowsTheCoresValueAndFineDragsAddUp) {
+    KnobBench bench(kPresetSat);
+    const IParameter& mode = *bench.effect.GetParam(kPresetSat);
+    bench.graphics->OnMouseDown(60, 100, Left());
+    int firstStepAt = 0;
+    for (int pixels = 1; pixels <= 60; ++pixels) {
+        bench.graphics->OnMouseDrag(60, 100 - pixels, Left());
+        ASSERT_EQ(bench.knob->Value(), mode.GetNormalizedValue()) << pixels << " pixels";
+        bench.graphics->RunTimerTick();
+        ASSERT_EQ(bench.FrameShown(),
+                  static_cast<uint32_t>(IGraphics::FrameForValue(mode.GetNormalizedValue(), 101)))
+            << pixels << " pixels: the frame shows the core's value";
+        if (firstStepAt == 0 && mode.IntValue() == 1) {
+            firstStepAt = pixels;
+        }
+    }
+    // Half a step (1/6 of the range) is 54.67 pixels away.
+    EXPECT_EQ(firstStepAt, 55);
+    char text[IKnobMultiControlText::kValueTextSize];
+    bench.knob->FormatValueText(text);
+    EXPECT_STREQ(text, "1");
+    // The host heard each value as the control sent it, unstepped, inside the press's gesture.
+    ASSERT_FALSE(bench.effect.reported.empty());
+    EXPECT_NEAR(bench.effect.reported.back().normalized, 60 * 0.25 / 82, 1e-12);
+    bench.graphics->OnMouseUp(60, 40, Left());
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kPresetSat});
+
+    // A new press starts from the core's value, not from the last drag's remainder: 50 pixels down from
+    // 1/3 stay within half a step of it.
+    bench.graphics->OnMouseDown(60, 100, Left());
+    bench.graphics->OnMouseDrag(60, 150, Left());
+    bench.graphics->OnMouseUp(60, 150, Left());
+    EXPECT_EQ(mode.IntValue(), 1);
+    EXPECT_EQ(bench.knob->Value(), mode.GetNormalizedValue());
+}
+
 TEST(KnobTest, TheWheelDuringAPressStaysInsideThePressGesture) {
     KnobBench bench;
     bench.graphics->OnMouseDown(60, 100, Left());
