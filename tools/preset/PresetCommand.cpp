@@ -6,14 +6,13 @@
 #include "effect/CindermillIdentity.h"
 #include "tools/hostkit/FileIdentity.h"
 #include "tools/hostkit/PendingFile.h"
+#include "tools/hostkit/SmallFile.h"
 #include "tools/hostkit/VstPresetFile.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <system_error>
@@ -26,8 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Presets are small; a larger input (or an endless device) is none.
-constexpr std::size_t kMaxInputBytes = 1 << 20;
 // The name the editor's preset button gives its text.
 constexpr std::string_view kDefaultTextName = "preset";
 
@@ -40,44 +37,6 @@ std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
-}
-
-bool ReadInput(const std::string& path, std::vector<unsigned char>& bytes, std::string& error) {
-    std::error_code code;
-    if (path != "-" && !fs::exists(path, code)) {
-        error = "input not found: " + path;
-        return false;
-    }
-    if (path != "-" && fs::is_directory(path, code)) {
-        error = "the input is a folder: " + path;
-        return false;
-    }
-    std::ifstream file;
-    std::istream* stream = &std::cin;
-    if (path != "-") {
-        file.open(path, std::ios::binary);
-        if (!file) {
-            error = "cannot read " + path;
-            return false;
-        }
-        stream = &file;
-    }
-    bytes.resize(kMaxInputBytes + 1);
-    stream->read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (stream->bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(stream->gcount()));
-    if (bytes.empty()) {
-        error = "the input is empty: " + path;
-        return false;
-    }
-    if (bytes.size() > kMaxInputBytes) {
-        error = path + " holds more than " + std::to_string(kMaxInputBytes) + " bytes, which is no preset";
-        return false;
-    }
-    return true;
 }
 
 // The name in the head of a preset text: MakePresetFromNamedParams("NAME", ...; empty without one.
@@ -355,7 +314,7 @@ int RunPreset(const PresetOptions& options) {
     }
     std::vector<unsigned char> bytes;
     std::string error;
-    if (!ReadInput(options.input, bytes, error)) {
+    if (!hostkit::ReadSmallFile(options.input, true, "the input", "preset", bytes, error)) {
         return Failure(error);
     }
     PresetEffect effect;

@@ -2,17 +2,11 @@
 
 #include "tools/hostkit/FileIdentity.h"
 #include "tools/hostkit/ModuleLoader.h"
-
-#include <filesystem>
-#include <fstream>
-#include <system_error>
+#include "tools/hostkit/SmallFile.h"
 
 namespace cindermill::render {
 
 namespace {
-
-// A state is small; a larger file (or an endless device) is not one.
-constexpr std::size_t kMaxStateBytes = 1 << 20;
 
 // A file the command reads or writes, for the checks that no file is written over another one.
 struct NamedPath {
@@ -65,37 +59,7 @@ bool CheckWrittenPaths(const RenderOptions& options, const std::string& modulePa
 }
 
 bool ReadStateFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error) {
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
-        error = "state file not found: " + path;
-        return false;
-    }
-    if (std::filesystem::is_directory(path, code)) {
-        error = "the state file is a folder: " + path;
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read the state file " + path;
-        return false;
-    }
-    bytes.resize(kMaxStateBytes + 1);
-    file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (file.bad()) {
-        error = "cannot read the state file " + path;
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(file.gcount()));
-    if (bytes.empty()) {
-        error = "the state file is empty: " + path;
-        return false;
-    }
-    if (bytes.size() > kMaxStateBytes) {
-        error = "the state file " + path + " holds more than " + std::to_string(kMaxStateBytes) +
-                " bytes, which is no state of an effect";
-        return false;
-    }
-    return true;
+    return hostkit::ReadSmallFile(path, false, "the state file", "state of an effect", bytes, error);
 }
 
 } // namespace cindermill::render
