@@ -303,26 +303,19 @@ void IEffectBase::TakeDrySignal(int frames) {
 }
 
 void IEffectBase::MixDrySignal(int frames) {
-    // Every channel takes the same weights.
-    const IBypassCrossfade start = mHostBypassFade;
-    for (std::size_t j = 0; j < mOutputData.size() && j < mDryData.size(); ++j) {
-        double* out = mOutputData[j];
-        const double* dry = mDryData[j];
-        if (out == nullptr || dry == nullptr) {
+    // One weight per sample, the same for every channel.
+    for (int k = 0; k < frames; ++k) {
+        const double weight = mHostBypassFade.Next();
+        if (weight <= 0.0) {
             continue;
         }
-        IBypassCrossfade fade = start;
-        for (int k = 0; k < frames; ++k) {
-            const double weight = fade.Next();
-            if (weight >= 1.0) {
-                out[k] = dry[k];
-            } else if (weight > 0.0) {
-                out[k] = out[k] * (1.0 - weight) + dry[k] * weight;
+        for (std::size_t j = 0; j < mOutputData.size() && j < mDryData.size(); ++j) {
+            double* out = mOutputData[j];
+            const double* dry = mDryData[j];
+            if (out != nullptr && dry != nullptr) {
+                out[k] = weight >= 1.0 ? dry[k] : out[k] * (1.0 - weight) + dry[k] * weight;
             }
         }
-    }
-    for (int k = 0; k < frames; ++k) {
-        mHostBypassFade.Next();
     }
 }
 
