@@ -17,9 +17,9 @@ bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_
     if (file == nullptr) {
         return false;
     }
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
-    return true;
+    // A short write or a failing close (a full disk) is a failed save, not a saved preset.
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
 }
 
 std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enumNames,

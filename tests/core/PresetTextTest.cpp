@@ -102,6 +102,10 @@ TEST(PresetTextTest, UnwritablePathFails) {
     EXPECT_FALSE(effect.WritePresetText("/nonexistent-folder/x/Cindermill_Preset.txt", kEnumNames, "preset"));
     EXPECT_FALSE(effect.WritePresetText(nullptr, kEnumNames, "preset"));
     EXPECT_FALSE(effect.WritePresetText("/tmp/never.txt", std::span(kEnumNames).first(4), "preset"));
+#ifndef _WIN32
+    // The file opens, but the text cannot be written: a full disk is a failed save.
+    EXPECT_FALSE(effect.WritePresetText("/dev/full", kEnumNames, "preset"));
+#endif
 }
 
 TEST(PresetTextTest, ReaderRules) {
