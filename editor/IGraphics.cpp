@@ -38,7 +38,7 @@ std::string VariantName(const std::string& name, int factor) {
     return stem + "@" + std::to_string(factor) + "x" + extension;
 }
 
-// Where frame `index` of a strip starts along its frames' axis (the rule DrawBitmapFrame uses).
+// Where frame `index` of a strip starts along its frames' axis (DrawBitmapFrame and the scaled images).
 int FrameOffset(int extent, int index, int frameCount) {
     return static_cast<int>(std::floor(0.5 + static_cast<double>(extent) * index / frameCount));
 }
@@ -503,9 +503,8 @@ bool IGraphics::DrawBitmapFrame(const IBitmapStrip& strip, const IRectangle& rec
     int sourceX = 0;
     int sourceY = 0;
     if (strip.frameCount >= 2 && frame >= 2) {
-        const double extent = strip.framesHorizontal ? strip.width : strip.height;
-        const auto offset = static_cast<int>(std::floor(0.5 + extent * (frame - 1) / strip.frameCount));
-        (strip.framesHorizontal ? sourceX : sourceY) = offset;
+        (strip.framesHorizontal ? sourceX : sourceY) =
+            FrameOffset(strip.framesHorizontal ? strip.width : strip.height, frame - 1, strip.frameCount);
     }
     return DrawBitmap(strip, rect, sourceX, sourceY, blend);
 }
