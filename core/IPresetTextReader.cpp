@@ -128,6 +128,17 @@ double IPresetTextReader::ReadValue(int paramIndex, std::string_view cleanedToke
 void IPresetTextReader::ParsePresetText(std::string_view text) {
     mValues.assign(mValues.size(), 0.0);
     mNamed.assign(mNamed.size(), false);
+    mHeadCount = -1;
+    static constexpr std::string_view kHead = "MakePresetFromNamedParams(\"";
+    if (const auto head = text.find(kHead); head != std::string_view::npos) {
+        if (const auto end = text.find("\",", head + kHead.size()); end != std::string_view::npos) {
+            std::string count(text.substr(end + 2, 16));
+            RemoveChar(count, ' ');
+            if (!count.empty() && count[0] >= '0' && count[0] <= '9') {
+                mHeadCount = ParseLeadingInt(count);
+            }
+        }
+    }
 
     std::string_view rest = text;
     bool more = true;

@@ -5,11 +5,10 @@
 namespace cindermill {
 namespace {
 
-// The core's configuration of the effect. The declared count starts at 6 and is brought down to the five
-// defined parameters by the constructor; the blank entries stay out of state, presets and the host's list.
+// The core's configuration of the effect.
 IEffectConfig MakeConfig() {
     IEffectConfig config;
-    config.declaredParameterCount = 6;
+    config.declaredParameterCount = kNumCindermillParams;
     config.channelText = "1-1 2-2";
     config.presetCount = Cindermill::kNumPresets;
     config.effectName = identity::kProductName;
@@ -28,8 +27,6 @@ IEffectConfig MakeConfig() {
 Cindermill::Cindermill() : IEffectFormat(MakeConfig()) {
     // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
     // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
-    SetDeclaredParameterCount(kNumCindermillParams);
-    AddParameter();
     DefineParameters();
     // The editor is built between the parameters and the factory preset; it draws nothing until a window
     // opens.
@@ -48,6 +45,15 @@ void Cindermill::DefineParameters() {
     mEngine.SetSaturationPercent(0.0);
     GetParam(kBypass)->DefineBool("Bypass", false);
     GetParam(kPresetSat)->DefineInt("Saturation Mode", 0, 0, 3);
+    // Shown as a whole percentage; automation moves it continuously.
+    GetParam(kMix)->DefineDouble("Mix", 100.0, 0.0, 100.0, 1.0, "%", 1.0);
+    GetParam(kAutoGain)->DefineBool("Auto Gain", false);
+    GetParam(kOversampling)
+        ->DefineEnum("Oversampling", static_cast<int>(kDefaultOversampling), kOversamplingTexts);
+    GetParam(kLatency)->DefineEnum("Latency", static_cast<int>(kDefaultLatency), kLatencyTexts);
+    for (const int added : {kMix, kAutoGain, kOversampling, kLatency}) {
+        GetParam(added)->SetAddedInVersion(kMixAddedVersionCode);
+    }
 }
 
 template <typename Apply>
@@ -115,7 +121,9 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
     if (valuesAt >= 0 && !IsKnownStateVersion(versionCode)) {
         return -1;
     }
-    const int end = UnserializeParams(chunk, valuesAt);
+    // A state of an older release holds the values of the parameters it had.
+    const int end = UnserializeParams(chunk, valuesAt,
+                                      valuesAt >= 0 ? StateValueCount(versionCode) : kNumCindermillParams);
     ForEachEngine([](dsp::SaturatorEngine& engine) {
         engine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
     });
@@ -124,7 +132,23 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
 }
 
 bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
-    return versionCode >= kOldestStateVersionCode && versionCode <= GetVersionCode();
+    return (versionCode >= kFirstStateVersionCode && versionCode <= kLastFiveValueStateVersionCode) ||
+           (versionCode >= kMixAddedVersionCode && versionCode <= GetVersionCode());
+}
+
+int Cindermill::StateSizeAt(std::span<const uint8_t> bytes) {
+    if (bytes.size() < sizeof(int32_t)) {
+        return -1;
+    }
+    // The version code, little-endian, as IStateChunk writes it.
+    const auto versionCode =
+        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    if (!IsKnownStateVersion(versionCode)) {
+        return -1;
+    }
+    return static_cast<int>(sizeof(int32_t) +
+                            sizeof(double) * static_cast<std::size_t>(StateValueCount(versionCode)));
 }
 
 void Cindermill::OnPresetRestored() {

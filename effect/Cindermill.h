@@ -9,12 +9,33 @@
 
 namespace cindermill {
 
-// Parameter indexes of the effect; the enumerator names also name the parameters in preset text.
-enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPresetSat, kNumCindermillParams };
+// Parameter indexes of the effect; the enumerator names also name the parameters in preset text. The
+// parameters of release 1.0 come first; those added since are appended, never inserted, so that every
+// index keeps its meaning in hosts' projects.
+enum ECindermillParam : int {
+    kInGain = 0,
+    kOutGain,
+    kSaturation,
+    kBypass,
+    kPresetSat,
+    // Added in 1.1.0.
+    kMix,
+    kAutoGain,
+    kOversampling,
+    kLatency,
+    kNumCindermillParams
+};
 
 // The enumerator names of the parameters, by index, as preset text writes them.
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
-    "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
+    "kInGain", "kOutGain",  "kSaturation",   "kBypass", "kPresetSat",
+    "kMix",    "kAutoGain", "kOversampling", "kLatency"};
+
+// The values of the list parameters, by plain value.
+inline constexpr std::array<std::string_view, 3> kOversamplingTexts = {"2x", "4x", "8x"};
+inline constexpr std::array<std::string_view, 2> kLatencyTexts = {"Fixed", "Minimum"};
+inline constexpr double kDefaultOversampling = 1.0; // 4x
+inline constexpr double kDefaultLatency = 0.0;      // Fixed
 
 class ITextControl;
 
@@ -36,9 +57,14 @@ public:
     void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override;
     // Writes the version code, then the parameter values.
     bool SaveState(IStateChunk& chunk) override;
-    // Reads the parameter values after the version code, fades in and refreshes the editor. A version code
-    // this effect never wrote refuses the state (-1) before anything changes.
+    // Reads the parameter values after the version code, fades in and refreshes the editor. A state of
+    // release 1.0 holds the first five values; the parameters added since get their defaults. A version
+    // code no release wrote, or one newer than this release, refuses the state (-1) before anything
+    // changes.
     int LoadState(const IStateChunk& chunk, int position) override;
+    // The length of a state by its version code: 44 bytes for 1.0, 76 from 1.1 on; -1 for a code that
+    // LoadState refuses.
+    int StateSizeAt(std::span<const uint8_t> bytes) override;
     // Takes and releases the plug-in mutex.
     void OnPresetRestored() override;
     // The engine was not run through a host bypass and what it held is not heard: a fade-in started
@@ -50,8 +76,11 @@ public:
     [[nodiscard]] ITextControl* MessageLine() const { return mMessageLine; }
 
 private:
-    // Versions 1.0.0 up to this one share the state layout.
-    static constexpr int32_t kOldestStateVersionCode = 10000;
+    // The releases whose states this one reads: 1.0.0 to 1.0.3 (five values), then 1.1.0 up to this one,
+    // which added Mix, Auto Gain, Oversampling and Latency.
+    static constexpr int32_t kFirstStateVersionCode = 10000;
+    static constexpr int32_t kLastFiveValueStateVersionCode = 10003;
+    static constexpr int32_t kMixAddedVersionCode = 10100;
 
     void DefineParameters();
     [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;

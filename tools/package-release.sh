@@ -10,7 +10,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(mkdir -p "${1:-$root/dist}" && cd "${1:-$root/dist}" && pwd)
 jobs=${CINDERMILL_JOBS:-6}
-version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# The version, from the one header that holds it.
+version_part() {
+    sed -n "s/^inline constexpr int kVersion$1 = \([0-9]*\);.*/\1/p" "$root/effect/CindermillIdentity.h"
+}
+version="$(version_part Major).$(version_part Minor).$(version_part Third)"
 
 # build DIR "TARGETS" [CMAKE ARGUMENTS...]
 build() {
