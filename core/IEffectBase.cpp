@@ -118,6 +118,10 @@ void IEffectBase::OnInitialized() {}
 
 void IEffectBase::ShowHostParameterMenu(int /*paramIndex*/, int /*x*/, int /*y*/) {}
 
+bool IEffectBase::HasHostParameterMenu() const {
+    return false;
+}
+
 bool IEffectBase::IsRenderingOffline() {
     return false;
 }

@@ -4,6 +4,7 @@
 #include "core/IBypassDelayLine.h"
 #include "core/IChannels.h"
 #include "core/IControlUpdates.h"
+#include "core/IEditorDelegate.h"
 #include "core/IEditorLink.h"
 #include "core/IEffectConfig.h"
 #include "core/IHostIdentity.h"
@@ -49,7 +50,7 @@ enum class ISampleFormat { kFloat32, kFloat64 };
 // The processing entry (attach, ProcessBlock, PassThroughBlock, ClearScratchBuffers) allocates nothing and
 // takes no lock except the plug-in mutex. Blocks longer than the size given to SetMaxBlockSize are refused
 // without touching any buffer; the binding splits such blocks.
-class IEffectBase {
+class IEffectBase : public IEditorDelegate {
 public:
     explicit IEffectBase(const IEffectConfig& config);
     IEffectBase(const IEffectBase&) = delete;
@@ -58,7 +59,7 @@ public:
     // Virtual operations, in slot order --------------------------------------------------------------
 
     // Releases the editor first (its controls point at this object), then everything else.
-    virtual ~IEffectBase();
+    ~IEffectBase() override;
 
     // Called after the sample rate and block size changed. Default: takes and releases the mutex.
     virtual void OnReset();
@@ -91,7 +92,9 @@ public:
     // Called at the end of the binding's initialisation, before preset 0 is recalled. Default: nothing.
     virtual void OnInitialized();
     // Shows the host's context menu for a parameter at a position in the editor. Default: nothing.
-    virtual void ShowHostParameterMenu(int paramIndex, int x, int y);
+    void ShowHostParameterMenu(int paramIndex, int x, int y) override;
+    // Whether the host offers a parameter menu. Default: false.
+    [[nodiscard]] bool HasHostParameterMenu() const override;
     // A control changed a parameter (UI thread, inside the gesture the editor frames with
     // BeginParameterGesture and EndParameterGesture): ChangeParameter with the editor origin, so the value
     // is applied, reported to the host as given (not as rounded) and OnParameterChanged runs, all under
@@ -99,13 +102,13 @@ public:
     // Unknown indexes and non-finite values are ignored. Returns the normalised value the parameter holds
     // afterwards (stepped and clamped; read under the mutex), which the control takes as its own; for an
     // unknown index, normalized itself.
-    virtual double SetParameterFromEditor(int paramIndex, double normalized);
+    double SetParameterFromEditor(int paramIndex, double normalized) override;
     // Tells the host that the user starts changing a parameter.
-    virtual void BeginParameterGesture(int paramIndex) = 0;
+    void BeginParameterGesture(int paramIndex) override = 0;
     // Tells the host the new normalised value of a parameter changed by the user.
     virtual void ReportParameterToHost(int paramIndex, double normalized) = 0;
     // Tells the host that the user stopped changing a parameter.
-    virtual void EndParameterGesture(int paramIndex) = 0;
+    void EndParameterGesture(int paramIndex) override = 0;
     // Tells the host that the current preset changed.
     virtual void ReportPresetChangeToHost() = 0;
     // Whether the host renders offline. Default: false.
@@ -123,7 +126,7 @@ public:
     // The plug-in format code (kApiVst3, kApiLv2), as the binding set it.
     virtual int GetApiKind();
     // Asks the host to resize the editor.
-    virtual void ResizeEditor(int width, int height) = 0;
+    void ResizeEditor(int width, int height) override = 0;
     // Takes ownership of the editor: under the mutex, hands every parameter's normalised value to its
     // controls directly, lets the editor create its drawing bitmaps and stores it. A null editor changes
     // nothing. Called once, while the plug-in is built, before any UI thread calls UpdateEditorControls.
@@ -162,7 +165,7 @@ public:
     // the value to the attached editor's SetControlsFromParameter(index, normalized, true); a redraw of
     // every control that was asked for (RequestControlsRedraw) is passed on as MarkAllControlsDirty. The
     // editor is therefore only ever called on the UI thread (and once, directly, by AttachEditor).
-    void UpdateEditorControls();
+    void UpdateEditorControls() override;
     // Asks the next UpdateEditorControls to redraw every control (without sending values back). Any
     // thread; takes no lock.
     void RequestControlsRedraw() noexcept { mControlUpdates.PostRedrawAll(); }
@@ -172,7 +175,7 @@ public:
     [[nodiscard]] std::recursive_mutex& GetMutex() const { return mMutex; }
 
     // Identity -------------------------------------------------------------------------------------------
-    [[nodiscard]] const char* GetEffectName() const { return mEffectName; }
+    [[nodiscard]] const char* GetEffectName() const override { return mEffectName; }
     [[nodiscard]] const char* GetMakerName() const { return mMakerName; }
     [[nodiscard]] int GetUniqueId() const { return mUniqueId; }
     [[nodiscard]] int GetMakerId() const { return mMakerId; }
@@ -285,8 +288,8 @@ public:
     // Parameters -----------------------------------------------------------------------------------------
     // The parameter at index, or null outside the list.
     [[nodiscard]] IParameter* GetParam(int index);
-    [[nodiscard]] const IParameter* GetParam(int index) const;
-    [[nodiscard]] int GetParameterCount() const { return static_cast<int>(mParameters.size()); }
+    [[nodiscard]] const IParameter* GetParam(int index) const override;
+    [[nodiscard]] int GetParameterCount() const override { return static_cast<int>(mParameters.size()); }
     // How many parameters, from index 0, take part in state, presets and preset text.
     [[nodiscard]] int GetDeclaredParameterCount() const { return mDeclaredParameterCount; }
     // Sets the declared count, kept within 0 and the length of the parameter list.
@@ -329,7 +332,7 @@ public:
     // enumNames holds the parameters' enumerator names by index. False when the file cannot be opened
     // or a name is missing.
     bool WritePresetText(const char* path, std::span<const std::string_view> enumNames,
-                         std::string_view presetName) const;
+                         std::string_view presetName) const override;
     // The line WritePresetText writes, line break included; empty when a name is missing.
     [[nodiscard]] std::string FormatPresetText(std::span<const std::string_view> enumNames,
                                                std::string_view presetName) const;
@@ -340,7 +343,8 @@ public:
     // ReportParameterToHost and EndParameterGesture for it and the editor's controls follow. Parameters
     // the text does not name keep their values. Then OnPresetRestored. A text that names no parameter is
     // refused: false, and nothing changes.
-    bool ApplyPresetTextFromEditor(std::string_view text, std::span<const std::string_view> enumNames);
+    bool ApplyPresetTextFromEditor(std::string_view text,
+                                   std::span<const std::string_view> enumNames) override;
 
 private:
     void CreateChannels(std::string_view channelText);

@@ -4,8 +4,8 @@
 
 namespace cindermill {
 
-IBitmapControl::IBitmapControl(IEffectBase& plugin, int x, int y, int paramIndex, const IBitmapStrip& strip,
-                               IBlendMethod blend)
+IBitmapControl::IBitmapControl(IEditorDelegate& plugin, int x, int y, int paramIndex,
+                               const IBitmapStrip& strip, IBlendMethod blend)
     : IControl(plugin, strip.FrameRectangleAt(x, y), paramIndex, IBlendMode{blend, 1.0f}), mStrip(strip) {}
 
 bool IBitmapControl::Draw(IGraphics& graphics) {

@@ -9,7 +9,7 @@ namespace cindermill {
 class IBitmapControl : public IControl {
 public:
     // The rectangle is one frame of the strip placed at (x, y).
-    IBitmapControl(IEffectBase& plugin, int x, int y, int paramIndex, const IBitmapStrip& strip,
+    IBitmapControl(IEditorDelegate& plugin, int x, int y, int paramIndex, const IBitmapStrip& strip,
                    IBlendMethod blend = kBlendNone);
 
     bool Draw(IGraphics& graphics) override;

@@ -1,11 +1,11 @@
 #include "editor/IControl.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 #include "editor/IGraphics.h"
 
 namespace cindermill {
 
-IControl::IControl(IEffectBase& plugin, const IRectangle& rect, int paramIndex, IBlendMode blend)
+IControl::IControl(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex, IBlendMode blend)
     : mPlugin(&plugin), mRect(rect), mTargetRect(rect), mParamIndex(paramIndex), mBlend(blend) {}
 
 IControl::~IControl() = default;

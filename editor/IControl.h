@@ -9,7 +9,7 @@
 
 namespace cindermill {
 
-class IEffectBase;
+class IEditorDelegate;
 class IGraphics;
 class IParameter;
 
@@ -28,7 +28,7 @@ public:
         int paramIndex = -1;
     };
 
-    IControl(IEffectBase& plugin, const IRectangle& rect, int paramIndex = -1, IBlendMode blend = {});
+    IControl(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex = -1, IBlendMode blend = {});
     IControl(const IControl&) = delete;
     IControl& operator=(const IControl&) = delete;
     virtual ~IControl();
@@ -76,7 +76,7 @@ public:
     void PromptForValue(const IRectangle& rect);
 
     // Fields ----------------------------------------------------------------------------------------------
-    [[nodiscard]] IEffectBase& GetPlugin() const { return *mPlugin; }
+    [[nodiscard]] IEditorDelegate& GetPlugin() const { return *mPlugin; }
     [[nodiscard]] int ParamIndex() const { return mParamIndex; }
     [[nodiscard]] double Value() const { return mValue; }
     void SetValue(double value) { mValue = value; }
@@ -113,7 +113,7 @@ private:
 
     int mTextEntryLength = 9;
     ITextStyle mTextStyle;
-    IEffectBase* mPlugin;
+    IEditorDelegate* mPlugin;
     IRectangle mRect;
     IRectangle mTargetRect;
     int mParamIndex;

@@ -1,6 +1,6 @@
 #include "editor/IGraphics.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 #include "editor/IBitmapCache.h"
 #include "editor/IBitmapControl.h"
 #include "editor/IControl.h"
@@ -45,7 +45,7 @@ int FrameOffset(int extent, int index, int frameCount) {
 
 } // namespace
 
-IGraphics::IGraphics(IEffectBase& plugin, int width, int height, int frameRate)
+IGraphics::IGraphics(IEditorDelegate& plugin, int width, int height, int frameRate)
     : mPlugin(plugin), mWidth(width), mHeight(height), mFrameRate(frameRate) {}
 
 IGraphics::~IGraphics() {
@@ -629,7 +629,7 @@ void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, s
     // A typed value is a user edit of its own, applied after the press that opened the field has ended
     // its gesture: the host hears it inside a begin and an end of its own.
     const int index = control.ParamIndex();
-    IEffectBase& plugin = control.GetPlugin();
+    IEditorDelegate& plugin = control.GetPlugin();
     if (index >= 0) {
         plugin.BeginParameterGesture(index);
     }
@@ -699,7 +699,7 @@ void IGraphics::OnMouseDown(int windowX, int windowY, const IMouseKeys& keys) {
         ShowSizeMenu(windowX, windowY);
         return;
     }
-    if (mPlugin.GetApiKind() == kApiVst3 && keys.right && param >= 0) {
+    if (keys.right && mPlugin.HasHostParameterMenu() && param >= 0) {
         ReleasePointerCapture();
         mPlugin.ShowHostParameterMenu(param, windowX, windowY);
         return;

@@ -16,7 +16,7 @@
 namespace cindermill {
 
 class IControl;
-class IEffectBase;
+class IEditorDelegate;
 class IParameter;
 
 // How a window layer drives a graphics context (all on the host's UI thread, serialised with each other):
@@ -46,13 +46,13 @@ class IParameter;
 //
 // Threads: every operation runs on the UI thread. Parameter values that change on other threads (host
 // automation on the audio thread, state loads) never touch the controls there: the plug-in core keeps them
-// in atomics with dirty flags, and IEffectBase::UpdateEditorControls, which OnTimerTick calls first, hands
-// them to SetControlsFromParameter on the UI thread.
+// in atomics with dirty flags, and IEditorDelegate::UpdateEditorControls, which OnTimerTick calls first,
+// hands them to SetControlsFromParameter on the UI thread.
 class IGraphics : public IEditorLink {
 public:
     static constexpr int kDefaultFrameRate = 30;
 
-    IGraphics(IEffectBase& plugin, int width, int height, int frameRate = kDefaultFrameRate);
+    IGraphics(IEditorDelegate& plugin, int width, int height, int frameRate = kDefaultFrameRate);
     IGraphics(const IGraphics&) = delete;
     IGraphics& operator=(const IGraphics&) = delete;
 
@@ -211,7 +211,7 @@ public:
 
     // Timer and drawing -------------------------------------------------------------------------------
     // The window layer's timer entry (UI thread): brings parameter values that changed elsewhere into the
-    // controls (IEffectBase::UpdateEditorControls), then returns the union of the dirty controls'
+    // controls (IEditorDelegate::UpdateEditorControls), then returns the union of the dirty controls'
     // rectangles (empty when nothing needs drawing). Draws nothing itself.
     IRectangle OnTimerTick();
     // Whether any control is dirty; widens area by each dirty control's rectangle.
@@ -282,7 +282,7 @@ public:
     [[nodiscard]] unsigned GetWindowOpening() const { return mWindowOpening; }
 
     // Access ------------------------------------------------------------------------------------------
-    [[nodiscard]] IEffectBase& GetPlugin() const { return mPlugin; }
+    [[nodiscard]] IEditorDelegate& GetPlugin() const { return mPlugin; }
     [[nodiscard]] int Width() const { return mWidth; }
     [[nodiscard]] int Height() const { return mHeight; }
     [[nodiscard]] int GetFrameRate() const { return mFrameRate; }
@@ -338,7 +338,7 @@ private:
     raster::Font* ScaledFontFor(ITextStyle& style);
 
     std::vector<std::unique_ptr<IControl>> mControls;
-    IEffectBase& mPlugin;
+    IEditorDelegate& mPlugin;
     // The scale without the user's choice.
     [[nodiscard]] double AutomaticScale() const;
     // Applies the user's scale, or else the automatic one.

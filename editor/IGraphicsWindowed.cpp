@@ -1,6 +1,6 @@
 #include "editor/IGraphicsWindowed.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 
 namespace cindermill {
 

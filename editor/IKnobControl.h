@@ -24,7 +24,7 @@ protected:
 // A control with a colour of its own; what it draws is up to the class deriving from it.
 class IPanelControl : public IControl {
 public:
-    IPanelControl(IEffectBase& plugin, const IRectangle& rect, IArgb colour)
+    IPanelControl(IEditorDelegate& plugin, const IRectangle& rect, IArgb colour)
         : IControl(plugin, rect), mColour(colour) {}
 
     [[nodiscard]] const IArgb& Colour() const { return mColour; }

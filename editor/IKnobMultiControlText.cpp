@@ -1,6 +1,6 @@
 #include "editor/IKnobMultiControlText.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 #include "core/IText.h"
 #include "editor/IGraphics.h"
 #include "editor/IValueText.h"
@@ -16,7 +16,7 @@ constexpr double kToggleTolerance = 2.22045e-10;
 
 } // namespace
 
-IKnobMultiControlText::IKnobMultiControlText(IEffectBase& plugin, const IRectangle& rect, int paramIndex,
+IKnobMultiControlText::IKnobMultiControlText(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex,
                                              const IBitmapStrip& strip, const ITextStyle& style)
     : IKnobControl(plugin, rect, paramIndex), mStrip(strip) {
     TextStyle() = style;

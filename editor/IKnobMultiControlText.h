@@ -19,7 +19,7 @@ public:
 
     // The text strip is the bottom style.size pixels of rect; the image takes one frame's size from its
     // top-left corner.
-    IKnobMultiControlText(IEffectBase& plugin, const IRectangle& rect, int paramIndex,
+    IKnobMultiControlText(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex,
                           const IBitmapStrip& strip, const ITextStyle& style);
 
     void OnMouseDown(int x, int y, const IMouseKeys& keys) override;

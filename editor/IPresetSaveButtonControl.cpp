@@ -1,6 +1,6 @@
 #include "editor/IPresetSaveButtonControl.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 #include "editor/IGraphics.h"
 #include "editor/ITextControl.h"
 
@@ -12,8 +12,9 @@ constexpr std::size_t kShortestPresetText = 42;
 
 } // namespace
 
-IPresetSaveButtonControl::IPresetSaveButtonControl(IEffectBase& plugin, const IRectangle& rect, IArgb colour,
-                                                   ITextControl& messageLine, const IRectangle& messageRect,
+IPresetSaveButtonControl::IPresetSaveButtonControl(IEditorDelegate& plugin, const IRectangle& rect,
+                                                   IArgb colour, ITextControl& messageLine,
+                                                   const IRectangle& messageRect,
                                                    std::span<const std::string_view> enumNames,
                                                    std::string_view presetName, bool* loadingFlag)
     : IPanelControl(plugin, rect, colour), mSecondColour(colour), mMessageLine(messageLine),

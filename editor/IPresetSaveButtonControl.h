@@ -19,7 +19,7 @@ public:
 
     // enumNames: the parameters' enumerator names by index (kept by reference: a table with static
     // lifetime). loadingFlag is raised while a clipboard text is applied (may be null).
-    IPresetSaveButtonControl(IEffectBase& plugin, const IRectangle& rect, IArgb colour,
+    IPresetSaveButtonControl(IEditorDelegate& plugin, const IRectangle& rect, IArgb colour,
                              ITextControl& messageLine, const IRectangle& messageRect,
                              std::span<const std::string_view> enumNames, std::string_view presetName,
                              bool* loadingFlag);

@@ -4,7 +4,7 @@
 
 namespace cindermill {
 
-ITextControl::ITextControl(IEffectBase& plugin, const IRectangle& rect, const ITextStyle& style,
+ITextControl::ITextControl(IEditorDelegate& plugin, const IRectangle& rect, const ITextStyle& style,
                            std::string_view text)
     : IControl(plugin, rect), mText(text) {
     TextStyle() = style;

@@ -9,7 +9,7 @@ namespace cindermill {
 
 class ITextControl : public IControl {
 public:
-    ITextControl(IEffectBase& plugin, const IRectangle& rect, const ITextStyle& style,
+    ITextControl(IEditorDelegate& plugin, const IRectangle& rect, const ITextStyle& style,
                  std::string_view text = {});
 
     // Draws the text when there is one.

@@ -5,7 +5,7 @@
 
 namespace cindermill {
 
-IURLControl::IURLControl(IEffectBase& plugin, const IRectangle& rect, std::string_view address)
+IURLControl::IURLControl(IEditorDelegate& plugin, const IRectangle& rect, std::string_view address)
     : IControl(plugin, rect) {
     CopyFixedText(mAddress, address);
 }

@@ -13,7 +13,7 @@ public:
     static constexpr std::size_t kTitleSize = 1024;
 
     // address: the web address opened on a press (cut to 255 bytes).
-    IURLControl(IEffectBase& plugin, const IRectangle& rect, std::string_view address);
+    IURLControl(IEditorDelegate& plugin, const IRectangle& rect, std::string_view address);
 
     // Opens the address, or the backup address when that failed; nothing when both are empty.
     void OnMouseDown(int x, int y, const IMouseKeys& keys) override;

@@ -129,6 +129,8 @@ public:
     // Shows the host's context menu for the parameter over the first open view; nothing without a
     // component handler offering menus or without an open view.
     void ShowHostParameterMenu(int paramIndex, int x, int y) override;
+    // The editor offers the host's menu on a right click over a parameter's control: true.
+    [[nodiscard]] bool HasHostParameterMenu() const override { return true; }
     // Whether the host renders offline, from the processing set-up.
     bool IsRenderingOffline() override;
     // The project time in samples of the latest process context.

@@ -17,7 +17,8 @@ HINSTANCE ThisModule() {
 
 } // namespace
 
-std::unique_ptr<IGraphics> CreatePlatformGraphics(IEffectBase& plugin, int width, int height, int frameRate) {
+std::unique_ptr<IGraphics> CreatePlatformGraphics(IEditorDelegate& plugin, int width, int height,
+                                                  int frameRate) {
     return std::make_unique<IGraphicsWin>(plugin, width, height, frameRate, ThisModule());
 }
 

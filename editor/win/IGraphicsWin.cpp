@@ -14,7 +14,7 @@
 
 namespace cindermill {
 
-IGraphicsWin::IGraphicsWin(IEffectBase& plugin, int width, int height, int frameRate,
+IGraphicsWin::IGraphicsWin(IEditorDelegate& plugin, int width, int height, int frameRate,
                            HINSTANCE moduleInstance)
     : IGraphicsWindowed(plugin, width, height, frameRate), mModuleInstance(moduleInstance),
       mProcessId(GetCurrentProcessId()) {}

@@ -20,7 +20,7 @@ public:
     static constexpr UINT_PTR kTimerId = win::WinEditorWindow::kTimerId;
 
     // moduleInstance: the module whose resources hold the images and which registers the window class.
-    IGraphicsWin(IEffectBase& plugin, int width, int height, int frameRate, HINSTANCE moduleInstance);
+    IGraphicsWin(IEditorDelegate& plugin, int width, int height, int frameRate, HINSTANCE moduleInstance);
     ~IGraphicsWin() override;
 
     // Window ---------------------------------------------------------------------------------------------

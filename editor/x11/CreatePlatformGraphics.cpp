@@ -4,7 +4,8 @@
 
 namespace cindermill {
 
-std::unique_ptr<IGraphics> CreatePlatformGraphics(IEffectBase& plugin, int width, int height, int frameRate) {
+std::unique_ptr<IGraphics> CreatePlatformGraphics(IEditorDelegate& plugin, int width, int height,
+                                                  int frameRate) {
     return std::make_unique<IGraphicsX11>(plugin, width, height, frameRate);
 }
 

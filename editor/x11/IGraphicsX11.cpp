@@ -1,6 +1,5 @@
 #include "editor/x11/IGraphicsX11.h"
 
-#include "core/IEffectBase.h"
 #include "core/IParameter.h"
 #include "editor/IControl.h"
 #include "editor/IFontCache.h"
@@ -33,7 +32,7 @@ struct IGraphicsX11::OpenMenu {
     std::unique_ptr<x11::X11ChoiceMenu> popup;
 };
 
-IGraphicsX11::IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate)
+IGraphicsX11::IGraphicsX11(IEditorDelegate& plugin, int width, int height, int frameRate)
     : IGraphicsWindowed(plugin, width, height, frameRate) {}
 
 IGraphicsX11::~IGraphicsX11() {

@@ -17,7 +17,7 @@ class X11ChoiceMenu;
 
 class IGraphicsX11 : public IGraphicsWindowed, private x11::IX11EventSink {
 public:
-    IGraphicsX11(IEffectBase& plugin, int width, int height, int frameRate);
+    IGraphicsX11(IEditorDelegate& plugin, int width, int height, int frameRate);
     // Closes the window (and anything open in it).
     ~IGraphicsX11() override;
 

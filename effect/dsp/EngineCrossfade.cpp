@@ -9,11 +9,12 @@ namespace cindermill::dsp {
 static_assert(std::is_trivially_copyable_v<SaturatorEngine>);
 
 void EngineCrossfade::Begin(const SaturatorEngine& engine, double sampleRate) {
+    mHold = HoldSamplesFor(engine.LatencySamples());
     if (!Active()) {
         mOldest = 0;
         mCopy[0] = engine;
         mCopies = 1;
-    } else if (mElapsed >= kHoldSamples) {
+    } else if (mElapsed >= mHold) {
         // The crossfade toward the engine was under way: what is heard is the heard copy blended with
         // the engine at weight w. The engine is copied, and the heard copy fades on into that copy from w,
         // at the crossfade's own pace, and no later than the end of the new hold.
@@ -27,8 +28,8 @@ void EngineCrossfade::Begin(const SaturatorEngine& engine, double sampleRate) {
         mCopies = 2;
         // weight is that of the next sample, which at the crossfade's pace would be followed by
         // mLength - position more before the engine is heard alone.
-        const int position = mElapsed - kHoldSamples + 1;
-        const int left = std::max(1, std::min(mLength - position + 1, kHoldSamples));
+        const int position = mElapsed - mHold + 1;
+        const int left = std::max(1, std::min(mLength - position + 1, mHold));
         mCopyStep = left > 1 ? (1.0 - weight) / (left - 1) : 0.0;
         mCopyWeight = weight - mCopyStep;
         mCopyRemaining = left;
@@ -43,6 +44,12 @@ void EngineCrossfade::Process(SaturatorEngine& engine, const double* const* inpu
     if (!Active() || frames <= 0 || inputs == nullptr || outputs == nullptr) {
         engine.ProcessBlock(inputs, outputs, frames);
         return;
+    }
+    // The hold follows the latency the engine took; the copies' crossfade still ends within it.
+    mHold = HoldSamplesFor(engine.LatencySamples());
+    if (mCopyRemaining > 0 && mCopyRemaining > mHold - mElapsed) {
+        mCopyRemaining = std::max(1, mHold - mElapsed);
+        mCopyStep = (1.0 - mCopyWeight) / mCopyRemaining;
     }
     for (int start = 0; start < frames; start += kPieceFrames) {
         const int count = std::min(kPieceFrames, frames - start);
@@ -89,7 +96,7 @@ void EngineCrossfade::Process(SaturatorEngine& engine, const double* const* inpu
             mOldest = newer;
             mCopies = 1;
         }
-        if (mElapsed >= kHoldSamples + mLength) {
+        if (mElapsed >= mHold + mLength) {
             Cancel();
         }
     }

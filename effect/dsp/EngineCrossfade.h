@@ -22,11 +22,15 @@ namespace cindermill::dsp {
 // copies live inside this object: nothing is allocated.
 class EngineCrossfade {
 public:
-    // Samples from the change until the new engine's output holds only the new settings: the latency
-    // plus the decimator's reach.
-    static constexpr int kHoldSamples = SaturatorEngine::kLatencySamples + 64;
+    // Samples from the change until the new engine's output holds only the new settings: the engine's
+    // latency plus the decimator's reach (which also covers the down-sampler's refill after a change of
+    // factor).
+    static constexpr int kReachSamples = 64;
+    static constexpr int HoldSamplesFor(int latencySamples) { return latencySamples + kReachSamples; }
+    static constexpr int kHoldSamples = SaturatorEngine::kLatencySamples + kReachSamples;
+    static_assert(kDecimatorTaps <= kReachSamples);
 
-    // Call just before `engine` takes new settings.
+    // Call just before `engine` takes new settings (a mode, a state, a factor, a latency).
     void Begin(const SaturatorEngine& engine, double sampleRate);
     // Ends the crossfade at once: only the engine is heard from now on.
     void Cancel() {
@@ -52,7 +56,7 @@ private:
 
     // Weight of the engine in the output for the sample at mElapsed.
     [[nodiscard]] double EngineWeight() const {
-        const int position = mElapsed - kHoldSamples + 1;
+        const int position = mElapsed - mHold + 1;
         return position <= 0 ? 0.0 : static_cast<double>(position < mLength ? position : mLength) / mLength;
     }
 
@@ -63,8 +67,9 @@ private:
     double mCopyWeight = 0.0;
     double mCopyStep = 0.0;
     int mCopyRemaining = 0;
-    int mElapsed = -1; // samples since the last change, -1 when idle
-    int mLength = 441; // crossfade length in samples
+    int mElapsed = -1;        // samples since the last change, -1 when idle
+    int mHold = kHoldSamples; // the hold at the latency the engine runs at
+    int mLength = 441;        // crossfade length in samples
     alignas(64) double mPiece[2][2][kPieceFrames] = {};
 };
 

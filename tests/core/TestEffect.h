@@ -76,6 +76,8 @@ public:
     }
     void GetTransportInfo(ITransportInfo&) override {}
     void ResizeEditor(int, int) override {}
+    // As in a host that offers its parameter menu.
+    [[nodiscard]] bool HasHostParameterMenu() const override { return true; }
     bool SendMidiMessage(const IMidiMessage&) override { return false; }
 
     struct Report {

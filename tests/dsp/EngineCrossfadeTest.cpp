@@ -48,44 +48,72 @@ std::vector<double> Play(const std::function<void(double**, int)>& process, int 
     return left;
 }
 
+// The changes that crossfade the same way: a mode, a factor either way, a latency either way.
+struct Change {
+    const char* name;
+    void (*apply)(SaturatorEngine&);
+    void (*before)(SaturatorEngine&); // the setting both engines start from
+};
+
+const Change kChanges[] = {
+    {"mode A to C", [](SaturatorEngine& e) { e.SetMode(2.0); }, [](SaturatorEngine&) {}},
+    {"4x to 8x", [](SaturatorEngine& e) { e.SetOversampling(8); }, [](SaturatorEngine&) {}},
+    {"4x to 2x", [](SaturatorEngine& e) { e.SetOversampling(2); }, [](SaturatorEngine&) {}},
+    {"2x to 8x, minimum latency", [](SaturatorEngine& e) { e.SetOversampling(8); },
+     [](SaturatorEngine& e) {
+         e.SetOversampling(2);
+         e.SetLatencyMode(LatencyMode::kMinimum);
+     }},
+    {"fixed to minimum latency", [](SaturatorEngine& e) { e.SetLatencyMode(LatencyMode::kMinimum); },
+     [](SaturatorEngine&) {}},
+    {"minimum to fixed latency", [](SaturatorEngine& e) { e.SetLatencyMode(LatencyMode::kFixed); },
+     [](SaturatorEngine& e) { e.SetLatencyMode(LatencyMode::kMinimum); }},
+};
+
 TEST(EngineCrossfade, HoldsTheOldModeThenBlendsIntoExactlyTheNewOne) {
     constexpr int kWarm = 20000;
     constexpr int kAfter = 4000;
-    for (const int block : {32, 500, 4096}) {
-        SCOPED_TRACE(block);
-        auto engine = MakeEngine();
-        auto oldOnly = MakeEngine();
-        auto newOnly = MakeEngine();
-        auto crossfade = std::make_unique<EngineCrossfade>();
-        const auto plain = [](SaturatorEngine& e) {
-            return [&e](double** io, int n) { e.ProcessBlock(io, io, n); };
-        };
-        Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kWarm, 0, block);
-        Play(plain(*oldOnly), kWarm, 0, block);
-        Play(plain(*newOnly), kWarm, 0, block);
+    for (const Change& change : kChanges) {
+        for (const int block : {32, 500, 4096}) {
+            SCOPED_TRACE(testing::Message() << change.name << ", block " << block);
+            auto engine = MakeEngine();
+            auto oldOnly = MakeEngine();
+            auto newOnly = MakeEngine();
+            change.before(*engine);
+            change.before(*oldOnly);
+            change.before(*newOnly);
+            auto crossfade = std::make_unique<EngineCrossfade>();
+            const auto plain = [](SaturatorEngine& e) {
+                return [&e](double** io, int n) { e.ProcessBlock(io, io, n); };
+            };
+            Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kWarm, 0, block);
+            Play(plain(*oldOnly), kWarm, 0, block);
+            Play(plain(*newOnly), kWarm, 0, block);
 
-        crossfade->Begin(*engine, kRate);
-        engine->SetMode(2.0);
-        newOnly->SetMode(2.0);
-        EXPECT_TRUE(crossfade->Active());
-        const auto out =
-            Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kAfter, kWarm, block);
-        const auto old = Play(plain(*oldOnly), kAfter, kWarm, block);
-        const auto fresh = Play(plain(*newOnly), kAfter, kWarm, block);
-        EXPECT_FALSE(crossfade->Active());
-        for (int i = 0; i < kAfter; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            const double weight = std::clamp(i - EngineCrossfade::kHoldSamples + 1, 0, kCrossfade) /
-                                  static_cast<double>(kCrossfade);
-            if (weight == 0.0) {
-                ASSERT_EQ(out[k], old[k]) << i;
-            } else if (weight == 1.0) {
-                ASSERT_EQ(out[k], fresh[k]) << i;
-            } else {
-                ASSERT_NEAR(out[k], old[k] * (1.0 - weight) + fresh[k] * weight, 1e-15) << i;
+            crossfade->Begin(*engine, kRate);
+            change.apply(*engine);
+            change.apply(*newOnly);
+            EXPECT_TRUE(crossfade->Active());
+            const int hold = EngineCrossfade::HoldSamplesFor(engine->LatencySamples());
+            const auto out = Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kAfter,
+                                  kWarm, block);
+            const auto old = Play(plain(*oldOnly), kAfter, kWarm, block);
+            const auto fresh = Play(plain(*newOnly), kAfter, kWarm, block);
+            EXPECT_FALSE(crossfade->Active());
+            for (int i = 0; i < kAfter; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double weight =
+                    std::clamp(i - hold + 1, 0, kCrossfade) / static_cast<double>(kCrossfade);
+                if (weight == 0.0) {
+                    ASSERT_EQ(out[k], old[k]) << i;
+                } else if (weight == 1.0) {
+                    ASSERT_EQ(out[k], fresh[k]) << i;
+                } else {
+                    ASSERT_NEAR(out[k], old[k] * (1.0 - weight) + fresh[k] * weight, 1e-15) << i;
+                }
             }
+            EXPECT_NE(old[kEnd], fresh[kEnd]); // the two settings do sound different there
         }
-        EXPECT_NE(old[kEnd], fresh[kEnd]); // the two modes do sound different there
     }
 }
 
@@ -171,7 +199,7 @@ Steady Measure(const std::vector<double>& x, int from, int to) {
 // mode's level, and once settled exactly what an engine given the same changes alone plays.
 TEST(EngineCrossfade, ChangesAtAnySpacingNeitherClickNorDropOut) {
     constexpr int kWarm = 12000;
-    constexpr int kChanges = 12;
+    constexpr int kModeChanges = 12;
     const double modes[] = {0.0, 2.0, 1.0, 3.0};
     // The steady level and step of every mode alone.
     std::vector<Steady> steady;
@@ -193,21 +221,21 @@ TEST(EngineCrossfade, ChangesAtAnySpacingNeitherClickNorDropOut) {
             auto engine = MakeEngine();
             auto alone = MakeEngine();
             auto crossfade = std::make_unique<EngineCrossfade>();
-            const int frames = kWarm + kChanges * spacing + 4000;
+            const int frames = kWarm + kModeChanges * spacing + 4000;
             std::vector<double> out(static_cast<std::size_t>(frames));
             std::vector<double> plain(static_cast<std::size_t>(frames));
             int change = 0;
             for (int start = 0; start < frames;) {
                 int n = std::min(block, frames - start);
                 const int next = kWarm + change * spacing;
-                if (change < kChanges && start == next) {
+                if (change < kModeChanges && start == next) {
                     crossfade->Begin(*engine, kRate);
                     engine->SetMode(modes[(change + 1) % 4]);
                     alone->SetMode(modes[(change + 1) % 4]);
                     EXPECT_LE(crossfade->Copies(), 2);
                     ++change;
                 }
-                if (change < kChanges && start < kWarm + change * spacing) {
+                if (change < kModeChanges && start < kWarm + change * spacing) {
                     n = std::min(n, kWarm + change * spacing - start);
                 }
                 std::vector<double> left = Sine(n, start), right = left;
@@ -227,7 +255,7 @@ TEST(EngineCrossfade, ChangesAtAnySpacingNeitherClickNorDropOut) {
                 quietest = std::min(quietest, Measure(out, from, from + 256).rms);
             }
             EXPECT_GE(quietest, 0.9 * lowestRms);
-            const int settled = kWarm + (kChanges - 1) * spacing + kEnd;
+            const int settled = kWarm + (kModeChanges - 1) * spacing + kEnd;
             for (int i = settled; i < frames; ++i) {
                 ASSERT_EQ(out[static_cast<std::size_t>(i)], plain[static_cast<std::size_t>(i)]) << i;
             }
