@@ -2,6 +2,8 @@
 
 #include "effect/CindermillIdentity.h"
 
+#include <utility>
+
 namespace cindermill {
 namespace {
 
@@ -44,7 +46,12 @@ void Cindermill::DefineParameters() {
     saturation->SetShapeExponent(3.0);
     mEngine.SetSaturationPercent(0.0);
     GetParam(kBypass)->DefineBool("Bypass", false);
-    GetParam(kPresetSat)->DefineInt("Saturation Mode", 0, 0, 3);
+    // Plain values 0 to 3, shown and typed as the letters A to D.
+    IParameter* mode = GetParam(kPresetSat);
+    mode->DefineInt("Saturation Mode", 0, 0, 3);
+    for (const auto& [value, letter] : {std::pair{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}}) {
+        mode->AddDisplayText(value, letter);
+    }
     // Shown as a whole percentage; automation moves it continuously.
     GetParam(kMix)->DefineDouble("Mix", 100.0, 0.0, 100.0, 1.0, "%", 1.0);
     GetParam(kAutoGain)->DefineBool("Auto Gain", false);
@@ -59,8 +66,8 @@ void Cindermill::DefineParameters() {
 template <typename Apply>
 void Cindermill::ForEachEngine(Apply apply) {
     apply(mEngine);
-    if (mModeCrossfade.Active()) {
-        apply(mModeCrossfade.Outgoing());
+    if (!mLoadingState) {
+        mCrossfade.ForEachCopy(apply);
     }
 }
 
@@ -92,9 +99,9 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetBypass(value != 0.0); });
         break;
     case kPresetSat:
-        // Before anything was heard there is nothing to crossfade from.
-        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed()) {
-            mModeCrossfade.Begin(mEngine, mEngine.SampleRate());
+        // Before anything was heard there is nothing to crossfade from; a state load began its own.
+        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed() && !mLoadingState) {
+            mCrossfade.Begin(mEngine, mEngine.SampleRate());
         }
         mEngine.SetMode(value);
         break;
@@ -104,7 +111,7 @@ void Cindermill::OnParameterChanged(int paramIndex) {
 }
 
 void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
-    mModeCrossfade.Process(mEngine, inputs, outputs, frames);
+    mCrossfade.Process(mEngine, inputs, outputs, frames);
 }
 
 bool Cindermill::SaveState(IStateChunk& chunk) {
@@ -121,14 +128,44 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
     if (valuesAt >= 0 && !IsKnownStateVersion(versionCode)) {
         return -1;
     }
+    const bool heard = mEngine.HasProcessed();
+    if (heard) {
+        mCrossfade.Begin(mEngine, mEngine.SampleRate());
+    }
+    mLoadingState = true;
     // A state of an older release holds the values of the parameters it had.
     const int end = UnserializeParams(chunk, valuesAt,
                                       valuesAt >= 0 ? StateValueCount(versionCode) : kNumCindermillParams);
-    ForEachEngine([](dsp::SaturatorEngine& engine) {
-        engine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
-    });
+    mLoadingState = false;
+    if (heard) {
+        // The crossfade masks the change: the engine takes the new settings at once.
+        mEngine.SettleSmoothing();
+    } else {
+        mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    }
     RequestControlsRedraw();
     return end;
+}
+
+void Cindermill::OnActivate(bool active) {
+    std::lock_guard lock(GetMutex());
+    // An engine that has not been heard since it was built holds nothing, and its start-up fade is
+    // still to come: a session that starts is left exactly as it was.
+    if (active && mEngine.HasProcessed()) {
+        RestartEngine();
+    }
+}
+
+void Cindermill::RestartEngine() {
+    mCrossfade.Cancel();
+    mEngine = dsp::SaturatorEngine(mEngine.ActiveSimdPath());
+    // The order of a new instance: its settings, with the state's fade-in, at the rate of construction,
+    // then the processing set-up at the current rate.
+    for (int i = 0; i < kNumCindermillParams; ++i) {
+        OnParameterChanged(i);
+    }
+    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    mEngine.Reset(GetSampleRate());
 }
 
 bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
@@ -157,7 +194,10 @@ void Cindermill::OnPresetRestored() {
 
 void Cindermill::OnResumeAfterBypass() {
     std::lock_guard lock(GetMutex());
-    ForEachEngine([](dsp::SaturatorEngine& engine) { engine.EndFade(); });
+    // What the engine held is not heard: no crossfade and no ramp is needed either.
+    mCrossfade.Cancel();
+    mEngine.EndFade();
+    mEngine.SettleSmoothing();
 }
 
 } // namespace cindermill

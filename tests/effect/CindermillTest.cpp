@@ -57,7 +57,7 @@ TEST_F(CindermillTest, DefinesItsParametersAndOneFactoryPreset) {
         {"Out Gain", kParamDouble, -24.0, 24.0, 1.0, 0.0, "dB", "0.00", 0},
         {"Saturation", kParamDouble, 0.0, 100.0, 3.0, 0.0, "%", "0.00", 0},
         {"Bypass", kParamBool, 0.0, 1.0, 1.0, 0.0, "", "off", 0},
-        {"Saturation Mode", kParamInt, 0.0, 3.0, 1.0, 0.0, "", "0", 0},
+        {"Saturation Mode", kParamInt, 0.0, 3.0, 1.0, 0.0, "", "A", 0},
         {"Mix", kParamDouble, 0.0, 100.0, 1.0, 100.0, "%", "100", 10100},
         {"Auto Gain", kParamBool, 0.0, 1.0, 1.0, 0.0, "", "off", 10100},
         {"Oversampling", kParamEnum, 0.0, 2.0, 1.0, 1.0, "", "4x", 10100},
