@@ -1,0 +1,18 @@
+// The effect's parameter definitions, apart from the engine: the LV2 UI links them without it.
+#include "effect/Cindermill.h"
+
+namespace cindermill {
+
+void DefineCindermillParameters(std::span<IParameter* const> params) {
+    if (params.size() < kNumCindermillParams) {
+        return;
+    }
+    params[kInGain]->DefineDouble("In Gain", 0.0, -24.0, 24.0, 0.01, "dB", 1.0);
+    params[kOutGain]->DefineDouble("Out Gain", 0.0, -24.0, 24.0, 0.01, "dB", 1.0);
+    params[kSaturation]->DefineDouble("Saturation", 0.0, 0.0, 100.0, 0.01, "%", 1.0);
+    params[kSaturation]->SetShapeExponent(3.0);
+    params[kBypass]->DefineBool("Bypass", false);
+    params[kPresetSat]->DefineInt("Saturation Mode", 0, 0, 3);
+}
+
+} // namespace cindermill
