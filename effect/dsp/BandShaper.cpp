@@ -13,44 +13,50 @@ double LimitBandSum(double x) {
     return x < -kLimit ? -kLimit : (x > kLimit ? kLimit : x);
 }
 
+// `steps` oversampled {left, right} pairs from in to out.
 template <CurveFunction Curve>
-void ShapeFrames(SplitterLanes& splitter, ShaperLanes& s, const ShapingSettings& settings,
-                 const OversampledFrame* in, OversampledFrame* out, int frames) {
-    for (int f = 0; f < frames; ++f) {
-        for (int step = 0; step < kStepsPerFrame; ++step) {
-            double x[ShaperLanes::kLanes];
-            for (int c = 0; c < 2; ++c) {
-                const double sample = in[f].mSamples[2 * step + c];
-                const double low = splitter.mInput[c] * sample + splitter.mFeedback[c] * splitter.mState[c];
-                splitter.mState[c] = low;
-                x[c] = low;
-                x[2 + c] = sample - low;
-            }
-            double shaped[ShaperLanes::kLanes];
-            for (int i = 0; i < ShaperLanes::kLanes; ++i) {
-                BandShaper lane;
-                lane.mAttack = s.mAttack[i];
-                lane.mRelease = s.mRelease[i];
-                lane.mPreviousMagnitude = s.mPreviousMagnitude[i];
-                lane.mEnvelope = s.mEnvelope[i];
-                lane.mFloor = s.mFloor[i];
-                lane.mCurve = Curve;
-                lane.mCurveFactor = s.mCurveFactor[i];
-                shaped[i] = ShapeSample(lane, x[i], settings.mWeight[i], settings.mDrive[i]);
-                s.mPreviousMagnitude[i] = lane.mPreviousMagnitude;
-                s.mEnvelope[i] = lane.mEnvelope;
-            }
-            for (int c = 0; c < 2; ++c) {
-                out[f].mSamples[2 * step + c] =
-                    LimitBandSum(shaped[2 + c] * settings.mHighGain + shaped[c] * settings.mLowGain);
-            }
+void ShapeSteps(SplitterLanes& splitter, ShaperLanes& s, const ShapingSettings& settings, const double* in,
+                double* out, int steps) {
+    for (int step = 0; step < steps; ++step) {
+        double x[ShaperLanes::kLanes];
+        for (int c = 0; c < 2; ++c) {
+            const double sample = in[2 * step + c];
+            const double low = splitter.mInput[c] * sample + splitter.mFeedback[c] * splitter.mState[c];
+            splitter.mState[c] = low;
+            x[c] = low;
+            x[2 + c] = sample - low;
+        }
+        double shaped[ShaperLanes::kLanes];
+        for (int i = 0; i < ShaperLanes::kLanes; ++i) {
+            BandShaper lane;
+            lane.mAttack = s.mAttack[i];
+            lane.mRelease = s.mRelease[i];
+            lane.mPreviousMagnitude = s.mPreviousMagnitude[i];
+            lane.mEnvelope = s.mEnvelope[i];
+            lane.mFloor = s.mFloor[i];
+            lane.mCurve = Curve;
+            lane.mCurveFactor = s.mCurveFactor[i];
+            shaped[i] = ShapeSample(lane, x[i], settings.mWeight[i], settings.mDrive[i]);
+            s.mPreviousMagnitude[i] = lane.mPreviousMagnitude;
+            s.mEnvelope[i] = lane.mEnvelope;
+        }
+        for (int c = 0; c < 2; ++c) {
+            out[2 * step + c] =
+                LimitBandSum(shaped[2 + c] * settings.mHighGain + shaped[c] * settings.mLowGain);
         }
     }
 }
 
-constexpr ShapeKernel kScalarStage[kCurveCount] = {
-    ShapeFrames<Curve0>, ShapeFrames<Curve1>, ShapeFrames<Curve2>, ShapeFrames<Curve3>, ShapeFrames<Curve4>,
-    ShapeFrames<Curve5>, ShapeFrames<Curve6>, ShapeFrames<Curve7>, ShapeFrames<Curve8>};
+using ShapeStepsFunction = void (*)(SplitterLanes&, ShaperLanes&, const ShapingSettings&, const double*,
+                                    double*, int);
+
+constexpr ShapeStepsFunction kScalarStage[kCurveCount] = {
+    ShapeSteps<Curve0>, ShapeSteps<Curve1>, ShapeSteps<Curve2>, ShapeSteps<Curve3>, ShapeSteps<Curve4>,
+    ShapeSteps<Curve5>, ShapeSteps<Curve6>, ShapeSteps<Curve7>, ShapeSteps<Curve8>};
+
+int KnownCurve(int curveNumber) {
+    return curveNumber >= 0 && curveNumber < kCurveCount ? curveNumber : 0;
+}
 
 } // namespace
 
@@ -66,8 +72,13 @@ void SelectCurve(BandShaper& shaper, int curveNumber) {
 void ShapeScalar(int curveNumber, SplitterLanes& splitter, ShaperLanes& shapers,
                  const ShapingSettings& settings, const OversampledFrame* in, OversampledFrame* out,
                  int frames) {
-    const int number = curveNumber >= 0 && curveNumber < kCurveCount ? curveNumber : 0;
-    kScalarStage[number](splitter, shapers, settings, in, out, frames);
+    kScalarStage[KnownCurve(curveNumber)](splitter, shapers, settings, in[0].mSamples, out[0].mSamples,
+                                          frames * kStepsPerFrame);
+}
+
+void ShapeScalarSteps(int curveNumber, SplitterLanes& splitter, ShaperLanes& shapers,
+                      const ShapingSettings& settings, const double* in, double* out, int steps) {
+    kScalarStage[KnownCurve(curveNumber)](splitter, shapers, settings, in, out, steps);
 }
 
 BandShaperBank::BandShaperBank() {
@@ -109,6 +120,25 @@ void BandShaperBank::Process(SplitterLanes& splitter, const ShapingSettings& set
         kernel(splitter, mLanes, settings, in, out, frames);
     } else {
         ShapeScalar(mCurveNumber, splitter, mLanes, settings, in, out, frames);
+    }
+}
+
+void BandShaperBank::ProcessSteps(SplitterLanes& splitter, const ShapingSettings& settings, const double* in,
+                                  double* out, int steps, const ProcessKernels& kernels) {
+    if (steps <= 0) {
+        return;
+    }
+    const int groups = steps / kStepsPerFrame;
+    // Consecutive steps are consecutive pairs, so whole groups are whole frames of the stage.
+    static_assert(sizeof(OversampledFrame) == kFrameLanes * sizeof(double));
+    if (groups > 0) {
+        Process(splitter, settings, reinterpret_cast<const OversampledFrame*>(in),
+                reinterpret_cast<OversampledFrame*>(out), groups, kernels);
+    }
+    const int done = groups * kStepsPerFrame;
+    if (done < steps) {
+        ShapeScalarSteps(mCurveNumber, splitter, mLanes, settings, in + 2 * done, out + 2 * done,
+                         steps - done);
     }
 }
 

@@ -61,6 +61,11 @@ public:
     // without a kernel of their own run through the scalar stage.
     void Process(SplitterLanes& splitter, const ShapingSettings& settings, const OversampledFrame* in,
                  OversampledFrame* out, int frames, const ProcessKernels& kernels);
+    // The same over `steps` oversampled {left, right} pairs of in (64-byte aligned) into out:
+    // whole groups of kStepsPerFrame through Process, the rest through the scalar stage, which
+    // gives the same results.
+    void ProcessSteps(SplitterLanes& splitter, const ShapingSettings& settings, const double* in, double* out,
+                      int steps, const ProcessKernels& kernels);
 
     int CurveNumber() const { return mCurveNumber; }
     const ShaperLanes& Lanes() const { return mLanes; }
@@ -78,5 +83,8 @@ private:
 void ShapeScalar(int curveNumber, SplitterLanes& splitter, ShaperLanes& shapers,
                  const ShapingSettings& settings, const OversampledFrame* in, OversampledFrame* out,
                  int frames);
+// The scalar stage over `steps` oversampled {left, right} pairs.
+void ShapeScalarSteps(int curveNumber, SplitterLanes& splitter, ShaperLanes& shapers,
+                      const ShapingSettings& settings, const double* in, double* out, int steps);
 
 } // namespace cindermill::dsp

@@ -9,7 +9,7 @@ namespace cindermill::dsp {
 static_assert(std::is_trivially_copyable_v<SaturatorEngine>);
 
 void ModeCrossfade::Begin(const SaturatorEngine& engine, double sampleRate) {
-    if (!Active() || mElapsed >= kHoldSamples) {
+    if (!Active() || mElapsed >= HoldSamplesFor(engine.LatencySamples())) {
         mOutgoing = engine;
     }
     mLength = SwitchCrossfade::LengthFor(sampleRate);
@@ -22,6 +22,8 @@ void ModeCrossfade::Process(SaturatorEngine& engine, const double* const* inputs
         engine.ProcessBlock(inputs, outputs, frames);
         return;
     }
+    // The hold follows the latency the new engine runs at.
+    const int hold = HoldSamplesFor(engine.LatencySamples());
     for (int start = 0; start < frames; start += kPieceFrames) {
         const int count = std::min(kPieceFrames, frames - start);
         const double* in[2] = {inputs[0] != nullptr ? inputs[0] + start : nullptr,
@@ -40,14 +42,14 @@ void ModeCrossfade::Process(SaturatorEngine& engine, const double* const* inputs
             mElapsed += count;
         }
         for (int i = 0; i < count && out[0] != nullptr && out[1] != nullptr; ++i) {
-            const int position = mElapsed - kHoldSamples + 1;
+            const int position = mElapsed - hold + 1;
             const double weight =
                 position <= 0 ? 0.0 : static_cast<double>(std::min(position, mLength)) / mLength;
             out[0][i] = SwitchCrossfade::Mix(mPiece[0][i], out[0][i], weight);
             out[1][i] = SwitchCrossfade::Mix(mPiece[1][i], out[1][i], weight);
             ++mElapsed;
         }
-        if (mElapsed >= kHoldSamples + mLength) {
+        if (mElapsed >= hold + mLength) {
             mElapsed = -1;
         }
     }

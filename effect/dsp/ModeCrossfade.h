@@ -13,12 +13,16 @@ namespace cindermill::dsp {
 // After that only the new engine runs, and its output is exactly what it would have been alone.
 class ModeCrossfade {
 public:
-    // Samples from the change until the new engine's output holds only the new mode's shaping:
-    // the latency plus the decimator's reach.
-    static constexpr int kHoldSamples = SaturatorEngine::kLatencySamples + 64;
+    // Samples from the change until the new engine's output holds only the new setting's
+    // shaping: the engine's latency plus the decimator's reach (which also covers the
+    // down-sampler's refill after a change of factor).
+    static constexpr int kReachSamples = 64;
+    static constexpr int HoldSamplesFor(int latencySamples) { return latencySamples + kReachSamples; }
+    static constexpr int kHoldSamples = SaturatorEngine::kLatencySamples + kReachSamples;
+    static_assert(kDecimatorTaps <= kReachSamples);
 
-    // Call just before `engine` takes a new mode. A change while the old engine is still being
-    // heard alone keeps that engine and restarts the hold; a change during the crossfade starts
+    // Call just before `engine` takes a new mode (or factor, or latency). A change while the old engine is
+    // still being heard alone keeps that engine and restarts the hold; a change during the crossfade starts
     // from `engine` as it is, so the part of the old engine in the mix is dropped.
     void Begin(const SaturatorEngine& engine, double sampleRate);
     // Ends the crossfade at once (a sample-rate change restarts everything behind a fade-in).

@@ -51,7 +51,7 @@ void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int req
 }
 
 bool FiltersCanRun(const PolyphaseDesign& design) {
-    return design.mFactor >= 1 && kStepsPerFrame % design.mFactor == 0 && design.mTaps >= 1 &&
+    return design.mFactor >= 1 && kMaxStepsPerFrame % design.mFactor == 0 && design.mTaps >= 1 &&
            design.mTaps <= kMaxTapsPerPhase;
 }
 
@@ -66,11 +66,13 @@ bool PolyphaseInterpolator::Prepare(const PolyphaseDesign& design) {
     mTaps = design.mTaps;
     mGain = static_cast<double>(design.mFactor);
     CopyCoefficients(design, mCoefficients);
-    for (std::uint32_t k = 0; k < kMaxTapsPerPhase; ++k) {
-        for (int step = 0; step < kStepsPerFrame; ++step) {
-            const double c = mFactor == 4 ? mCoefficients[k][3 - step] : 0.0;
-            mKernelCoefficients[k][2 * step] = c;
-            mKernelCoefficients[k][2 * step + 1] = c;
+    std::fill(std::begin(mKernelCoefficients), std::end(mKernelCoefficients), 0.0);
+    const std::uint32_t row = 2 * mFactor;
+    for (std::uint32_t k = 0; k < mTaps; ++k) {
+        for (std::uint32_t step = 0; step < mFactor; ++step) {
+            const double c = mCoefficients[k][mFactor - 1 - step];
+            mKernelCoefficients[row * k + 2 * step] = c;
+            mKernelCoefficients[row * k + 2 * step + 1] = c;
         }
     }
     return true;
@@ -84,17 +86,18 @@ void PolyphaseInterpolator::Reset() {
     mPosition = 0;
 }
 
-void PolyphaseInterpolator::Process(const double* input, OversampledFrame* out, int frames,
+void PolyphaseInterpolator::Process(const double* input, double* out, int frames, int steps,
                                     const ProcessKernels& kernels) {
-    if (mFactor == 4) {
-        kernels.mInterpolate(&mKernelCoefficients[0][0], mTaps, mGain, &mHistory[0][0], mPosition, input, out,
-                             frames);
+    const int kernel = KernelFactorIndex(static_cast<int>(mFactor));
+    if (kernel >= 0 && steps == static_cast<int>(mFactor)) {
+        kernels.mInterpolate[kernel](mKernelCoefficients, mTaps, mGain, &mHistory[0][0], mPosition, input,
+                                     out, frames);
     } else {
-        ProcessAnyFactor(input, out, frames);
+        ProcessAnyFactor(input, out, frames, steps);
     }
 }
 
-void PolyphaseInterpolator::ProcessAnyFactor(const double* input, OversampledFrame* out, int frames) {
+void PolyphaseInterpolator::ProcessAnyFactor(const double* input, double* out, int frames, int steps) {
     assert(mFactor >= 1 && mFactor <= kMaxPhases);
     for (int f = 0; f < frames; ++f) {
         mPosition = PreviousPosition(mPosition);
@@ -110,8 +113,8 @@ void PolyphaseInterpolator::ProcessAnyFactor(const double* input, OversampledFra
                 }
             }
             std::uint32_t read = mFactor - 1;
-            for (int step = 0; step < kStepsPerFrame; ++step) {
-                out[f].mSamples[2 * step + c] = phases[read] * mGain;
+            for (int step = 0; step < steps; ++step) {
+                out[2 * (steps * f + step) + c] = phases[read] * mGain;
                 read = (read == 0 ? mFactor : read) - 1;
             }
         }
@@ -131,45 +134,48 @@ bool PolyphaseDecimator::Prepare(const PolyphaseDesign& design) {
     mLength = design.mLength;
     mTaps = design.mTaps;
     CopyCoefficients(design, mCoefficients);
-    for (std::uint32_t k = 0; k < kMaxTapsPerPhase; ++k) {
-        for (int step = 0; step < kStepsPerFrame; ++step) {
-            const double c = mFactor == 4 ? mCoefficients[k][step] : 0.0;
-            mKernelCoefficients[k][2 * step] = c;
-            mKernelCoefficients[k][2 * step + 1] = c;
+    std::fill(std::begin(mKernelCoefficients), std::end(mKernelCoefficients), 0.0);
+    const std::uint32_t row = 2 * mFactor;
+    for (std::uint32_t k = 0; k < mTaps; ++k) {
+        for (std::uint32_t step = 0; step < mFactor; ++step) {
+            const double c = mCoefficients[k][step];
+            mKernelCoefficients[row * k + 2 * step] = c;
+            mKernelCoefficients[row * k + 2 * step + 1] = c;
         }
     }
     return true;
 }
 
 void PolyphaseDecimator::Reset() {
-    for (auto& entry : mHistory) {
-        std::fill(std::begin(entry), std::end(entry), 0.0);
-    }
+    std::fill(std::begin(mHistory), std::end(mHistory), 0.0);
     mPosition = 0;
 }
 
-void PolyphaseDecimator::Process(const OversampledFrame* in, double* out, int frames,
+void PolyphaseDecimator::Process(const double* in, double* out, int frames, int steps,
                                  const ProcessKernels& kernels) {
-    if (mFactor == 4) {
-        kernels.mDecimate(&mKernelCoefficients[0][0], mTaps, &mHistory[0][0], mPosition, in, out, frames);
+    const int kernel = KernelFactorIndex(static_cast<int>(mFactor));
+    if (mFactor == 0 || steps <= 0 || steps % static_cast<int>(mFactor) != 0) {
+        std::fill(out, out + 2 * static_cast<std::ptrdiff_t>(frames > 0 ? frames : 0), 0.0);
+    } else if (kernel >= 0 && steps == static_cast<int>(mFactor)) {
+        kernels.mDecimate[kernel](mKernelCoefficients, mTaps, mHistory, mPosition, in, out, frames);
     } else {
-        ProcessAnyFactor(in, out, frames);
+        ProcessAnyFactor(in, out, frames, steps);
     }
 }
 
-void PolyphaseDecimator::ProcessAnyFactor(const OversampledFrame* in, double* out, int frames) {
-    assert(mFactor >= 1 && kStepsPerFrame % mFactor == 0);
+void PolyphaseDecimator::ProcessAnyFactor(const double* in, double* out, int frames, int steps) {
+    assert(mFactor >= 1 && steps % mFactor == 0);
     // Entries of mFactor pairs laid end to end: entry e starts at e * stride.
     const std::uint32_t stride = 2 * mFactor;
-    double* ring = &mHistory[0][0];
+    double* ring = mHistory;
     for (int f = 0; f < frames; ++f) {
         double total[2] = {0.0, 0.0};
-        for (std::uint32_t round = 0; round < kStepsPerFrame / mFactor; ++round) {
+        for (std::uint32_t round = 0; round < static_cast<std::uint32_t>(steps) / mFactor; ++round) {
             mPosition = PreviousPosition(mPosition);
             double* entry = ring + mPosition * stride;
             double* mirror = ring + (mPosition + kHistoryCapacity) * stride;
             for (std::uint32_t i = 0; i < stride; ++i) {
-                entry[i] = in[f].mSamples[round * stride + i];
+                entry[i] = in[2 * steps * f + round * stride + i];
                 mirror[i] = entry[i];
             }
             for (int c = 0; c < 2; ++c) {

@@ -54,14 +54,14 @@ constexpr double ChainDelay(std::uint32_t interpolatorLength, std::uint32_t deci
 void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int requestedLength,
                      int windowNumber, double parameter);
 
-// Whether the filters below can run a design: its factor must divide kStepsPerFrame, as each
-// host frame carries that many oversampled samples.
+// Whether the filters below can run a design: its factor must divide kMaxStepsPerFrame, so that
+// there is a number of oversampled samples per host frame (2, 4 or 8) that it divides.
 bool FiltersCanRun(const PolyphaseDesign& design);
 
 // Up-sampler of a channel pair. Each input sample yields L phase outputs per channel, the sum over
-// k ascending of coefficient k of the phase times the k-th newest input; the frame's oversampled
-// samples are the phase outputs times L, taken from phase L - 1 down to 0 and around again.
-// Both channels share the coefficients and one mirrored history ring.
+// k ascending of coefficient k of the phase times the k-th newest input; the frame's `steps`
+// oversampled samples are the phase outputs times L, taken from phase L - 1 down to 0 and around
+// again. Both channels share the coefficients and one mirrored history ring.
 class PolyphaseInterpolator {
 public:
     // Installs a design (coefficients and header); the history is kept. A design the filters
@@ -69,8 +69,9 @@ public:
     bool Prepare(const PolyphaseDesign& design);
     // Clears the input history.
     void Reset();
-    // Up-samples `frames` {left, right} pairs of `input` into `out`.
-    void Process(const double* input, OversampledFrame* out, int frames, const ProcessKernels& kernels);
+    // Up-samples `frames` {left, right} pairs of `input` into `frames` x `steps` {left, right}
+    // pairs of `out` (steps 1 .. kMaxStepsPerFrame).
+    void Process(const double* input, double* out, int frames, int steps, const ProcessKernels& kernels);
 
     std::uint32_t Factor() const { return mFactor; }
     std::uint32_t Length() const { return mLength; }
@@ -79,7 +80,7 @@ public:
     double Coefficient(std::uint32_t tap, std::uint32_t phase) const { return mCoefficients[tap][phase]; }
 
 private:
-    void ProcessAnyFactor(const double* input, OversampledFrame* out, int frames);
+    void ProcessAnyFactor(const double* input, double* out, int frames, int steps);
 
     std::uint32_t mFactor = 0;
     std::uint32_t mLength = 0;
@@ -87,14 +88,16 @@ private:
     double mGain = 0.0;
     std::uint32_t mPosition = 0; // ring position of the newest input
     alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
-    // Four-phase rows as the kernels read them: {c3, c3, c2, c2, c1, c1, c0, c0}.
-    alignas(64) double mKernelCoefficients[kMaxTapsPerPhase][kFrameLanes] = {};
+    // Rows of 2 L values as the kernels read them, one after the other: {c3, c3, c2, c2, c1, c1,
+    // c0, c0} at L = 4.
+    alignas(64) double mKernelCoefficients[kMaxTapsPerPhase * 2 * kMaxPhases] = {};
     alignas(64) double mHistory[2 * kHistoryCapacity][2] = {};
 };
 
-// Down-sampler of a channel pair. Oversampled sample j of a frame enters phase j mod L; every
-// phase output (the sum over k ascending of coefficient k times the k-th newest sample of the
-// phase) is added, in sample order, to the frame's output, which starts at 0.
+// Down-sampler of a channel pair. Oversampled sample j of a frame of `steps` (a multiple of L)
+// enters phase j mod L; every phase output (the sum over k ascending of coefficient k times the
+// k-th newest sample of the phase) is added, in sample order, to the frame's output, which starts
+// at 0.
 class PolyphaseDecimator {
 public:
     // Installs a design; the history is kept when the factor stays, and cleared otherwise. A
@@ -102,8 +105,9 @@ public:
     bool Prepare(const PolyphaseDesign& design);
     // Clears the history.
     void Reset();
-    // Down-samples `frames` oversampled frames into `frames` {left, right} pairs of `out`.
-    void Process(const OversampledFrame* in, double* out, int frames, const ProcessKernels& kernels);
+    // Down-samples `frames` host frames of `steps` oversampled {left, right} pairs each into
+    // `frames` {left, right} pairs of `out`. A `steps` that is not a multiple of L gives silence.
+    void Process(const double* in, double* out, int frames, int steps, const ProcessKernels& kernels);
 
     std::uint32_t Factor() const { return mFactor; }
     std::uint32_t Length() const { return mLength; }
@@ -111,17 +115,19 @@ public:
     double Coefficient(std::uint32_t tap, std::uint32_t phase) const { return mCoefficients[tap][phase]; }
 
 private:
-    void ProcessAnyFactor(const OversampledFrame* in, double* out, int frames);
+    void ProcessAnyFactor(const double* in, double* out, int frames, int steps);
 
     std::uint32_t mFactor = 0;
     std::uint32_t mLength = 0;
     std::uint32_t mTaps = 0;
     std::uint32_t mPosition = 0; // ring position of the newest entry
     alignas(64) double mCoefficients[kMaxTapsPerPhase][kMaxPhases] = {};
-    // Four-phase rows as the kernels read them: {c0, c0, c1, c1, c2, c2, c3, c3}.
-    alignas(64) double mKernelCoefficients[kMaxTapsPerPhase][kFrameLanes] = {};
-    // Entries of L {left, right} pairs, one per L oversampled samples.
-    alignas(64) double mHistory[2 * kHistoryCapacity][kFrameLanes] = {};
+    // Rows of 2 L values as the kernels read them, one after the other: {c0, c0, c1, c1, c2, c2,
+    // c3, c3} at L = 4.
+    alignas(64) double mKernelCoefficients[kMaxTapsPerPhase * 2 * kMaxPhases] = {};
+    // Entries of L {left, right} pairs (2 L values each, laid end to end), one per L oversampled
+    // samples.
+    alignas(64) double mHistory[2 * kHistoryCapacity * 2 * kMaxPhases] = {};
 };
 
 // DesignPolyphase, then Prepare. Never call it on the audio path.

@@ -9,15 +9,27 @@
 
 namespace cindermill::dsp {
 
-// Oversampled samples per host sample and channel.
+// Oversampled samples per channel in one group of the shaping stage, which is also what one host
+// sample carries at the default factor of 4.
 inline constexpr int kStepsPerFrame = 4;
-// Entries of an oversampled frame: {left, right} of step 0, then of step 1, and so on.
+// Entries of a group: {left, right} of step 0, then of step 1, and so on.
 inline constexpr int kFrameLanes = 2 * kStepsPerFrame;
+// The oversampling factors the kernels are built for, and the largest.
+inline constexpr int kKernelFactors[] = {2, 4, 8};
+inline constexpr int kMaxStepsPerFrame = 8;
 
-// One host sample's worth of oversampled stereo samples, step-major.
+// Four oversampled stereo samples, step-major: one host sample's worth at the factor 4. At other
+// factors the oversampled samples run on through consecutive groups (two groups per host sample at
+// 8, two host samples per group at 2).
 struct alignas(64) OversampledFrame {
     double mSamples[kFrameLanes];
 };
+
+// Which entry of the per-factor kernel tables serves a factor: 0 for 2, 1 for 4, 2 for 8; -1 for a
+// factor without kernels.
+constexpr int KernelFactorIndex(int factor) {
+    return factor == 2 ? 0 : (factor == 4 ? 1 : (factor == 8 ? 2 : -1));
+}
 
 // The one-pole band splitters of both channels: low = input * x + feedback * low'.
 struct SplitterLanes {
@@ -54,21 +66,22 @@ inline constexpr std::uint32_t kHistoryTaps = 128;
 inline constexpr std::uint32_t kKernelFrameGroup = 8;
 inline constexpr std::uint32_t kHistoryCapacity = kHistoryTaps + kKernelFrameGroup;
 
-// Four-phase up-sampling of `frames` stereo input samples ({left, right} pairs). `position` is
-// the ring entry of the newest input; each sample takes the entry below it (mirrored
-// kHistoryCapacity entries higher, so that the newest `taps` entries are always contiguous),
-// and frame f of `out` receives, for step s, gain x the sum over k ascending of
-// coefficients[k][s] x the k-th newest input. The coefficient rows are step-major pairs
-// {c, c} with the phases in reading order (3, 2, 1, 0).
+// L-phase up-sampling (L the kernel's factor) of `frames` stereo input samples ({left, right}
+// pairs). `position` is the ring entry of the newest input; each sample takes the entry below it
+// (mirrored kHistoryCapacity entries higher, so that the newest `taps` entries are always
+// contiguous), and the L oversampled {left, right} pairs of frame f (2 L values from out + 2 L f)
+// receive, for step s, gain x the sum over k ascending of coefficients[k][s] x the k-th newest
+// input. The coefficient rows are 2 L values, step-major pairs {c, c} with the phases in reading
+// order (L - 1 down to 0).
 using InterpolateKernel = void (*)(const double* coefficients, std::uint32_t taps, double gain, double* ring,
-                                   std::uint32_t& position, const double* input, OversampledFrame* out,
-                                   int frames);
+                                   std::uint32_t& position, const double* input, double* out, int frames);
 
-// Four-phase down-sampling of `frames` oversampled frames. Each frame enters the ring as one
-// entry of eight values, the same way; out receives per frame {left, right}: the phase sums
-// (k ascending) added in phase order to 0. The coefficient rows are {c0, c0, c1, c1, ...}.
+// L-phase down-sampling of `frames` host frames of L oversampled {left, right} pairs each (2 L
+// values per frame from in). Each frame enters the ring as one entry of 2 L values, the same way;
+// out receives per frame {left, right}: the phase sums (k ascending) added in phase order to 0.
+// The coefficient rows are {c0, c0, c1, c1, ...}.
 using DecimateKernel = void (*)(const double* coefficients, std::uint32_t taps, double* ring,
-                                std::uint32_t& position, const OversampledFrame* in, double* out, int frames);
+                                std::uint32_t& position, const double* in, double* out, int frames);
 
 // Splits, shapes, weights and limits `frames` oversampled frames: in holds the up-sampled
 // samples, out receives the band sums that go to the decimator.
@@ -80,8 +93,9 @@ enum class SimdPath : int { kSse2 = 0, kAvx2 = 1, kAvx512 = 2 };
 inline constexpr int kSimdPathCount = 3;
 
 struct ProcessKernels {
-    InterpolateKernel mInterpolate = nullptr;
-    DecimateKernel mDecimate = nullptr;
+    // By KernelFactorIndex.
+    InterpolateKernel mInterpolate[3] = {};
+    DecimateKernel mDecimate[3] = {};
     // By curve number; null for the curves that run through the scalar shaping stage.
     ShapeKernel mShape[9] = {};
 };

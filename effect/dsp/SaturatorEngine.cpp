@@ -26,16 +26,28 @@ SaturatorEngine::SaturatorEngine(SimdPath path) {
     // curve 0.
     mShapers.Prepare(std::exp(-0.045351473922902494), std::exp(-0.0045351473922902496));
 
-    constexpr int kFactor = kOversamplingFactor;
-    DesignPolyphase(mWorkingDecimatorDesign, kFactor, kDecimatorCutoff, kDecimatorLengthRequest,
-                    kWindowKaiserBesselDerived, 4.0);
-    DesignPolyphase(mWorkingInterpolatorDesign, kFactor, kInterpolatorCutoff, kInterpolatorLengthRequest,
-                    kWindowKaiserBesselDerived, 4.0);
+    mDesigns = &Designs();
     // Provisional design; the working one is installed by RedesignFilters.
     DesignDecimator(mDecimator, 2, 22000.0, 25, kWindowBlackman, 1.0);
     DesignInterpolator(mInterpolator, 2, 20000.0, 25, kWindowBlackman, 1.0);
     mFade.Start(kResetFadeSeconds, true);
     mBypassFade.SetSampleRate(mSampleRate);
+    ApplyLatency();
+}
+
+SaturatorEngine::WorkingDesigns::WorkingDesigns() {
+    for (const int factor : kFactors) {
+        const int i = KernelFactorIndex(factor);
+        DesignPolyphase(mDecimator[i], factor, DecimatorCutoff(factor), DecimatorLengthRequest(factor),
+                        kWindowKaiserBesselDerived, 4.0);
+        DesignPolyphase(mInterpolator[i], factor, InterpolatorCutoff(factor),
+                        InterpolatorLengthRequest(factor), kWindowKaiserBesselDerived, 4.0);
+    }
+}
+
+const SaturatorEngine::WorkingDesigns& SaturatorEngine::Designs() {
+    static const WorkingDesigns designs;
+    return designs;
 }
 
 void SaturatorEngine::SelectSimdPath(SimdPath path) {
@@ -103,17 +115,46 @@ void SaturatorEngine::SetMode(double value) {
     UpdateBandShapers();
 }
 
+bool SaturatorEngine::SetOversampling(int factor) {
+    if (!IsFactor(factor)) {
+        return false;
+    }
+    if (factor == mFactor) {
+        return true;
+    }
+    mFactor = factor;
+    RedesignFilters();
+    UpdateCrossover();
+    UpdateBandShapers();
+    ApplyLatency();
+    return true;
+}
+
+void SaturatorEngine::SetLatencyMode(LatencyMode mode) {
+    mLatencyMode = mode == LatencyMode::kMinimum ? LatencyMode::kMinimum : LatencyMode::kFixed;
+    ApplyLatency();
+}
+
+void SaturatorEngine::ApplyLatency() {
+    const int latency = LatencySamples();
+    for (int c = 0; c < kChannels; ++c) {
+        mCompensation[c].SetDelay(static_cast<std::uint32_t>(latency - FilterDelaySamples(mFactor)));
+        mBypassDelay[c].SetDelay(static_cast<std::uint32_t>(latency));
+    }
+}
+
 void SaturatorEngine::RedesignFilters() {
-    mDecimator.Prepare(mWorkingDecimatorDesign);
-    mInterpolator.Prepare(mWorkingInterpolatorDesign);
+    const int i = KernelFactorIndex(mFactor);
+    mDecimator.Prepare(mDesigns->mDecimator[i]);
+    mInterpolator.Prepare(mDesigns->mInterpolator[i]);
 }
 
 void SaturatorEngine::UpdateCrossover() {
-    mSplitter.Prepare(mCrossoverHz, kOversamplingFactor * mSampleRate);
+    mSplitter.Prepare(mCrossoverHz, mFactor * mSampleRate);
 }
 
 void SaturatorEngine::UpdateBandShapers() {
-    const double oversampledRate = kOversamplingFactor * mSampleRate;
+    const double oversampledRate = mFactor * mSampleRate;
     const double perMillisecond = oversampledRate * 0.001;
     const double a = std::pow(mEnvelopeTime * 0.01, 1.8);
     const double b = std::pow(mEnvelopeTime * 2.0 * 0.01, 1.8);
@@ -180,9 +221,11 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
         }
     }
 
-    mInterpolator.Process(&mChunkInput[0][0], mChunkUp, frames, *mKernels);
-    mShapers.Process(mSplitter.Lanes(), settings, mChunkUp, mChunkDown, frames, *mKernels);
-    mDecimator.Process(mChunkDown, &mChunkDecimated[0][0], frames, *mKernels);
+    const int steps = mFactor;
+    mInterpolator.Process(&mChunkInput[0][0], mChunkUp[0].mSamples, frames, steps, *mKernels);
+    mShapers.ProcessSteps(mSplitter.Lanes(), settings, mChunkUp[0].mSamples, mChunkDown[0].mSamples,
+                          frames * steps, *mKernels);
+    mDecimator.Process(mChunkDown[0].mSamples, &mChunkDecimated[0][0], frames, steps, *mKernels);
     mCompensation[0].Process(&mChunkDecimated[0][0], 2, mChunkDry[0], frames);
     mCompensation[1].Process(&mChunkDecimated[0][1], 2, mChunkDry[1], frames);
 

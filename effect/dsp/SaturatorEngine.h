@@ -13,20 +13,65 @@
 
 namespace cindermill::dsp {
 
-// The stereo two-band saturator: input gain, 4x polyphase up-sampling, one-pole band split,
-// four band shapers, band weighting, limit to +-4, polyphase down-sampling, make-up and output
-// gain, fade-in. All state lives in fixed arrays inside the object, so copying an engine allocates
-// nothing. The working filter design
-// depends only on the oversampling factor, so it is made once at construction and installed
-// whenever the filters are redesigned: nothing is allocated after construction, and a bypass
-// change or a state load on the audio thread calls no library function. The engine takes no
-// lock: its owner serialises every call. Blocks run in chunks of up to kChunkFrames frames, each
-// stage over the whole chunk, through the kernels of the chosen instruction set.
+// How much latency the engine declares.
+enum class LatencyMode : int {
+    // kLatencySamples at every factor, as the engine always had.
+    kFixed = 0,
+    // Only the delay of the chosen factor's filters.
+    kMinimum = 1,
+};
+
+// The engine's working designs at a factor: cut-off and requested length of each filter, the same
+// procedure at every factor (so 32 and 48 taps per phase).
+constexpr int InterpolatorLengthRequest(int factor) {
+    return 32 * factor;
+}
+constexpr int DecimatorLengthRequest(int factor) {
+    return 48 * factor;
+}
+constexpr double InterpolatorCutoff(int factor) {
+    return 0.51 / factor;
+}
+constexpr double DecimatorCutoff(int factor) {
+    return 0.485 / factor;
+}
+inline constexpr int kDecimatorTaps = 48;
+
+// Delay of the engine's filters alone at a factor (centre of the chain's impulse response, rounded
+// up to a whole sample), from the working designs' lengths.
+constexpr int FilterDelaySamples(int factor) {
+    const double delay = ChainDelay(DesignedLength(factor, InterpolatorLengthRequest(factor)),
+                                    DesignedLength(factor, DecimatorLengthRequest(factor)),
+                                    static_cast<std::uint32_t>(factor));
+    const int whole = static_cast<int>(delay);
+    return whole < delay ? whole + 1 : whole;
+}
+
+// The latency of the processing and the bypass path at a factor and setting, in host samples.
+inline constexpr int kFixedLatencySamples = 512;
+constexpr int EngineLatency(int factor, LatencyMode mode) {
+    return mode == LatencyMode::kFixed ? kFixedLatencySamples : FilterDelaySamples(factor);
+}
+
+// The stereo two-band saturator: input gain, 2x, 4x or 8x polyphase up-sampling, one-pole band
+// split, four band shapers, band weighting, limit to +-4, polyphase down-sampling, make-up and
+// output gain, fade-in. All state lives in fixed arrays inside the object, so copying an engine
+// allocates nothing. The working filter designs depend only on the oversampling factor, not on the
+// sample rate, so every factor's designs are made once per process, before the first engine is
+// built, and installed whenever the filters are redesigned: nothing is allocated after
+// construction, and a bypass, factor or latency change or a state load on the audio thread calls
+// no library function. The engine takes no lock: its owner serialises every call. Blocks run in
+// chunks of up to kChunkFrames frames, each stage over the whole chunk, through the kernels of the
+// chosen instruction set.
 class SaturatorEngine {
 public:
-    // Latency of both the processing path and the bypass path, in host samples.
-    static constexpr int kLatencySamples = 512;
+    // Latency of both the processing path and the bypass path with LatencyMode::kFixed, in host
+    // samples; also the most either path can be delayed.
+    static constexpr int kLatencySamples = kFixedLatencySamples;
+    // The factor of the 1.0 sound, and the ones that can be chosen.
     static constexpr int kOversamplingFactor = 4;
+    static constexpr int kFactors[] = {2, 4, 8};
+    static constexpr int kMaxOversamplingFactor = 8;
     static constexpr double kDefaultSampleRate = 44100.0;
     static constexpr double kResetFadeSeconds = 0.1;
     static constexpr double kBypassFadeSeconds = 0.15;
@@ -68,6 +113,19 @@ public:
     // Applies the mode table's row for `value` (truncated; outside 0..2 selects D), then the
     // crossover and the band shapers.
     void SetMode(double value);
+    // Runs the chain at `factor` (2, 4 or 8) times the host rate: installs that factor's filters
+    // and recomputes the crossover and band shapers for the new oversampled rate. The
+    // up-sampler's history (host-rate input) is kept; the down-sampler's starts from silence, so
+    // the output is whole again kDecimatorTaps samples after the change (the owner crossfades).
+    // Any other factor is refused (false, nothing changes). Allocates nothing.
+    bool SetOversampling(int factor);
+    int Oversampling() const { return mFactor; }
+    // Fixed or minimum latency: sets the compensating delay of the processing path and the delay
+    // of the bypass path, which both keep their history, so the new alignment holds at once.
+    void SetLatencyMode(LatencyMode mode);
+    LatencyMode GetLatencyMode() const { return mLatencyMode; }
+    // What the engine delays both paths by now, in host samples.
+    int LatencySamples() const { return LatencyFor(mFactor, mLatencyMode); }
 
     // Raises the fade-in with a length in seconds, restarting its counter only when asked.
     void StartFade(double seconds, bool resetCounter) { mFade.Start(seconds, resetCounter); }
@@ -97,25 +155,28 @@ public:
     const PolyphaseInterpolator& Interpolator() const { return mInterpolator; }
     const PolyphaseDecimator& Decimator() const { return mDecimator; }
 
-    // The working designs: factor, cut-off and requested length of each filter.
-    static constexpr int kInterpolatorLengthRequest = 32 * kOversamplingFactor;
-    static constexpr int kDecimatorLengthRequest = 48 * kOversamplingFactor;
-    static constexpr double kInterpolatorCutoff = 0.51 / kOversamplingFactor;
-    static constexpr double kDecimatorCutoff = 0.485 / kOversamplingFactor;
-    // Delay of the filters alone (centre of the chain's impulse response), from the working
-    // designs' lengths, and the ring delay that brings the processing path to the declared
-    // latency.
-    static constexpr int kFilterDelaySamples = static_cast<int>(
-        ChainDelay(DesignedLength(kOversamplingFactor, kInterpolatorLengthRequest),
-                   DesignedLength(kOversamplingFactor, kDecimatorLengthRequest), kOversamplingFactor) +
-        0.5);
+    static constexpr int kFilterDelaySamples = FilterDelaySamples(kOversamplingFactor);
+    static constexpr int LatencyFor(int factor, LatencyMode mode) { return EngineLatency(factor, mode); }
+    static constexpr bool IsFactor(int factor) { return factor == 2 || factor == 4 || factor == 8; }
 
 private:
     static constexpr int kChannels = 2;
     static constexpr int kChunkFrames = 64;
-    static constexpr std::uint32_t kCompensationSamples = kLatencySamples - kFilterDelaySamples;
-    static_assert(kOversamplingFactor == kStepsPerFrame, "the chain carries kStepsPerFrame steps per frame");
-    static_assert(kFilterDelaySamples > 0 && kFilterDelaySamples < kLatencySamples);
+    static constexpr int kChunkGroups = kChunkFrames * kMaxOversamplingFactor / kStepsPerFrame;
+    static_assert(FilterDelaySamples(2) > 0 && FilterDelaySamples(2) < kLatencySamples);
+    static_assert(FilterDelaySamples(4) > 0 && FilterDelaySamples(4) < kLatencySamples);
+    static_assert(FilterDelaySamples(8) > 0 && FilterDelaySamples(8) < kLatencySamples);
+    static_assert(kMaxOversamplingFactor == kMaxStepsPerFrame);
+
+    // Every factor's working designs, by KernelFactorIndex.
+    struct WorkingDesigns {
+        WorkingDesigns();
+        PolyphaseDesign mDecimator[3];
+        PolyphaseDesign mInterpolator[3];
+    };
+    // Made on first use (an engine's construction), shared by every engine and never changed.
+    static const WorkingDesigns& Designs();
+    void ApplyLatency();
 
     void ProcessActive(const double* const* inputs, double* const* outputs, int frames);
     void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int frames,
@@ -136,6 +197,9 @@ private:
     double mLowGain = 1.0;
     double mMakeUpGain = 1.0;
 
+    int mFactor = kOversamplingFactor;
+    LatencyMode mLatencyMode = LatencyMode::kFixed;
+
     SimdPath mPath = SimdPath::kSse2;
     const ProcessKernels* mKernels = nullptr;
 
@@ -145,24 +209,22 @@ private:
     double mSampleRate = kDefaultSampleRate;
     std::int32_t mRedesignRate = static_cast<std::int32_t>(kDefaultSampleRate);
 
-    // The working designs for kOversamplingFactor, made once by the constructor.
-    PolyphaseDesign mWorkingDecimatorDesign;
-    PolyphaseDesign mWorkingInterpolatorDesign;
+    const WorkingDesigns* mDesigns = nullptr;
     PolyphaseInterpolator mInterpolator;
     PolyphaseDecimator mDecimator;
-    SampleDelay<kCompensationSamples> mCompensation[kChannels];
+    SampleDelay<kLatencySamples> mCompensation[kChannels];
     SampleDelay<kLatencySamples> mBypassDelay[kChannels];
     // Weight of the bypassed signal in the output.
     SwitchCrossfade mBypassFade;
 
     // Stage buffers of one chunk: the clean input channels (then the delayed output channels),
     // the bypassed (delayed clean) channels, the input pairs after the input gain, the
-    // up-sampled frames, the band sums and the decimated pairs.
+    // up-sampled samples, the band sums and the decimated pairs.
     alignas(64) double mChunkDry[kChannels][kChunkFrames] = {};
     alignas(64) double mChunkBypassed[kChannels][kChunkFrames] = {};
     alignas(64) double mChunkInput[kChunkFrames][kChannels] = {};
-    OversampledFrame mChunkUp[kChunkFrames] = {};
-    OversampledFrame mChunkDown[kChunkFrames] = {};
+    OversampledFrame mChunkUp[kChunkGroups] = {};
+    OversampledFrame mChunkDown[kChunkGroups] = {};
     alignas(64) double mChunkDecimated[kChunkFrames][kChannels] = {};
 };
 

@@ -48,7 +48,8 @@ inline __attribute__((always_inline)) V2 HighHalf(V4 v) {
     return __builtin_shufflevector(v, v, 2, 3);
 }
 
-// ---- Filters. A filter row is eight values; it is held in kParts registers of kWidth lanes.
+// ---- Filters. A filter row is 2 L values (L the factor); it is held in Parts registers of Width
+// lanes, the widest the instruction set has up to the row's length.
 
 #if defined(__AVX512F__)
 constexpr int kWidth = 8;
@@ -57,27 +58,64 @@ constexpr int kWidth = 4;
 #else
 constexpr int kWidth = 2;
 #endif
-constexpr int kParts = kFrameLanes / kWidth;
-using Lanes = double __attribute__((vector_size(8 * kWidth)));
 
-// {p[0], p[1]} repeated across a register.
-inline __attribute__((always_inline)) Lanes LoadPairRepeated(const double* p) {
+template <int W>
+struct VectorOf;
+template <>
+struct VectorOf<2> {
+    using Type = V2;
+};
+template <>
+struct VectorOf<4> {
+    using Type = V4;
+};
+template <>
+struct VectorOf<8> {
+    using Type = double __attribute__((vector_size(64)));
+};
+
+// The register layout of a filter row of factor L.
+template <int L>
+struct RowShape {
+    static constexpr int kRow = 2 * L;
+    static constexpr int kWidthUsed = kRow < kWidth ? kRow : kWidth;
+    static constexpr int kParts = kRow / kWidthUsed;
+    using Lanes = typename VectorOf<kWidthUsed>::Type;
+    // Frames per group: as many as the registers hold beside one row of coefficients (the sums of a
+    // group take Group x kParts registers), at most the instruction set's group.
+    static constexpr int kGroupLimit = 8 / kParts;
+    static constexpr int kGroup =
+        CINDERMILL_KERNEL_GROUP < kGroupLimit ? CINDERMILL_KERNEL_GROUP : (kGroupLimit < 1 ? 1 : kGroupLimit);
+};
+
+// {p[0], p[1]} repeated across a register of W lanes.
+template <int W>
+inline __attribute__((always_inline)) typename VectorOf<W>::Type LoadPairRepeated(const double* p) {
+    using Lanes = typename VectorOf<W>::Type;
+    if constexpr (W == 2) {
+        return Load<V2>(p);
+    } else if constexpr (W == 4) {
+#if defined(__AVX__)
+        return reinterpret_cast<Lanes>(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)));
+#else
+        return Lanes{p[0], p[1], p[0], p[1]};
+#endif
+    } else {
 #if defined(__AVX512DQ__)
-    // The intrinsic starts from an undefined register, which the compiler takes for a read of an
-    // uninitialised value.
+        // The intrinsic starts from an undefined register, which the compiler takes for a read of
+        // an uninitialised value.
 #if defined(__clang__)
-    return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
+        return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
 #else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
+        return reinterpret_cast<Lanes>(_mm512_broadcast_f64x2(_mm_loadu_pd(p)));
 #pragma GCC diagnostic pop
 #endif
-#elif defined(__AVX__)
-    return reinterpret_cast<Lanes>(_mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p)));
 #else
-    return Load<Lanes>(p);
+        return Lanes{p[0], p[1], p[0], p[1], p[0], p[1], p[0], p[1]};
 #endif
+    }
 }
 
 // The position before p on the ring.
@@ -87,21 +125,25 @@ inline __attribute__((always_inline)) std::uint32_t Previous(std::uint32_t p) {
 
 // Up-sampling: the frames of a group share each coefficient load; each frame walks its own
 // window of the mirrored ring.
-template <int Group>
+template <int L, int Group>
 inline __attribute__((always_inline)) void InterpolateGroup(const double* coefficients, std::uint32_t taps,
                                                             double gain, const double* const* windows,
-                                                            OversampledFrame* out) {
+                                                            double* out) {
+    using Shape = RowShape<L>;
+    using Lanes = typename Shape::Lanes;
+    constexpr int kParts = Shape::kParts;
+    constexpr int kW = Shape::kWidthUsed;
     Lanes sums[Group][kParts] = {};
     for (std::uint32_t k = 0; k < taps; ++k) {
         Lanes c[kParts];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int part = 0; part < kParts; ++part) {
-            c[part] = Load<Lanes>(coefficients + kFrameLanes * k + kWidth * part);
+            c[part] = Load<Lanes>(coefficients + Shape::kRow * k + kW * part);
         }
 #pragma GCC unroll 8
         for (int j = 0; j < Group; ++j) {
-            const Lanes x = LoadPairRepeated(windows[j] + 2 * k);
-#pragma GCC unroll 4
+            const Lanes x = LoadPairRepeated<kW>(windows[j] + 2 * k);
+#pragma GCC unroll 8
             for (int part = 0; part < kParts; ++part) {
                 sums[j][part] += c[part] * x;
             }
@@ -109,16 +151,18 @@ inline __attribute__((always_inline)) void InterpolateGroup(const double* coeffi
     }
 #pragma GCC unroll 8
     for (int j = 0; j < Group; ++j) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int part = 0; part < kParts; ++part) {
-            Store(out[j].mSamples + kWidth * part, sums[j][part] * gain);
+            Store(out + Shape::kRow * j + kW * part, sums[j][part] * gain);
         }
     }
 }
 
+template <int L>
 void Interpolate(const double* coefficients, std::uint32_t taps, double gain, double* ring,
-                 std::uint32_t& position, const double* input, OversampledFrame* out, int frames) {
-    constexpr int kGroup = CINDERMILL_KERNEL_GROUP;
+                 std::uint32_t& position, const double* input, double* out, int frames) {
+    constexpr int kGroup = RowShape<L>::kGroup;
+    constexpr int kRow = RowShape<L>::kRow;
     static_assert(kGroup <= static_cast<int>(kKernelFrameGroup));
     std::uint32_t p = position;
     for (int f = 0; f < frames; f += kGroup) {
@@ -132,70 +176,76 @@ void Interpolate(const double* coefficients, std::uint32_t taps, double gain, do
             windows[j] = ring + 2 * p;
         }
         if (count == kGroup) {
-            InterpolateGroup<kGroup>(coefficients, taps, gain, windows, out + f);
+            InterpolateGroup<L, kGroup>(coefficients, taps, gain, windows, out + kRow * f);
         } else {
             for (int j = 0; j < count; ++j) {
-                InterpolateGroup<1>(coefficients, taps, gain, windows + j, out + f + j);
+                InterpolateGroup<L, 1>(coefficients, taps, gain, windows + j, out + kRow * (f + j));
             }
         }
     }
     position = p;
 }
 
-template <int Group>
+template <int L, int Group>
 inline __attribute__((always_inline)) void DecimateGroup(const double* coefficients, std::uint32_t taps,
                                                          const double* const* windows, double* out) {
+    using Shape = RowShape<L>;
+    using Lanes = typename Shape::Lanes;
+    constexpr int kParts = Shape::kParts;
+    constexpr int kW = Shape::kWidthUsed;
     Lanes sums[Group][kParts] = {};
     for (std::uint32_t k = 0; k < taps; ++k) {
         Lanes c[kParts];
-#pragma GCC unroll 4
+#pragma GCC unroll 8
         for (int part = 0; part < kParts; ++part) {
-            c[part] = Load<Lanes>(coefficients + kFrameLanes * k + kWidth * part);
+            c[part] = Load<Lanes>(coefficients + Shape::kRow * k + kW * part);
         }
 #pragma GCC unroll 8
         for (int j = 0; j < Group; ++j) {
-#pragma GCC unroll 4
+#pragma GCC unroll 8
             for (int part = 0; part < kParts; ++part) {
-                sums[j][part] += c[part] * Load<Lanes>(windows[j] + kFrameLanes * k + kWidth * part);
+                sums[j][part] += c[part] * Load<Lanes>(windows[j] + Shape::kRow * k + kW * part);
             }
         }
     }
 #pragma GCC unroll 8
     for (int j = 0; j < Group; ++j) {
-        alignas(64) double row[kFrameLanes];
-#pragma GCC unroll 4
+        alignas(64) double row[Shape::kRow];
+#pragma GCC unroll 8
         for (int part = 0; part < kParts; ++part) {
-            Store(row + kWidth * part, sums[j][part]);
+            Store(row + kW * part, sums[j][part]);
         }
         // The phase sums of each channel added in phase order, starting from 0.
         V2 total = V2{0.0, 0.0};
-#pragma GCC unroll 4
-        for (int phase = 0; phase < kStepsPerFrame; ++phase) {
+#pragma GCC unroll 8
+        for (int phase = 0; phase < L; ++phase) {
             total += Load<V2>(row + 2 * phase);
         }
         Store(out + 2 * j, total);
     }
 }
 
+template <int L>
 void Decimate(const double* coefficients, std::uint32_t taps, double* ring, std::uint32_t& position,
-              const OversampledFrame* in, double* out, int frames) {
-    constexpr int kGroup = CINDERMILL_KERNEL_GROUP;
+              const double* in, double* out, int frames) {
+    constexpr int kGroup = RowShape<L>::kGroup;
+    constexpr int kRow = RowShape<L>::kRow;
     std::uint32_t p = position;
     for (int f = 0; f < frames; f += kGroup) {
         const int count = frames - f < kGroup ? frames - f : kGroup;
         const double* windows[kGroup];
         for (int j = 0; j < count; ++j) {
             p = Previous(p);
-            __builtin_memcpy(ring + kFrameLanes * p, in[f + j].mSamples, sizeof in[f + j].mSamples);
-            __builtin_memcpy(ring + kFrameLanes * (p + kHistoryCapacity), in[f + j].mSamples,
-                             sizeof in[f + j].mSamples);
-            windows[j] = ring + kFrameLanes * p;
+            __builtin_memcpy(ring + kRow * p, in + kRow * (f + j), kRow * sizeof(double));
+            __builtin_memcpy(ring + kRow * (p + kHistoryCapacity), in + kRow * (f + j),
+                             kRow * sizeof(double));
+            windows[j] = ring + kRow * p;
         }
         if (count == kGroup) {
-            DecimateGroup<kGroup>(coefficients, taps, windows, out + 2 * f);
+            DecimateGroup<L, kGroup>(coefficients, taps, windows, out + 2 * f);
         } else {
             for (int j = 0; j < count; ++j) {
-                DecimateGroup<1>(coefficients, taps, windows + j, out + 2 * (f + j));
+                DecimateGroup<L, 1>(coefficients, taps, windows + j, out + 2 * (f + j));
             }
         }
     }
@@ -216,7 +266,7 @@ template <>
 struct BitsOf<V4> {
     using Type = std::uint64_t __attribute__((vector_size(32)));
 };
-using V8 = double __attribute__((vector_size(64)));
+using V8 = VectorOf<8>::Type;
 template <>
 struct BitsOf<V8> {
     using Type = std::uint64_t __attribute__((vector_size(64)));
@@ -487,8 +537,8 @@ void Shape(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSettings&
 
 extern const ProcessKernels CINDERMILL_KERNEL_TABLE;
 const ProcessKernels CINDERMILL_KERNEL_TABLE = {
-    Interpolate,
-    Decimate,
+    {Interpolate<2>, Interpolate<4>, Interpolate<8>},
+    {Decimate<2>, Decimate<4>, Decimate<8>},
     {Shape<FirstRationalTanh>, nullptr, Shape<CubicSoftClip>, nullptr, nullptr, Shape<SquareRootTanh>,
      Shape<SecondRationalTanh>, nullptr, nullptr},
 };

@@ -46,44 +46,72 @@ std::vector<double> Play(const std::function<void(double**, int)>& process, int 
     return left;
 }
 
+// The changes that crossfade the same way: a mode, a factor either way, a latency either way.
+struct Change {
+    const char* name;
+    void (*apply)(SaturatorEngine&);
+    void (*before)(SaturatorEngine&); // the setting both engines start from
+};
+
+const Change kChanges[] = {
+    {"mode A to C", [](SaturatorEngine& e) { e.SetMode(2.0); }, [](SaturatorEngine&) {}},
+    {"4x to 8x", [](SaturatorEngine& e) { e.SetOversampling(8); }, [](SaturatorEngine&) {}},
+    {"4x to 2x", [](SaturatorEngine& e) { e.SetOversampling(2); }, [](SaturatorEngine&) {}},
+    {"2x to 8x, minimum latency", [](SaturatorEngine& e) { e.SetOversampling(8); },
+     [](SaturatorEngine& e) {
+         e.SetOversampling(2);
+         e.SetLatencyMode(LatencyMode::kMinimum);
+     }},
+    {"fixed to minimum latency", [](SaturatorEngine& e) { e.SetLatencyMode(LatencyMode::kMinimum); },
+     [](SaturatorEngine&) {}},
+    {"minimum to fixed latency", [](SaturatorEngine& e) { e.SetLatencyMode(LatencyMode::kFixed); },
+     [](SaturatorEngine& e) { e.SetLatencyMode(LatencyMode::kMinimum); }},
+};
+
 TEST(ModeCrossfade, HoldsTheOldModeThenBlendsIntoExactlyTheNewOne) {
     constexpr int kWarm = 20000;
     constexpr int kAfter = 4000;
-    for (const int block : {32, 500, 4096}) {
-        SCOPED_TRACE(block);
-        auto engine = MakeEngine();
-        auto oldOnly = MakeEngine();
-        auto newOnly = MakeEngine();
-        auto crossfade = std::make_unique<ModeCrossfade>();
-        const auto plain = [](SaturatorEngine& e) {
-            return [&e](double** io, int n) { e.ProcessBlock(io, io, n); };
-        };
-        Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kWarm, 0, block);
-        Play(plain(*oldOnly), kWarm, 0, block);
-        Play(plain(*newOnly), kWarm, 0, block);
+    for (const Change& change : kChanges) {
+        for (const int block : {32, 500, 4096}) {
+            SCOPED_TRACE(testing::Message() << change.name << ", block " << block);
+            auto engine = MakeEngine();
+            auto oldOnly = MakeEngine();
+            auto newOnly = MakeEngine();
+            change.before(*engine);
+            change.before(*oldOnly);
+            change.before(*newOnly);
+            auto crossfade = std::make_unique<ModeCrossfade>();
+            const auto plain = [](SaturatorEngine& e) {
+                return [&e](double** io, int n) { e.ProcessBlock(io, io, n); };
+            };
+            Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kWarm, 0, block);
+            Play(plain(*oldOnly), kWarm, 0, block);
+            Play(plain(*newOnly), kWarm, 0, block);
 
-        crossfade->Begin(*engine, kRate);
-        engine->SetMode(2.0);
-        newOnly->SetMode(2.0);
-        EXPECT_TRUE(crossfade->Active());
-        const auto out =
-            Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kAfter, kWarm, block);
-        const auto old = Play(plain(*oldOnly), kAfter, kWarm, block);
-        const auto fresh = Play(plain(*newOnly), kAfter, kWarm, block);
-        EXPECT_FALSE(crossfade->Active());
-        for (int i = 0; i < kAfter; ++i) {
-            const auto k = static_cast<std::size_t>(i);
-            const double weight = std::clamp(i - ModeCrossfade::kHoldSamples + 1, 0, kCrossfade) /
-                                  static_cast<double>(kCrossfade);
-            if (weight == 0.0) {
-                ASSERT_EQ(out[k], old[k]) << i;
-            } else if (weight == 1.0) {
-                ASSERT_EQ(out[k], fresh[k]) << i;
-            } else {
-                ASSERT_NEAR(out[k], old[k] * (1.0 - weight) + fresh[k] * weight, 1e-15) << i;
+            crossfade->Begin(*engine, kRate);
+            change.apply(*engine);
+            change.apply(*newOnly);
+            EXPECT_TRUE(crossfade->Active());
+            const int hold = ModeCrossfade::HoldSamplesFor(engine->LatencySamples());
+            const auto out = Play([&](double** io, int n) { crossfade->Process(*engine, io, io, n); }, kAfter,
+                                  kWarm, block);
+            const auto old = Play(plain(*oldOnly), kAfter, kWarm, block);
+            const auto fresh = Play(plain(*newOnly), kAfter, kWarm, block);
+            EXPECT_FALSE(crossfade->Active());
+            for (int i = 0; i < kAfter; ++i) {
+                const auto k = static_cast<std::size_t>(i);
+                const double weight =
+                    std::clamp(i - hold + 1, 0, kCrossfade) / static_cast<double>(kCrossfade);
+                if (weight == 0.0) {
+                    ASSERT_EQ(out[k], old[k]) << i;
+                } else if (weight == 1.0) {
+                    ASSERT_EQ(out[k], fresh[k]) << i;
+                } else {
+                    ASSERT_NEAR(out[k], old[k] * (1.0 - weight) + fresh[k] * weight, 1e-15) << i;
+                }
             }
+            EXPECT_NE(old[kEnd], fresh[kEnd]); // the two settings do sound different there
         }
-        EXPECT_NE(old[kEnd], fresh[kEnd]); // the two modes do sound different there
     }
 }
 

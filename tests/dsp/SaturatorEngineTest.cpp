@@ -127,42 +127,113 @@ TEST(SaturatorEngine, ModeBSettlesToItsSteadyGain) {
     EXPECT_EQ(out.left.back(), out.right.back());
 }
 
+// Every factor and latency setting the engine can run at.
+struct Setting {
+    int factor;
+    LatencyMode latency;
+};
+constexpr Setting kSettings[] = {{2, LatencyMode::kFixed},   {4, LatencyMode::kFixed},
+                                 {8, LatencyMode::kFixed},   {2, LatencyMode::kMinimum},
+                                 {4, LatencyMode::kMinimum}, {8, LatencyMode::kMinimum}};
+
+std::unique_ptr<SaturatorEngine> MakeEngineAt(const Setting& setting, double mode = 0.0,
+                                              double saturation = 0.0) {
+    auto e = MakeEngine(mode, saturation);
+    EXPECT_TRUE(e->SetOversampling(setting.factor));
+    e->SetLatencyMode(setting.latency);
+    return e;
+}
+
+TEST(SaturatorEngine, LatencyIsFixedOrWhatTheFiltersNeed) {
+    SaturatorEngine e;
+    EXPECT_EQ(e.Oversampling(), 4);
+    EXPECT_EQ(e.GetLatencyMode(), LatencyMode::kFixed);
+    EXPECT_EQ(e.LatencySamples(), 512);
+    for (const Setting& s : kSettings) {
+        ASSERT_TRUE(e.SetOversampling(s.factor));
+        e.SetLatencyMode(s.latency);
+        // The designs keep 32 and 48 taps per phase, so the filters delay by the same 39 samples.
+        EXPECT_EQ(e.LatencySamples(), s.latency == LatencyMode::kFixed ? 512 : 39) << s.factor;
+        EXPECT_EQ(e.Interpolator().Factor(), static_cast<std::uint32_t>(s.factor));
+        EXPECT_EQ(e.Interpolator().Taps(), 32u);
+        EXPECT_EQ(e.Decimator().Taps(), 48u);
+    }
+    for (const int refused : {0, 1, 3, 6, 16, -4}) {
+        EXPECT_FALSE(e.SetOversampling(refused)) << refused;
+        EXPECT_EQ(e.Oversampling(), 8);
+    }
+}
+
 // At saturation 0 the path is a linear oversampled tilt; with the compensating delay an
-// impulse comes out centred on the declared latency in every mode.
+// impulse comes out centred on the declared latency in every mode, at every factor and latency.
 TEST(SaturatorEngine, ImpulseIsCentredOnTheLatencyInEveryMode) {
-    for (double mode : {0.0, 1.0, 2.0, 3.0}) {
-        auto e = MakeEngine(mode);
-        Process(*e, Silence(kSettle));
-        Stereo impulse = Silence(2048);
-        impulse.left[0] = 1.0;
-        impulse.right[0] = -1.0;
-        const Stereo out = Process(*e, impulse);
-        int peak = 0;
-        double energy = 0.0, moment = 0.0;
-        for (int i = 0; i < 2048; ++i) {
-            if (std::abs(out.left[i]) > std::abs(out.left[peak])) {
-                peak = i;
+    for (const Setting& s : kSettings) {
+        for (double mode : {0.0, 1.0, 2.0, 3.0}) {
+            auto e = MakeEngineAt(s, mode);
+            const int latency = e->LatencySamples();
+            Process(*e, Silence(kSettle));
+            Stereo impulse = Silence(2048);
+            impulse.left[0] = 1.0;
+            impulse.right[0] = -1.0;
+            const Stereo out = Process(*e, impulse);
+            int peak = 0;
+            double energy = 0.0, moment = 0.0;
+            for (int i = 0; i < 2048; ++i) {
+                if (std::abs(out.left[i]) > std::abs(out.left[peak])) {
+                    peak = i;
+                }
+                energy += out.left[i] * out.left[i];
+                moment += i * out.left[i] * out.left[i];
+                ASSERT_EQ(out.right[i], -out.left[i]);
             }
-            energy += out.left[i] * out.left[i];
-            moment += i * out.left[i] * out.left[i];
-            ASSERT_EQ(out.right[i], -out.left[i]);
+            EXPECT_EQ(peak, latency) << s.factor << "x, mode " << mode;
+            EXPECT_NEAR(moment / energy, latency, 0.1) << s.factor << "x, mode " << mode;
         }
-        EXPECT_EQ(peak, kLatency) << "mode " << mode;
-        EXPECT_NEAR(moment / energy, kLatency, 0.1) << "mode " << mode;
     }
 }
 
 TEST(SaturatorEngine, BypassIsBitExactAndLateByTheLatency) {
-    auto e = MakeEngine(3.0, 80.0);
-    e->SetInputGainDb(12.0);
-    e->SetBypass(true);
-    const Stereo in = Noise(3000, 2, 2.0);
-    const Stereo out = Process(*e, in);
-    for (int i = 0; i < 3000; ++i) {
-        const double expectedLeft = i < kLatency ? 0.0 : in.left[i - kLatency];
-        const double expectedRight = i < kLatency ? 0.0 : in.right[i - kLatency];
-        ASSERT_EQ(out.left[i], expectedLeft) << i;
-        ASSERT_EQ(out.right[i], expectedRight) << i;
+    for (const Setting& s : kSettings) {
+        auto e = MakeEngineAt(s, 3.0, 80.0);
+        const int latency = e->LatencySamples();
+        e->SetInputGainDb(12.0);
+        e->SetBypass(true);
+        const Stereo in = Noise(3000, 2, 2.0);
+        const Stereo out = Process(*e, in);
+        for (int i = 0; i < 3000; ++i) {
+            const double expectedLeft = i < latency ? 0.0 : in.left[i - latency];
+            const double expectedRight = i < latency ? 0.0 : in.right[i - latency];
+            ASSERT_EQ(out.left[i], expectedLeft) << s.factor << "x " << i;
+            ASSERT_EQ(out.right[i], expectedRight) << s.factor << "x " << i;
+        }
+    }
+}
+
+// A new latency takes effect at once with the lines' real history: the output is then exactly
+// what an engine that always had that latency gives.
+TEST(SaturatorEngine, ALatencyChangeAlignsAtOnceWithTheLinesHistory) {
+    for (const bool bypassed : {false, true}) {
+        auto switched = MakeEngine(2.0, 60.0);
+        auto minimum = MakeEngine(2.0, 60.0);
+        minimum->SetLatencyMode(LatencyMode::kMinimum);
+        switched->SetBypass(bypassed);
+        minimum->SetBypass(bypassed);
+        const Stereo in = Noise(6000, 12);
+        const auto part = [&in](int from, int to) {
+            Stereo p;
+            p.left.assign(in.left.begin() + from, in.left.begin() + to);
+            p.right.assign(in.right.begin() + from, in.right.begin() + to);
+            return p;
+        };
+        Process(*switched, part(0, 3000));
+        Process(*minimum, part(0, 3000));
+        switched->SetLatencyMode(LatencyMode::kMinimum);
+        const Stereo a = Process(*switched, part(3000, 6000));
+        const Stereo b = Process(*minimum, part(3000, 6000));
+        for (int i = 0; i < 3000; ++i) {
+            ASSERT_EQ(a.left[i], b.left[i]) << bypassed << " " << i;
+            ASSERT_EQ(a.right[i], b.right[i]) << bypassed << " " << i;
+        }
     }
 }
 
@@ -314,11 +385,16 @@ TEST(SaturatorEngine, BandSumLimitHoldsUnderAnyDrive) {
 
 // The whole engine against the chain written plainly (shifted delay lines, scalar shapers),
 // across modes, gains, a rate change and bypass switches: bit for bit, on every path the
-// processor runs, in the engine's floating-point mode (rounding toward zero, no denormals).
-void ExpectPlainChain(SimdPath path) {
+// processor runs, in the engine's floating-point mode (rounding toward zero, no denormals), at
+// every factor and latency setting. Blocks of odd lengths leave half groups at the factor 2.
+void ExpectPlainChain(SimdPath path, int factor, LatencyMode latency) {
+    SCOPED_TRACE(testing::Message() << factor << "x, latency " << static_cast<int>(latency));
     auto e = MakeEngine(0.0, 0.0, path);
     ASSERT_EQ(e->ActiveSimdPath(), path);
+    ASSERT_TRUE(e->SetOversampling(factor));
+    e->SetLatencyMode(latency);
     test::ReferenceChain r;
+    r.Configure(factor, e->LatencySamples());
     r.Redesign();
     r.fadeSeconds = 0.15; // as SetBypass(false) leaves it
     const auto applyMode = [&](double value) {
@@ -366,10 +442,11 @@ void ExpectPlainChain(SimdPath path) {
         default:
             break;
         }
-        const Stereo in = Noise(700, 100 + static_cast<unsigned>(block), 1.5);
+        const int frames = 700 + block % 3;
+        const Stereo in = Noise(frames, 100 + static_cast<unsigned>(block), 1.5);
         const Stereo out = Process(*e, in);
         const FloatingPointModeGuard mode; // the plain chain runs in the same arithmetic mode
-        for (int i = 0; i < 700; ++i) {
+        for (int i = 0; i < frames; ++i) {
             double left, right;
             r.Frame(in.left[i], in.right[i], left, right);
             ASSERT_EQ(out.left[i], left) << SimdPathName(path) << " block " << block << " frame " << i;
@@ -380,7 +457,11 @@ void ExpectPlainChain(SimdPath path) {
 
 TEST(SaturatorEngine, EveryPathMatchesThePlainChain) {
     for (const SimdPath path : test::AvailablePaths()) {
-        ExpectPlainChain(path);
+        for (const int factor : SaturatorEngine::kFactors) {
+            for (const LatencyMode latency : {LatencyMode::kFixed, LatencyMode::kMinimum}) {
+                ExpectPlainChain(path, factor, latency);
+            }
+        }
     }
 }
 

@@ -57,7 +57,9 @@ struct ShiftingBranches {
 
 // The whole chain, one channel pair, written straight from its description.
 struct ReferenceChain {
-    static constexpr int kFactor = 4;
+    // Oversampled steps per host frame, and the latency of both paths.
+    int factor = 4;
+    int latency = 512;
 
     ShiftingBranches up[2], down[2];
     double phaseOutputs[2][8] = {};
@@ -95,15 +97,26 @@ struct ReferenceChain {
         }
     }
 
+    // Another factor and latency before anything has been processed: the filter delay is 39 host
+    // samples at every factor.
+    void Configure(int oversampling, int latencySamples) {
+        factor = oversampling;
+        latency = latencySamples;
+        for (int c = 0; c < 2; ++c) {
+            compensation[c].assign(static_cast<std::size_t>(latency - 39), 0.0);
+            bypassLine[c].assign(static_cast<std::size_t>(latency), 0.0);
+        }
+    }
+
     void Redesign() {
         for (int c = 0; c < 2; ++c) {
-            down[c].Design(kFactor, 0.485 / kFactor, 48 * kFactor, 10, 4.0);
+            down[c].Design(factor, 0.485 / factor, 48 * factor, 10, 4.0);
             phaseCounter[c] = 0;
             accumulator[c] = 0.0;
         }
         for (int c = 0; c < 2; ++c) {
-            up[c].Design(kFactor, 0.51 / kFactor, 32 * kFactor, 10, 4.0);
-            readIndex[c] = kFactor - 1;
+            up[c].Design(factor, 0.51 / factor, 32 * factor, 10, 4.0);
+            readIndex[c] = factor - 1;
         }
     }
 
@@ -117,7 +130,7 @@ struct ReferenceChain {
         highGain = high;
         curveCode = code;
         makeUp = makeUpGain;
-        const double rate = kFactor * sampleRate;
+        const double rate = factor * sampleRate;
         const double d = std::exp(-(crossover / rate) * (2.0 * std::numbers::pi));
         splitIn = 1.0 - d;
         splitFeedback = d;
@@ -131,6 +144,9 @@ struct ReferenceChain {
     }
 
     static double Delay(std::vector<double>& line, double x) {
+        if (line.empty()) {
+            return x;
+        }
         const double out = line.back();
         for (std::size_t k = line.size() - 1; k >= 1; --k) {
             line[k] = line[k - 1];
@@ -152,7 +168,7 @@ struct ReferenceChain {
                 phaseOutputs[c][p] = up[c].Filter(p, x);
             }
         }
-        for (int step = 0; step < kFactor; ++step) {
+        for (int step = 0; step < factor; ++step) {
             double sample[2], low[2], high[2];
             for (int c = 0; c < 2; ++c) {
                 sample[c] = phaseOutputs[c][readIndex[c]] * up[c].factor;

@@ -1,18 +1,23 @@
 // The host kit's own behaviour: streams, parameter changes, texts, handler recording, module errors.
 
 #include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/DefaultModule.h"
 #include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/HostStrings.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "tools/hostkit/PendingFile.h"
 #include "vst3/sdk/FObject.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace cindermill::hostkit {
 namespace {
@@ -137,6 +142,42 @@ TEST(ComponentHandlerTest, RecordsCallsAndHidesFacesOnRequest) {
     EXPECT_FALSE(vst3::queryFace<vst3::IComponentHandler3>(face));
 }
 
+// New files get 0666 less the umask, also while other threads create files: nothing in the writing of a
+// file may change the umask of the process, even for a moment.
+TEST(PendingFileTest, NewFilesKeepTheUmaskWhileOthersAreCreated) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pending-umask-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const mode_t previous = umask(022);
+    constexpr int kThreads = 8;
+    constexpr int kFilesEach = 150;
+    std::vector<std::thread> threads;
+    std::vector<int> wrongModes(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                PendingFile file;
+                std::string error;
+                const std::string path = (folder / (std::to_string(t) + "-" + std::to_string(i))).string();
+                struct stat status {};
+                if (!file.Create(path, error) || fstat(file.Descriptor(), &status) != 0 ||
+                    (status.st_mode & 0777) != 0644) {
+                    ++wrongModes[static_cast<std::size_t>(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    umask(previous);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(wrongModes[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
 TEST(ModuleLoaderTest, ExplainsWhatIsMissing) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("hostkit-test-" + std::to_string(getpid()));
@@ -161,6 +202,48 @@ TEST(ModuleLoaderTest, ExplainsWhatIsMissing) {
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+// The module a tool loads without --plugin: its build's bundle when it runs from its build folder, the
+// bundle installed beside it when it is installed (a package's /usr/bin beside /usr/lib/vst3), else the
+// user's. A tool copied out of its build never loads that build's bundle.
+TEST(DefaultModuleTest, FollowsWhereTheToolRuns) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("cindermill-default-module-" + std::to_string(getpid()));
+    const fs::path build = root / "build";
+    const fs::path built = build / "Cindermill.vst3";
+    const fs::path prefix = root / "usr";
+    const fs::path installed = prefix / "lib" / "vst3" / "Cindermill.vst3";
+    const fs::path bare = root / "opt";
+    for (const fs::path& folder :
+         {built, installed, build / "tools" / "render", prefix / "bin", bare / "bin"}) {
+        fs::create_directories(folder);
+    }
+    const std::string user = (root / "home" / ".vst3" / "Cindermill.vst3").string();
+    struct Case {
+        fs::path programFolder;
+        std::string buildRoot;
+        std::string builtBundle;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {build / "tools" / "render", build.string(), built.string(), built.string()},
+        // In the build folder, but its bundle is missing: the user's, never one of another installation.
+        {build / "tools" / "render", build.string(), (build / "missing.vst3").string(), user},
+        {prefix / "bin", build.string(), built.string(), installed.string()},
+        {prefix / "bin", "", "", installed.string()},
+        {bare / "bin", build.string(), built.string(), user},
+        // Where the system does not tell the program's folder, the build's bundle as before.
+        {fs::path(), build.string(), built.string(), built.string()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ChooseDefaultModule(c.programFolder.string(), c.buildRoot, c.builtBundle,
+                                      (root / "home").string()),
+                  c.expected)
+            << "program in " << c.programFolder;
+    }
+    fs::remove_all(root);
 }
 
 } // namespace
