@@ -1,6 +1,8 @@
 // The effect's parameter definitions, apart from the engine: the LV2 UI links them without it.
 #include "effect/Cindermill.h"
 
+#include <utility>
+
 namespace cindermill {
 
 void DefineCindermillParameters(std::span<IParameter* const> params) {
@@ -12,7 +14,12 @@ void DefineCindermillParameters(std::span<IParameter* const> params) {
     params[kSaturation]->DefineDouble("Saturation", 0.0, 0.0, 100.0, 0.01, "%", 1.0);
     params[kSaturation]->SetShapeExponent(3.0);
     params[kBypass]->DefineBool("Bypass", false);
-    params[kPresetSat]->DefineInt("Saturation Mode", 0, 0, 3);
+    // Plain values 0 to 3, shown and typed as the letters A to D.
+    IParameter* mode = params[kPresetSat];
+    mode->DefineInt("Saturation Mode", 0, 0, 3);
+    for (const auto& [value, letter] : {std::pair{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}}) {
+        mode->AddDisplayText(value, letter);
+    }
 }
 
 } // namespace cindermill

@@ -120,13 +120,13 @@ void IEffectLV2::ConnectPort(uint32_t port, void* data) noexcept {
 void IEffectLV2::Activate() noexcept {
     std::lock_guard lock(mCore->GetMutex());
     mActive = true;
-    mCore->OnActivate(true);
+    mCore->ActivateAudio(true);
 }
 
 void IEffectLV2::Deactivate() noexcept {
     std::lock_guard lock(mCore->GetMutex());
     mActive = false;
-    mCore->OnActivate(false);
+    mCore->ActivateAudio(false);
 }
 
 void IEffectLV2::Run(uint32_t frames) noexcept {
@@ -169,7 +169,9 @@ void IEffectLV2::ApplyControlPorts() {
             return false;
         }
         value = *buffer;
-        if (!std::isfinite(value) || value == mLastPortValue[port]) {
+        // An infinite value is out of range like any other and is clamped by the route; NaN names no
+        // value at all.
+        if (std::isnan(value) || value == mLastPortValue[port]) {
             return false;
         }
         mLastPortValue[port] = value;
@@ -293,7 +295,7 @@ void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const 
     float value = 0.0f;
     std::memcpy(&value, buffer, sizeof(value));
     const IParameter* param = mCore->GetParam(paramIndex);
-    if (param == nullptr || !std::isfinite(value)) {
+    if (param == nullptr || std::isnan(value)) {
         return;
     }
     mCore->ChangeParameter(paramIndex, param->NormalizeValue(PlainOfPortValue(*param, value)),

@@ -104,7 +104,7 @@ void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
 
 tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {
     return Entry({}, [&] {
-        mCore->OnActivate(state != 0);
+        mCore->ActivateAudio(state != 0);
         return kResultOk;
     });
 }
