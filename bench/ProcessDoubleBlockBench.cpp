@@ -17,7 +17,7 @@
 
 namespace {
 
-using cindermill::Cindermill;
+using cindermill::CindermillCore;
 using cindermill::dsp::SaturatorEngine;
 using cindermill::dsp::SimdPath;
 
@@ -28,7 +28,7 @@ constexpr int kBlockFrames = 512;
 class BlockProcessor {
 public:
     BlockProcessor(double sampleRate, int mode, double saturationPercent)
-        : mEffect(std::make_unique<Cindermill>()) {
+        : mEffect(std::make_unique<CindermillCore>()) {
         mEffect->RecallPreset(0);
         mEffect->SetSampleRate(sampleRate);
         mEffect->SetMaxBlockSize(kBlockFrames);
@@ -47,7 +47,7 @@ private:
         mEffect->OnParameterChanged(index);
     }
 
-    std::unique_ptr<Cindermill> mEffect;
+    std::unique_ptr<CindermillCore> mEffect;
 };
 
 struct StereoBuffers {

@@ -54,9 +54,10 @@ int IEffectBase::StateValueCount(int32_t versionCode) const {
     return count;
 }
 
-int IEffectBase::StateSizeAt(std::span<const uint8_t> /*bytes*/) {
+int IEffectBase::StateSizeAt(std::span<const uint8_t> bytes) {
     IStateChunk chunk;
-    return SaveState(chunk) ? chunk.Size() : -1;
+    const int current = SaveState(chunk) ? chunk.Size() : -1;
+    return mEffect ? mEffect->StateSizeAt(bytes, current) : current;
 }
 
 void IEffectBase::StoreDefaultPreset(std::string_view name) {

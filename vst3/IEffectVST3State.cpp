@@ -12,7 +12,7 @@ using namespace vst3;
 
 tresult IEffectVST3::WriteHostState(IBStream* stream) {
     IStateChunk chunk;
-    if (!SaveHostState(chunk)) {
+    if (!mCore->SaveHostState(chunk)) {
         return kResultFalse;
     }
     int32 written = 0;
@@ -40,12 +40,12 @@ tresult IEffectVST3::ReadHostState(IBStream* stream) {
     constexpr int32 kVersionCodeSize = 4;
     readUpTo(kVersionCodeSize);
     const int stateSize =
-        StateSizeAt(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)));
+        mCore->StateSizeAt(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)));
     if (stateSize <= 0) {
         return kResultFalse;
     }
     readUpTo(stateSize + static_cast<int32>(kHostBypassWordSize));
-    return LoadHostState(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)))
+    return mCore->LoadHostState(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)))
                ? kResultOk
                : kResultFalse;
 }
