@@ -23,6 +23,9 @@ struct BenchOptions {
     /// Measure with the host bypass on.
     bool hostBypass = false;
     std::vector<int> modes{0, 1, 2, 3};
+    /// "Oversampling" factors, and "Latency" settings (false "Fixed", true "Minimum").
+    std::vector<int> oversampling{2, 4, 8};
+    std::vector<bool> minimumLatency{false, true};
     std::vector<hostkit::SampleSize> sampleSizes{hostkit::SampleSize::k32, hostkit::SampleSize::k64};
     /// Whether the command line chose the sample sizes (else an LV2 module is measured in 32 bits only).
     bool sampleSizesGiven = false;
