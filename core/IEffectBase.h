@@ -276,6 +276,10 @@ public:
     // How long the dry signal plays on after the host bypass went off: twice the latency, as an effect's
     // output reaches back about its latency into its input.
     [[nodiscard]] int ResumeHoldSamples() const { return 2 * mLatency; }
+    // The host activates (true) or deactivates processing; every binding calls this. Under the mutex: an
+    // activation after blocks were run forgets the audio the bypass path holds and lets the host bypass
+    // apply at once again, as before the first block; then OnActivate. Allocates nothing.
+    void ActivateAudio(bool active);
     // Copies input i to output i for every i below both channel counts and zeroes the other outputs.
     void CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const;
     // Zeroes every input and output scratch buffer.

@@ -2,6 +2,8 @@
 
 #include "effect/CindermillIdentity.h"
 
+#include <utility>
+
 namespace cindermill {
 namespace {
 
@@ -47,14 +49,19 @@ void Cindermill::DefineParameters() {
     saturation->SetShapeExponent(3.0);
     mEngine.SetSaturationPercent(0.0);
     GetParam(kBypass)->DefineBool("Bypass", false);
-    GetParam(kPresetSat)->DefineInt("Saturation Mode", 0, 0, 3);
+    // Plain values 0 to 3, shown and typed as the letters A to D.
+    IParameter* mode = GetParam(kPresetSat);
+    mode->DefineInt("Saturation Mode", 0, 0, 3);
+    for (const auto& [value, letter] : {std::pair{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}}) {
+        mode->AddDisplayText(value, letter);
+    }
 }
 
 template <typename Apply>
 void Cindermill::ForEachEngine(Apply apply) {
     apply(mEngine);
-    if (mModeCrossfade.Active()) {
-        apply(mModeCrossfade.Outgoing());
+    if (!mLoadingState) {
+        mCrossfade.ForEachCopy(apply);
     }
 }
 
@@ -86,9 +93,9 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetBypass(value != 0.0); });
         break;
     case kPresetSat:
-        // Before anything was heard there is nothing to crossfade from.
-        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed()) {
-            mModeCrossfade.Begin(mEngine, mEngine.SampleRate());
+        // Before anything was heard there is nothing to crossfade from; a state load began its own.
+        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed() && !mLoadingState) {
+            mCrossfade.Begin(mEngine, mEngine.SampleRate());
         }
         mEngine.SetMode(value);
         break;
@@ -98,7 +105,7 @@ void Cindermill::OnParameterChanged(int paramIndex) {
 }
 
 void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
-    mModeCrossfade.Process(mEngine, inputs, outputs, frames);
+    mCrossfade.Process(mEngine, inputs, outputs, frames);
 }
 
 bool Cindermill::SaveState(IStateChunk& chunk) {
@@ -115,12 +122,42 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
     if (valuesAt >= 0 && !IsKnownStateVersion(versionCode)) {
         return -1;
     }
+    const bool heard = mEngine.HasProcessed();
+    if (heard) {
+        mCrossfade.Begin(mEngine, mEngine.SampleRate());
+    }
+    mLoadingState = true;
     const int end = UnserializeParams(chunk, valuesAt);
-    ForEachEngine([](dsp::SaturatorEngine& engine) {
-        engine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
-    });
+    mLoadingState = false;
+    if (heard) {
+        // The crossfade masks the change: the engine takes the new settings at once.
+        mEngine.SettleSmoothing();
+    } else {
+        mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    }
     RequestControlsRedraw();
     return end;
+}
+
+void Cindermill::OnActivate(bool active) {
+    std::lock_guard lock(GetMutex());
+    // An engine that has not been heard since it was built holds nothing, and its start-up fade is
+    // still to come: a session that starts is left exactly as it was.
+    if (active && mEngine.HasProcessed()) {
+        RestartEngine();
+    }
+}
+
+void Cindermill::RestartEngine() {
+    mCrossfade.Cancel();
+    mEngine = dsp::SaturatorEngine(mEngine.ActiveSimdPath());
+    // The order of a new instance: its settings, with the state's fade-in, at the rate of construction,
+    // then the processing set-up at the current rate.
+    for (int i = 0; i < kNumCindermillParams; ++i) {
+        OnParameterChanged(i);
+    }
+    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    mEngine.Reset(GetSampleRate());
 }
 
 bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
@@ -133,7 +170,10 @@ void Cindermill::OnPresetRestored() {
 
 void Cindermill::OnResumeAfterBypass() {
     std::lock_guard lock(GetMutex());
-    ForEachEngine([](dsp::SaturatorEngine& engine) { engine.EndFade(); });
+    // What the engine held is not heard: no crossfade and no ramp is needed either.
+    mCrossfade.Cancel();
+    mEngine.EndFade();
+    mEngine.SettleSmoothing();
 }
 
 } // namespace cindermill

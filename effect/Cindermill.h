@@ -1,6 +1,6 @@
 #pragma once
 
-#include "effect/dsp/ModeCrossfade.h"
+#include "effect/dsp/EngineCrossfade.h"
 #include "effect/dsp/SaturatorEngine.h"
 #include "format/IEffectFormat.h"
 
@@ -32,13 +32,18 @@ public:
     // Hands the parameter's current value to the engine.
     void OnParameterChanged(int paramIndex) override;
     // Runs the engine over channels 0 and 1 of inputs and outputs (and, for a short while after a
-    // change of mode, the engine as it was before, crossfading from it).
+    // change of mode or state, the engine as it was before, crossfading from it).
     void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override;
     // Writes the version code, then the parameter values.
     bool SaveState(IStateChunk& chunk) override;
-    // Reads the parameter values after the version code, fades in and refreshes the editor. A version code
-    // this effect never wrote refuses the state (-1) before anything changes.
+    // Reads the parameter values after the version code and refreshes the editor. While audio plays, the
+    // engine as it was goes on being heard and crossfades into the engine with the new settings once
+    // they reach the output; before anything was heard they apply at once behind the start-up fade. A
+    // version code this effect never wrote refuses the state (-1) before anything changes.
     int LoadState(const IStateChunk& chunk, int position) override;
+    // Activation after audio was heard restarts the engine as a new instance with the same settings
+    // would start: nothing it held is heard, and the start-up fade runs again.
+    void OnActivate(bool active) override;
     // Takes and releases the plug-in mutex.
     void OnPresetRestored() override;
     // The engine was not run through a host bypass and what it held is not heard: a fade-in started
@@ -57,12 +62,18 @@ private:
     [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;
     // Makes the graphics context with its controls and attaches it to the core.
     void BuildEditor();
-    // Calls apply on the engine, and on the one still playing the old mode while it is heard.
+    // Calls apply on the engine, and on the copies of it still heard from before a change (not while a
+    // state is applied).
     template <typename Apply>
     void ForEachEngine(Apply apply);
 
+    // Rebuilds the engine as construction, the current settings and the sample rate make it.
+    void RestartEngine();
+
     dsp::SaturatorEngine mEngine;
-    dsp::ModeCrossfade mModeCrossfade;
+    dsp::EngineCrossfade mCrossfade;
+    // Raised while a state is applied: its values go to the engine only, the copies play on as they were.
+    bool mLoadingState = false;
     ITextControl* mMessageLine = nullptr;
     // Raised by the preset button while it applies a clipboard text.
     bool mPresetLoading = false;

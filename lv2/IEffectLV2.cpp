@@ -115,13 +115,13 @@ void IEffectLV2::ConnectPort(uint32_t port, void* data) noexcept {
 void IEffectLV2::Activate() noexcept {
     std::lock_guard lock(GetMutex());
     mActive = true;
-    OnActivate(true);
+    ActivateAudio(true);
 }
 
 void IEffectLV2::Deactivate() noexcept {
     std::lock_guard lock(GetMutex());
     mActive = false;
-    OnActivate(false);
+    ActivateAudio(false);
 }
 
 void IEffectLV2::Run(uint32_t frames) noexcept {
@@ -164,7 +164,9 @@ void IEffectLV2::ApplyControlPorts() {
             return false;
         }
         value = *buffer;
-        if (!std::isfinite(value) || value == mLastPortValue[port]) {
+        // An infinite value is out of range like any other and is clamped by the route; NaN names no
+        // value at all.
+        if (std::isnan(value) || value == mLastPortValue[port]) {
             return false;
         }
         mLastPortValue[port] = value;
@@ -288,7 +290,7 @@ void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const 
     float value = 0.0f;
     std::memcpy(&value, buffer, sizeof(value));
     const IParameter* param = GetParam(paramIndex);
-    if (param == nullptr || !std::isfinite(value)) {
+    if (param == nullptr || std::isnan(value)) {
         return;
     }
     ChangeParameter(paramIndex, param->NormalizeValue(PlainOfPortValue(*param, value)),

@@ -199,7 +199,8 @@ void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan
     next();
     out << "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index " << ports.LatencyPort()
         << " ;\n        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
-        << "        lv2:designation lv2:latency ;\n        lv2:portProperty lv2:integer , pprop:notOnGUI ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
         << "        units:unit units:frame ;\n        lv2:minimum 0 ;\n        lv2:maximum "
         << plugin.GetLatency() << " ;\n    ] .\n\n";
 }

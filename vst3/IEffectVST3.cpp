@@ -100,7 +100,7 @@ void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
 
 tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {
     return Entry({}, [&] {
-        OnActivate(state != 0);
+        ActivateAudio(state != 0);
         return kResultOk;
     });
 }

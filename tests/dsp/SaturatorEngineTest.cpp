@@ -452,9 +452,9 @@ void ExpectPlainChain(SimdPath path, int factor, LatencyMode latency) {
         case 2: {
             const double percent = unit(rng) * 100.0, db = unit(rng) * 30.0 - 12.0;
             e->SetSaturationPercent(percent);
-            r.amount = percent * 0.01;
+            r.SetAmount(percent * 0.01);
             e->SetInputGainDb(db);
-            r.inGain = std::exp(db * kDecibelToExponent);
+            r.SetInGain(std::exp(db * kDecibelToExponent));
             break;
         }
         case 3:
@@ -467,6 +467,7 @@ void ExpectPlainChain(SimdPath path, int factor, LatencyMode latency) {
             if (block == 10) {
                 e->Reset(96000.0);
                 r.sampleRate = 96000.0;
+                r.SettleRamps(); // a new rate restarts behind a fade-in
                 r.fading = true;
                 r.fadeCounter = 0;
                 r.fadeSeconds = 0.1;

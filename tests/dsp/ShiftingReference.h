@@ -57,6 +57,38 @@ struct ShiftingBranches {
     }
 };
 
+// A setting that goes to a new value along a straight line of `length` samples, ending exactly on it.
+struct ReferenceRamp {
+    double value = 0.0, target = 0.0, step = 0.0;
+    int remaining = 0;
+
+    void Set(double to, int length) {
+        if (to == target) {
+            return;
+        }
+        target = to;
+        remaining = length;
+        step = (to - value) / length;
+    }
+    void Settle() {
+        value = target;
+        remaining = 0;
+    }
+    double Next() {
+        if (remaining > 0) {
+            --remaining;
+            value = remaining == 0 ? target : value + step;
+        }
+        return value;
+    }
+    // Moves on by n samples at once (n at most remaining).
+    double Skip(int n) {
+        remaining -= n;
+        value = remaining == 0 ? target : target - step * remaining;
+        return value;
+    }
+};
+
 // The whole chain, one channel pair, written straight from its description.
 struct ReferenceChain {
     // Oversampled steps per host frame, and the latency of both paths.
@@ -72,6 +104,11 @@ struct ReferenceChain {
     BandShaper shapers[4];
     std::vector<double> compensation[2], bypassLine[2];
     double inGain = 1.0, outGain = 1.0, amount = 0.0;
+    // Once the chain has run, the input gain and the amount ramp to new values over 10 ms; the amount
+    // is held for pieces of 8 frames, counted from the end of its ramp.
+    ReferenceRamp inGainRamp, amountRamp;
+    double amountNow = 0.0;
+    int amountPieceLeft = 0;
     bool bypass = false;
     double lowScale = 1.0, highScale = 1.0, crossover = 20.0, envelopeTime = 1.0;
     double lowGain = 1.0, highGain = 1.0, makeUp = 1.0;
@@ -157,14 +194,49 @@ struct ReferenceChain {
         return out;
     }
 
+    [[nodiscard]] int RampLength() const { return static_cast<int>(std::round(0.01 * sampleRate)); }
+    // A ramp starts from the value heard: the last one set when no ramp is under way.
+    void SetInGain(double gain) {
+        if (inGainRamp.remaining == 0) {
+            inGainRamp.value = inGainRamp.target = inGain;
+        }
+        inGain = gain;
+        inGainRamp.Set(gain, RampLength());
+    }
+    void SetAmount(double value) {
+        if (amountRamp.remaining == 0) {
+            amountRamp.value = amountRamp.target = amount;
+        }
+        amount = value;
+        amountRamp.Set(value, RampLength());
+        amountPieceLeft = 0;
+    }
+    void SettleRamps() {
+        inGainRamp.Settle();
+        amountRamp.Settle();
+        amountPieceLeft = 0;
+    }
+
     void Frame(double inLeft, double inRight, double& outLeft, double& outRight) {
         const double in[2] = {FiniteOrZero(inLeft), FiniteOrZero(inRight)};
+        const double gainNow = inGainRamp.remaining > 0 ? inGainRamp.Next() : inGain;
+        if (amountPieceLeft == 0) {
+            if (amountRamp.remaining > 0) {
+                amountPieceLeft = amountRamp.remaining % 8 == 0 ? 8 : amountRamp.remaining % 8;
+                amountNow = amountRamp.Skip(amountPieceLeft);
+            } else {
+                amountNow = amount;
+            }
+        }
+        if (amountPieceLeft > 0) {
+            --amountPieceLeft;
+        }
         double bypassed[2];
         for (int c = 0; c < 2; ++c) {
             bypassed[c] = Delay(bypassLine[c], in[c]);
         }
         for (int c = 0; c < 2; ++c) {
-            const double x = std::max(-1e30, std::min(1e30, FiniteOrZero(in[c] * inGain)));
+            const double x = std::max(-1e30, std::min(1e30, FiniteOrZero(in[c] * gainNow)));
             readIndex[c] = up[c].factor - 1;
             for (int p = 0; p < up[c].factor; ++p) {
                 phaseOutputs[c][p] = up[c].Filter(p, x);
@@ -182,7 +254,7 @@ struct ReferenceChain {
                 splitState[c] = low[c];
                 high[c] = sample[c] - low[c];
             }
-            const double lowDrive = amount * lowScale, highDrive = amount * highScale;
+            const double lowDrive = amountNow * lowScale, highDrive = amountNow * highScale;
             const double shapedLow[2] = {ShapeSample(shapers[0], low[0], 10.0, lowDrive),
                                          ShapeSample(shapers[1], low[1], 10.0, lowDrive)};
             const double shapedHigh[2] = {ShapeSample(shapers[2], high[0], 8.0, highDrive),
