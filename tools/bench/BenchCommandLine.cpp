@@ -134,6 +134,7 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
             if (!value(text)) {
                 return false;
             }
+            options.oversamplingGiven = true;
             if (!ParseList(text, options.oversampling)) {
                 return bad("a list such as 2,8");
             }
@@ -146,6 +147,7 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
             if (!value(text)) {
                 return false;
             }
+            options.oversamplingGiven = true;
             options.minimumLatency.clear();
             for (std::string_view rest = text; !rest.empty();) {
                 const std::size_t comma = rest.find(',');

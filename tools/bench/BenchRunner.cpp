@@ -85,9 +85,15 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
             return false;
         }
     }
+    std::vector<int> factors = options.oversampling;
+    std::vector<bool> latencies = options.minimumLatency;
+    if (!target.HasOversampling() && !options.oversamplingGiven) {
+        factors = {4};
+        latencies = {false};
+    }
     const std::size_t total = options.sampleRates.size() * options.sampleSizes.size() *
-                              options.blockSizes.size() * options.modes.size() * options.oversampling.size() *
-                              options.minimumLatency.size();
+                              options.blockSizes.size() * options.modes.size() * factors.size() *
+                              latencies.size();
     for (const double rate : options.sampleRates) {
         const std::vector<double> signal = MakeSignal(rate);
         for (const hostkit::SampleSize size : options.sampleSizes) {
@@ -105,8 +111,8 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                         }
                     }
                 }
-                for (const int factor : options.oversampling) {
-                    for (const bool minimum : options.minimumLatency) {
+                for (const int factor : factors) {
+                    for (const bool minimum : latencies) {
                         for (const int mode : options.modes) {
                             EffectSettings settings;
                             settings.saturation = options.saturation;

@@ -60,10 +60,7 @@ public:
                                         modeChange, error)) {
             return false;
         }
-        const bool hasOversampling =
-            std::any_of(parameters.begin(), parameters.end(),
-                        [](const hostkit::ParameterDescription& p) { return p.title == "Oversampling"; });
-        if (hasOversampling || NeedsOversamplingParameters(settings)) {
+        if (HasOversampling() || NeedsOversamplingParameters(settings)) {
             hostkit::ResolvedChange factorChange;
             hostkit::ResolvedChange latencyChange;
             if (!hostkit::ResolveAssignment(mSession,
@@ -91,6 +88,11 @@ public:
     [[nodiscard]] std::string LibraryPath() const override { return mSession.LibraryPath(); }
     [[nodiscard]] const char* FormatName() const override { return "VST 3"; }
     [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize /*size*/) const override { return true; }
+    [[nodiscard]] bool HasOversampling() const override {
+        const auto& parameters = mSession.Parameters();
+        return std::any_of(parameters.begin(), parameters.end(),
+                           [](const hostkit::ParameterDescription& p) { return p.title == "Oversampling"; });
+    }
 
 private:
     hostkit::PluginSession mSession;
@@ -169,7 +171,7 @@ public:
             error = "the LV2 plug-in has no lv2:enabled port";
             return false;
         }
-        const bool hasOversampling = mOversamplingPort < mControls.size() && mLatencyPort < mControls.size();
+        const bool hasOversampling = HasOversampling();
         if (!hasOversampling && NeedsOversamplingParameters(settings)) {
             error = "the LV2 plug-in has no \"Oversampling\" or \"Latency\" port";
             return false;
@@ -209,6 +211,9 @@ public:
     [[nodiscard]] const char* FormatName() const override { return "LV2"; }
     [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize size) const override {
         return size == hostkit::SampleSize::k32;
+    }
+    [[nodiscard]] bool HasOversampling() const override {
+        return mOversamplingPort < mControls.size() && mLatencyPort < mControls.size();
     }
 
 private:

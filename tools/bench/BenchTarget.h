@@ -46,6 +46,8 @@ public:
     // "VST 3" or "LV2".
     [[nodiscard]] virtual const char* FormatName() const = 0;
     [[nodiscard]] virtual bool SupportsSampleSize(hostkit::SampleSize size) const = 0;
+    // Whether the effect has the "Oversampling" and "Latency" parameters.
+    [[nodiscard]] virtual bool HasOversampling() const = 0;
 };
 
 // Whether path names an LV2 bundle (a folder with a manifest.ttl) rather than a VST 3 module.
