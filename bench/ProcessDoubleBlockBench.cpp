@@ -19,7 +19,7 @@
 
 namespace {
 
-using cindermill::Cindermill;
+using cindermill::CindermillCore;
 using cindermill::dsp::SaturatorEngine;
 using cindermill::dsp::SimdPath;
 
@@ -30,7 +30,7 @@ constexpr int kBlockFrames = 512;
 class BlockProcessor {
 public:
     BlockProcessor(double sampleRate, int mode, double saturationPercent)
-        : mEffect(std::make_unique<Cindermill>()) {
+        : mEffect(std::make_unique<CindermillCore>()) {
         mEffect->RecallPreset(0);
         mEffect->SetSampleRate(sampleRate);
         mEffect->SetMaxBlockSize(kBlockFrames);
@@ -49,7 +49,7 @@ private:
         mEffect->OnParameterChanged(index);
     }
 
-    std::unique_ptr<Cindermill> mEffect;
+    std::unique_ptr<CindermillCore> mEffect;
 };
 
 struct StereoBuffers {
