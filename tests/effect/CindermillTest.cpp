@@ -40,7 +40,7 @@ protected:
         effect.OnParameterChanged(index);
     }
 
-    Cindermill effect;
+    CindermillCore effect;
 };
 
 TEST_F(CindermillTest, DefinesItsParametersAndOneFactoryPreset) {

@@ -7,6 +7,7 @@
 #include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "tests/support/WindowSeamCases.h"
 #include "tests/win/WindowTestSupport.h"
 
@@ -28,7 +29,7 @@ using namespace test;
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mEffect = new Cindermill();
+        mEffect = new CindermillCore(&BuildCindermillEditor);
         mGraphics = dynamic_cast<IGraphicsWin*>(mEffect->GetEditor());
         ASSERT_NE(mGraphics, nullptr);
         ASSERT_NE(mParent.Handle(), nullptr);
@@ -47,7 +48,7 @@ protected:
     }
 
     ParentWindow mParent;
-    Cindermill* mEffect = nullptr;
+    CindermillCore* mEffect = nullptr;
     IGraphicsWin* mGraphics = nullptr;
 };
 

@@ -43,7 +43,7 @@ std::string Lower(std::string text) {
 // The effect, whose own code reads and writes every form.
 class PresetEffect {
 public:
-    PresetEffect() : mEffect(std::make_unique<Cindermill>()) {
+    PresetEffect() : mEffect(std::make_unique<CindermillCore>()) {
         IStateChunk chunk;
         mEffect->SaveHostState(chunk);
         mStateSize = static_cast<std::size_t>(chunk.Size());
@@ -130,7 +130,7 @@ private:
         return true;
     }
 
-    std::unique_ptr<Cindermill> mEffect;
+    std::unique_ptr<CindermillCore> mEffect;
     std::size_t mStateSize = 0;
 };
 
