@@ -16,6 +16,11 @@ void IBypassDelayLine::SetDelay(int delay) {
     mWritePosition = 0;
 }
 
+void IBypassDelayLine::Clear() {
+    std::fill(mRing.begin(), mRing.end(), 0.0);
+    mWritePosition = 0;
+}
+
 void IBypassDelayLine::Run(double* const* inputs, double* const* outputs, int frames) {
     if (inputs == nullptr || outputs == nullptr || frames <= 0) {
         return;

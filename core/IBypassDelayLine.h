@@ -14,6 +14,8 @@ public:
     // Resizes every ring to delay samples (negative counts as 0), zeroes it and rewinds the write position.
     // Allocates: call it only while setting up, never while processing.
     void SetDelay(int delay);
+    // Zeroes every ring and rewinds the write position, keeping the delay. Allocates nothing.
+    void Clear();
 
     // Writes to each output j the input of j delayed by D samples, for every j below both channel counts.
     // Each input sample is taken before its output sample is written, so inputs[j] may equal outputs[j].

@@ -292,6 +292,19 @@ bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
     return true;
 }
 
+void IEffectBase::ActivateAudio(bool active) {
+    std::lock_guard lock(mMutex);
+    if (active && mBlockRun) {
+        if (mDelayLine) {
+            mDelayLine->Clear();
+        }
+        std::fill(mDryScratch.begin(), mDryScratch.end(), 0.0);
+        mBlockRun = false;
+        mEffectResting = false;
+    }
+    OnActivate(active);
+}
+
 void IEffectBase::TakeDrySignal(int frames) {
     if (mDryData.empty() || mDryData.front() == nullptr) {
         return;

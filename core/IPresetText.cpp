@@ -1,5 +1,6 @@
 // The preset source text writer of IEffectBase.
 #include "core/IEffectBase.h"
+#include "core/IPresetTextReader.h"
 
 #include <charconv>
 #include <cstdio>
@@ -28,9 +29,10 @@ std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enum
     if (enumNames.size() < static_cast<std::size_t>(count)) {
         return {};
     }
-    std::string text = "  MakePresetFromNamedParams(\"";
+    std::string text = "  ";
+    text += kPresetTextHead;
     // A name ends at a NUL character, as a C string would.
-    text += presetName.substr(0, presetName.find('\0'));
+    text += EscapePresetTextName(presetName.substr(0, presetName.find('\0')));
     text += "\",";
     text += std::to_string(count);
     for (int i = 0; i < count; ++i) {

@@ -79,7 +79,105 @@ double ParseLeadingDouble(std::string_view text) {
     return error == std::errc() ? value : 0.0;
 }
 
+// A value token as the writer writes it: a number with nothing after it, true or false.
+bool IsWholeValue(std::string_view token) {
+    if (token == "true" || token == "false") {
+        return true;
+    }
+    if (!token.empty() && token.front() == '-') {
+        token.remove_prefix(1);
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+    return !token.empty() && error == std::errc() && end == token.data() + token.size() &&
+           token.front() != '-';
+}
+
 } // namespace
+
+std::string EscapePresetTextName(std::string_view name) {
+    std::string out;
+    out.reserve(name.size());
+    for (const char c : name) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+IPresetTextName ReadPresetTextName(std::string_view text) {
+    IPresetTextName result;
+    const std::size_t head = text.find(kPresetTextHead);
+    if (head == std::string_view::npos) {
+        return result;
+    }
+    result.found = true;
+    const std::size_t start = head + kPresetTextHead.size();
+    for (std::size_t i = start; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+            result.name += text[++i];
+        } else if (text[i] == '"') {
+            result.end = i + 1;
+            return result;
+        } else {
+            result.name += text[i];
+        }
+    }
+    // No closing quote read the new way: an older text, whose name ends at its first quote.
+    const std::size_t quote = text.find('"', start);
+    result.name = std::string(text.substr(start, quote == std::string_view::npos ? 0 : quote - start));
+    result.end = quote == std::string_view::npos ? start : quote + 1;
+    return result;
+}
+
+bool IsPresetTextCutShort(std::string_view text) {
+    const IPresetTextName head = ReadPresetTextName(text);
+    if (!head.found) {
+        return false;
+    }
+    if (head.end == 0 || text[head.end - 1] != '"') {
+        return true;
+    }
+    std::string_view rest = text.substr(head.end);
+    std::vector<std::string_view> tokens;
+    for (;;) {
+        const std::size_t comma = rest.find(',');
+        tokens.push_back(rest.substr(0, comma));
+        if (comma == std::string_view::npos) {
+            break;
+        }
+        rest.remove_prefix(comma + 1);
+    }
+    // "" between the quote and the first comma, the count, then a name and a value per pair, the last
+    // value followed by ");".
+    if (tokens.size() < 2 || !TrimSpace(tokens[0]).empty()) {
+        return true;
+    }
+    std::size_t position = 0;
+    int32_t count = -1;
+    const std::string_view countText = TrimSpace(tokens[1]);
+    std::string_view last = TrimSpace(tokens.back());
+    if (!last.ends_with(");")) {
+        return true;
+    }
+    last.remove_suffix(2);
+    tokens.back() = last;
+    if (tokens.size() == 2) {
+        return !(ReadLeadingInt(last, position, count) && position == last.size() && count == 0);
+    }
+    if (!ReadLeadingInt(countText, position, count) || position != countText.size() || count < 0 ||
+        tokens.size() != 2 + 2 * static_cast<std::size_t>(count)) {
+        return true;
+    }
+    for (std::size_t i = 2; i < tokens.size(); i += 2) {
+        if (TrimSpace(tokens[i]).empty() || !IsWholeValue(TrimSpace(tokens[i + 1]))) {
+            return true;
+        }
+    }
+    return false;
+}
 
 IPresetTextReader::IPresetTextReader(const IEffectBase& plugin, std::span<const std::string_view> enumNames) {
     const int count = plugin.GetDeclaredParameterCount();
@@ -129,7 +227,8 @@ void IPresetTextReader::ParsePresetText(std::string_view text) {
     mValues.assign(mValues.size(), 0.0);
     mNamed.assign(mNamed.size(), false);
 
-    std::string_view rest = text;
+    // The name is no part of the pairs, whatever it holds.
+    std::string_view rest = text.substr(ReadPresetTextName(text).end);
     bool more = true;
     // Takes the next comma-separated token; the last one runs to the end of the text.
     auto nextToken = [&rest, &more]() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -8,15 +9,41 @@ namespace cindermill {
 
 class IEffectBase;
 
+// The head of a line of preset text, before its name: MakePresetFromNamedParams("NAME",COUNT, ...
+inline constexpr std::string_view kPresetTextHead = "MakePresetFromNamedParams(\"";
+
+// The name as the head holds it: a double quote and a backslash are written with a backslash before
+// them (\" and \\), so that any name reads back whole.
+std::string EscapePresetTextName(std::string_view name);
+
+// Where a preset text's name is: found is false for a text without the head; name is the name read
+// back (escapes undone), end the position just after its closing quote. A text written before names
+// were escaped reads as it always did: when the escaped reading finds no closing quote, the name
+// runs to the first double quote after the head.
+struct IPresetTextName {
+    bool found = false;
+    std::string name;
+    std::size_t end = 0;
+};
+[[nodiscard]] IPresetTextName ReadPresetTextName(std::string_view text);
+
+// Whether a text that begins as a line of preset text (its head) does not end as the writer ends one:
+// after the name, the count, that many name-value pairs, each value a whole number (or true, false),
+// and the closing ");" (then only blanks). Such a text was cut short, and a value in it may be
+// cut too (2.25 read as 2.2). A text without the head (a few name-value pairs) is not a line and is
+// not judged here.
+[[nodiscard]] bool IsPresetTextCutShort(std::string_view text);
+
 // Reads one line of preset source text back into one value per parameter. The text is split at commas; a
 // token that, cleaned of spaces, semicolons and carriage-return pairs, equals a parameter's enumerator name
 // is followed by its value token, which is read by that parameter's kind and recorded for that parameter.
 // When a name appears more than once, its last pair counts. A text written by WritePresetText names every
 // declared parameter once, in index order.
 //
-// Any text is accepted (empty, very long, binary, without a terminator); nothing past the given view is
-// read. A number that is not finite (or does not fit a double) is recorded as the default of the
-// parameter it names, so no NaN or infinity ever leaves the reader.
+// The name in the head is skipped, so a name holding a comma or a parameter's enumerator name changes
+// nothing. Any text is accepted (empty, very long, binary, without a terminator); nothing past the given view
+// is read. A number that is not finite (or does not fit a double) is recorded as the default of the parameter
+// it names, so no NaN or infinity ever leaves the reader.
 class IPresetTextReader {
 public:
     // Takes the declared count and the kinds of the plug-in's parameters, and their enumerator names by

@@ -74,14 +74,11 @@ public:
     // A modal message box; type holds Win32-style button bits (0 OK). Returns the button pressed
     // (1 OK, 2 Cancel, 6 Yes, 7 No), 0 when none could be shown.
     virtual int ShowMessageBox(std::string_view text, std::string_view caption, int type) = 0;
-    // Shows the menu below rect's bottom-left corner and waits for it to close. When an item was chosen,
-    // sets chosenIndex of the (sub-)menu that owns it and returns that menu; otherwise null. Items are
-    // numbered in building order (each menu's entries, then recursively its items' sub-menus); use
-    // IChoiceMenu::ItemLabel for the shown texts. Release the pointer capture first.
-    virtual IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) = 0;
-    // The editor's way to show a menu: shows it like ShowChoiceMenu and calls done with the (sub-)menu
-    // that owns the chosen item (chosenIndex set), or with null, once it has closed; menu lives until then.
-    // The default calls ShowChoiceMenu and done at once; a layer that runs no loop of its own (X11)
+    // The one way to show a menu, for every caller: shows it below rect's bottom-left corner and calls done
+    // with the (sub-)menu that owns the chosen item (chosenIndex set), or with null, once it has closed;
+    // menu lives until then. Items are numbered in building order (each menu's entries, then recursively
+    // its items' sub-menus); IChoiceMenu::ItemLabel gives the shown texts. The default runs the layer's
+    // modal ShowChoiceMenu and calls done before it returns; a layer that runs no loop of its own (X11)
     // returns at once and calls done later from its events. Closing the window closes an open menu
     // (done gets null).
     using ChoiceMenuDone = std::function<void(const IChoiceMenu* chosen)>;
@@ -242,11 +239,12 @@ public:
     // field for the others. Does nothing when control or parameter is missing or rect is empty.
     void PromptForParameterValue(IControl* control, const IParameter* parameter, const IRectangle& rect);
     // Applies text typed into a field opened by OpenTextEntry: with a parameter, a display text (for
-    // booleans and enumerations) or a number becomes the control's value through SetValueFromUser;
-    // without one, the control's OnTextEntered gets the text. The host hears the change as a gesture of
-    // its own (begin, the value, end). Window layers call this on Return.
+    // booleans and enumerations) or a number (ReadTypedNumber: a decimal point or comma) becomes the
+    // control's value through SetValueFromUser; text that is neither changes nothing. Without a parameter,
+    // the control's OnTextEntered gets the text. The host hears the change as a gesture of its own (begin,
+    // the value, end). Window layers call this on Return.
     static void ApplyTextEntry(IControl& control, const IParameter* parameter, std::string_view text);
-    // Whether a typed character may enter a field for the parameter (digits, '+', '-', and '.' for
+    // Whether a typed character may enter a field for the parameter (digits, '+', '-', and '.' or ',' for
     // continuous parameters; everything without a parameter).
     [[nodiscard]] static bool IsTextEntryCharAllowed(const IParameter* parameter, char c);
 
@@ -301,6 +299,11 @@ public:
     [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
 
 protected:
+    // For layers whose menus are modal (Windows, headless): shows the menu, waits for it to close and, when
+    // an item was chosen, sets chosenIndex of the (sub-)menu that owns it and returns that menu; otherwise
+    // null. Release the pointer capture first. Only OpenChoiceMenu calls it; the default shows nothing.
+    virtual IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect);
+
     // For window layers: ends a press whose release will never reach the editor (a popup took it, or the
     // window closes while the button is held). Releases the pointer and ends the gesture the press began.
     void AbandonPress();

@@ -189,7 +189,8 @@ void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan
     for (const int paramIndex : ports.ParameterPorts()) {
         const uint32_t port = ports.PortOfParameter(paramIndex);
         next();
-        WriteParameterPort(out, *plugin.GetParam(paramIndex), identity, paramIndex, port, ports.Symbol(port));
+        WriteParameterPort(out, *plugin.Core().GetParam(paramIndex), identity, paramIndex, port,
+                           ports.Symbol(port));
     }
     next();
     out << "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << ports.EnabledPort()
@@ -199,9 +200,10 @@ void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan
     next();
     out << "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index " << ports.LatencyPort()
         << " ;\n        lv2:symbol \"latency\" ;\n        lv2:name \"Latency\" ;\n"
-        << "        lv2:designation lv2:latency ;\n        lv2:portProperty lv2:integer , pprop:notOnGUI ;\n"
+        << "        lv2:designation lv2:latency ;\n"
+        << "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
         << "        units:unit units:frame ;\n        lv2:minimum 0 ;\n        lv2:maximum "
-        << plugin.GetLatency() << " ;\n    ] .\n\n";
+        << plugin.Core().GetLatency() << " ;\n    ] .\n\n";
 }
 
 std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files) {
@@ -216,7 +218,7 @@ std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, con
         << Uri(identity.groupUri + "out") << "\n    a pg:StereoGroup , pg:OutputGroup ;\n"
         << "    lv2:symbol \"out\" ;\n    rdfs:label \"Output\" .\n\n";
     WritePlugin(out, plugin, plugin.Ports(), identity, files, identity.pluginUri, identity.name);
-    WritePlugin(out, plugin, ILv2PortPlan(plugin, 1), identity, files, identity.monoPluginUri,
+    WritePlugin(out, plugin, ILv2PortPlan(plugin.Core(), 1), identity, files, identity.monoPluginUri,
                 identity.name + " Mono");
     if (!files.uiBinary.empty()) {
         out << "\n"
@@ -240,7 +242,7 @@ std::string PresetsFile(const IEffectLV2& plugin, const ILv2Identity& identity) 
         bool first = true;
         for (const auto& [paramIndex, value] : preset.values) {
             const uint32_t port = ports.PortOfParameter(paramIndex);
-            const IParameter* param = plugin.GetParam(paramIndex);
+            const IParameter* param = plugin.Core().GetParam(paramIndex);
             if (port == ILv2PortPlan::kNoPort || param == nullptr) {
                 continue;
             }

@@ -12,7 +12,7 @@ using namespace vst3;
 
 tresult IEffectVST3::WriteHostState(IBStream* stream) {
     IStateChunk chunk;
-    if (!SaveHostState(chunk)) {
+    if (!mCore->SaveHostState(chunk)) {
         return kResultFalse;
     }
     int32 written = 0;
@@ -24,7 +24,7 @@ tresult IEffectVST3::ReadHostState(IBStream* stream) {
     // The current state's length says how many bytes belong to this plug-in; what follows them in the
     // stream is left unread.
     IStateChunk current;
-    if (!SaveHostState(current) || current.Size() <= 0) {
+    if (!mCore->SaveHostState(current) || current.Size() <= 0) {
         return kResultFalse;
     }
     const int32 wanted = current.Size();
@@ -39,7 +39,7 @@ tresult IEffectVST3::ReadHostState(IBStream* stream) {
             break;
         }
     }
-    return LoadHostState(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)))
+    return mCore->LoadHostState(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)))
                ? kResultOk
                : kResultFalse;
 }

@@ -35,8 +35,6 @@ public:
 
     // Dialogs and services -----------------------------------------------------------------------------
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
-    // TrackPopupMenu, as Windows hosts expect.
-    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
     void GetHostFolder(std::string& out) override;
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
@@ -51,6 +49,10 @@ public:
     [[nodiscard]] HDC GetDrawDc() const { return mWindow ? mWindow->DrawDc() : nullptr; }
     // How many editor windows of this module exist, and so hold the window class.
     [[nodiscard]] static int WindowClassUseCount() { return win::WinEditorWindow::ClassUseCount(); }
+
+protected:
+    // TrackPopupMenu, as Windows hosts expect.
+    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
 
 private:
     // IGraphicsWindowed (the parent is an HWND)

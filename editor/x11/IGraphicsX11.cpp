@@ -128,10 +128,6 @@ void IGraphicsX11::ReturnKeyboardFocus() {
 // Menu
 // -------------------------------------------------------------------------------------------------------
 
-IChoiceMenu* IGraphicsX11::ShowChoiceMenu(IChoiceMenu& /*menu*/, const IRectangle& /*rect*/) {
-    return nullptr;
-}
-
 void IGraphicsX11::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
                                   ChoiceMenuDone done) {
     ReleasePointerCapture();

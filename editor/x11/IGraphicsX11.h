@@ -38,10 +38,8 @@ public:
 
     // Dialogs and services ------------------------------------------------------------------------------
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
-    // The menu runs on the host's loop, so it cannot be waited for: this answers null at once and shows
-    // nothing. The editor shows its menus through OpenChoiceMenu.
-    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
-    // Shows the menu as popups of our own and returns; done is called when it closes.
+    // The menu runs on the host's loop, so it cannot be waited for: shows it as popups of our own and
+    // returns; done is called when it closes.
     void OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
                         ChoiceMenuDone done) override;
     void GetHostFolder(std::string& out) override;

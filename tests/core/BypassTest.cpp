@@ -134,15 +134,29 @@ TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
 // twice the latency before the blend back begins. A bypass set before the first block applies at once.
 TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
     constexpr int kBlock = 1024;
-    struct Resting : HostlessEffect {
-        using HostlessEffect::HostlessEffect;
+    // An effect that copies its inputs and counts its blocks and resumptions.
+    struct Counting final : IEffect {
+        explicit Counting(IEffectBase& owner) : core(owner) {}
         void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override {
             ++blocks;
-            HostlessEffect::ProcessDoubleBlock(inputs, outputs, frames);
+            core.CopyInputsToOutputs(inputs, outputs, frames);
+        }
+        bool SaveState(IStateChunk& chunk) override { return core.SerializeParams(chunk); }
+        int LoadState(const IStateChunk& chunk, int position) override {
+            return core.UnserializeParams(chunk, position);
         }
         void OnResumeAfterBypass() override { ++resumed; }
+        IEffectBase& core;
         int blocks = 0;
         int resumed = 0;
+    };
+    struct Resting : HostlessEffect {
+        explicit Resting(const IEffectConfig& config) : HostlessEffect(config) {
+            auto effect = std::make_unique<Counting>(*this);
+            counting = effect.get();
+            AttachEffect(std::move(effect));
+        }
+        Counting* counting = nullptr;
     };
     constexpr int kFade = 441;
     constexpr int kHold = 1024;
@@ -171,7 +185,7 @@ TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
         ASSERT_EQ(out, n < 512 ? 0.0 : n - 512 + 1.0) << n;
         ++n;
     }
-    EXPECT_EQ(resting.blocks, 0); // nothing but the dry signal was heard
+    EXPECT_EQ(resting.counting->blocks, 0); // nothing but the dry signal was heard
     for (const bool bypassed : {false, true, false}) {
         SCOPED_TRACE(bypassed);
         resting.SetBypassed(bypassed);
@@ -193,12 +207,12 @@ TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
             }
         }
     }
-    EXPECT_EQ(resting.resumed, 2);
-    const int blocks = resting.blocks;
+    EXPECT_EQ(resting.counting->resumed, 2);
+    const int blocks = resting.counting->blocks;
     resting.SetBypassed(true);
     run(kBlock);
     run(kBlock);
-    EXPECT_EQ(resting.blocks, blocks + 1); // the crossfade's block, then rest
+    EXPECT_EQ(resting.counting->blocks, blocks + 1); // the crossfade's block, then rest
 }
 
 TEST_F(BypassedEffectTest, WithoutLatencyOutputsEqualInputs) {

@@ -76,6 +76,58 @@ TEST(PresetTextTest, WrittenTextParsesBackToTheSameSettings) {
     EXPECT_EQ(target.presetsRestored, 1);
 }
 
+// Any name comes back whole: quotes and backslashes are escaped, and what the name holds (a comma, an
+// enumerator name) is no part of the pairs. Lines written before names were escaped read as before.
+TEST(PresetTextTest, NamesReadBackWhole) {
+    TestEffect effect;
+    effect.SetValues({-3.25, 7.5, 33.125, 1.0, 2.0});
+    for (const std::string_view name :
+         {"A \"B\" C", "back\\slash", "ends in \\", "\"", "a, kInGain, 9", ""}) {
+        const std::string text = effect.FormatPresetText(kEnumNames, name);
+        EXPECT_EQ(ReadPresetTextName(text).name, std::string(name)) << text;
+        EXPECT_FALSE(IsPresetTextCutShort(text)) << text;
+        EXPECT_EQ(Parse(effect, text), (std::vector<double>{-3.25, 7.5, 33.125, 1.0, 2.0})) << text;
+    }
+    const struct {
+        std::string_view text;
+        std::string name;
+    } older[] = {
+        {"  MakePresetFromNamedParams(\"Warm\",5,  kInGain, 0.000000);", "Warm"},
+        {"  MakePresetFromNamedParams(\"A\\B\",5,  kInGain, 0.000000);", "A\\B"},
+        {"  MakePresetFromNamedParams(\"A\\\",5,  kInGain, 0.000000);", "A\\"},
+        {"  MakePresetFromNamedParams(\"A \"B\" C\",5,  kInGain, 0.000000);", "A "},
+    };
+    for (const auto& c : older) {
+        EXPECT_EQ(ReadPresetTextName(c.text).name, c.name) << c.text;
+    }
+    EXPECT_FALSE(ReadPresetTextName("kInGain, 3").found);
+}
+
+// Every cut of a written line that keeps its head is told from the whole line, wherever it falls (in
+// a number, between pairs, in the closing ");"); blanks after the line are no cut.
+TEST(PresetTextTest, ALineCutShortIsToldFromAWholeOne) {
+    TestEffect effect;
+    effect.SetValues({-3.25, 2.25, 33.125, 1.0, 2.0});
+    const std::string line = effect.FormatPresetText(kEnumNames, "My \"best\"");
+    const std::size_t head = line.find(kPresetTextHead);
+    for (std::size_t size = head + kPresetTextHead.size(); size + 1 < line.size(); ++size) {
+        EXPECT_TRUE(IsPresetTextCutShort(line.substr(0, size))) << line.substr(0, size);
+    }
+    for (const std::string& whole : {line, line.substr(0, line.size() - 1), line + "\r\n  "}) {
+        EXPECT_FALSE(IsPresetTextCutShort(whole)) << whole;
+    }
+    for (const std::string_view other : {"kInGain, 3", "", "MakePresetFromNamedParams(\"x\",0);",
+                                         "  MakePresetFromNamedParams(\"x\",1,  kInGain, -1.5);\n"}) {
+        EXPECT_FALSE(IsPresetTextCutShort(other)) << other;
+    }
+    for (const std::string_view bad : {"MakePresetFromNamedParams(\"x\",2,  kInGain, 1);",
+                                       "MakePresetFromNamedParams(\"x\",1,  kInGain, 1x);",
+                                       "MakePresetFromNamedParams(\"x\",1,  kInGain, );",
+                                       "MakePresetFromNamedParams(\"x\",1,  kInGain, 1;"}) {
+        EXPECT_TRUE(IsPresetTextCutShort(bad)) << bad;
+    }
+}
+
 // A host may run with a locale whose decimal separator is a comma; the text must not follow it.
 TEST(PresetTextTest, NumbersAreWrittenWithAPointInAnyLocale) {
     const std::string previous = std::setlocale(LC_NUMERIC, nullptr);

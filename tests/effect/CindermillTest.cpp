@@ -40,7 +40,7 @@ protected:
         effect.OnParameterChanged(index);
     }
 
-    Cindermill effect;
+    CindermillCore effect;
 };
 
 TEST_F(CindermillTest, DefinesItsParametersAndOneFactoryPreset) {
@@ -56,7 +56,7 @@ TEST_F(CindermillTest, DefinesItsParametersAndOneFactoryPreset) {
         {"Out Gain", kParamDouble, -24.0, 24.0, 1.0, "dB", "0.00"},
         {"Saturation", kParamDouble, 0.0, 100.0, 3.0, "%", "0.00"},
         {"Bypass", kParamBool, 0.0, 1.0, 1.0, "", "off"},
-        {"Saturation Mode", kParamInt, 0.0, 3.0, 1.0, "", "0"},
+        {"Saturation Mode", kParamInt, 0.0, 3.0, 1.0, "", "A"},
     };
     ASSERT_EQ(effect.GetDeclaredParameterCount(), 5);
     ASSERT_EQ(effect.GetParameterCount(), 7);

@@ -6,10 +6,12 @@
 // the host bypass reads as the saved bypass word.
 
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "vst3/IEffectVST3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,7 +96,12 @@ void Check(bool condition) {
     }
 }
 
-void CheckAgreement(cindermill::Cindermill& effect) {
+// The core of the instance, as the module makes it: the effect with its (headless) editor.
+std::unique_ptr<cindermill::IEffectBase> MakeCore(cindermill::IEffectHost& host) {
+    return cindermill::CreateCindermill(host, &cindermill::BuildCindermillEditor);
+}
+
+void CheckAgreement(cindermill::IEffectVST3& effect) {
     auto* stream = new cindermill::hostkit::MemoryStream();
     const bool saved = effect.getState(stream) == kResultOk;
     const std::span<const uint8_t> state = stream->Bytes();
@@ -104,7 +111,7 @@ void CheckAgreement(cindermill::Cindermill& effect) {
         std::memcpy(&plain, state.data() + 4 + 8 * id, sizeof(plain));
         const ParamValue shown = effect.normalizedParamToPlain(id, effect.getParamNormalized(id));
         Check(std::fabs(shown - plain) <= 1e-9 * std::max(1.0, std::fabs(plain)));
-        const cindermill::IParameter& param = *effect.GetParam(static_cast<int>(id));
+        const cindermill::IParameter& param = *effect.Core().GetParam(static_cast<int>(id));
         if (param.Kind() != cindermill::kParamDouble) {
             String128 text{};
             char expected[cindermill::kParamTextSize] = {};
@@ -122,7 +129,7 @@ void CheckAgreement(cindermill::Cindermill& effect) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    auto* effect = new cindermill::Cindermill();
+    auto* effect = new cindermill::IEffectVST3(&MakeCore);
     IComponent& component = *effect;
     IAudioProcessor& processor = *effect;
     IEditController& controller = *effect;

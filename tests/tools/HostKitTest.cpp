@@ -7,13 +7,17 @@
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "tools/hostkit/PendingFile.h"
 #include "vst3/sdk/FObject.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace cindermill::hostkit {
 namespace {
@@ -136,6 +140,42 @@ TEST(ComponentHandlerTest, RecordsCallsAndHidesFacesOnRequest) {
     EXPECT_TRUE(vst3::queryFace<vst3::FUnknown>(face));
     EXPECT_FALSE(vst3::queryFace<vst3::IComponentHandler2>(face));
     EXPECT_FALSE(vst3::queryFace<vst3::IComponentHandler3>(face));
+}
+
+// New files get 0666 less the umask, also while other threads create files: nothing in the writing of a
+// file may change the umask of the process, even for a moment.
+TEST(PendingFileTest, NewFilesKeepTheUmaskWhileOthersAreCreated) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("pending-umask-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const mode_t previous = umask(022);
+    constexpr int kThreads = 8;
+    constexpr int kFilesEach = 150;
+    std::vector<std::thread> threads;
+    std::vector<int> wrongModes(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kFilesEach; ++i) {
+                PendingFile file;
+                std::string error;
+                const std::string path = (folder / (std::to_string(t) + "-" + std::to_string(i))).string();
+                struct stat status {};
+                if (!file.Create(path, error) || fstat(file.Descriptor(), &status) != 0 ||
+                    (status.st_mode & 0777) != 0644) {
+                    ++wrongModes[static_cast<std::size_t>(t)];
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    umask(previous);
+    for (int t = 0; t < kThreads; ++t) {
+        EXPECT_EQ(wrongModes[static_cast<std::size_t>(t)], 0) << "thread " << t;
+    }
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 TEST(ModuleLoaderTest, ExplainsWhatIsMissing) {

@@ -146,7 +146,14 @@ INSTANTIATE_TEST_SUITE_P(
                     MalformedCase{"ChunkBeyondTheList", 1013, {0xF0}, "lies outside the file"},
                     MalformedCase{"ChunkSizeOverflows", 1019, {0xFF}, "lies outside the file"},
                     MalformedCase{"NoComponentChunk", 1008, {'C', 'o', 'm', 'q'}, "no component state"},
-                    MalformedCase{"WrongStateSize", 1020, {47}, "has 47 bytes; this effect's state has 48"}),
+                    MalformedCase{"WrongStateSize", 1020, {47}, "has 47 bytes; this effect's state has 48"},
+                    MalformedCase{
+                        "EmptyComponentChunk", 1020, {0}, "component state ('Comp' chunk) is empty"},
+                    MalformedCase{"ComponentInsideInfo", 1012, {100}, "chunks 'Comp' and 'Info' overlap"},
+                    MalformedCase{"ControllerOnTheComponentsBytes",
+                                  1028,
+                                  {'C', 'o', 'n', 't', 48, 0, 0, 0, 0, 0, 0, 0, 48},
+                                  "chunks 'Comp' and 'Cont' overlap (bytes 48 to 95)"}),
     [](const testing::TestParamInfo<MalformedCase>& param) { return std::string(param.param.name); });
 
 // A file cut short anywhere is refused, and nothing is read past the end of what is there.
@@ -159,6 +166,16 @@ TEST(VstPresetFileTest, EveryTruncationIsRefused) {
         EXPECT_FALSE(ReadVstPreset(cut, kClass, 48, preset, error)) << size;
         EXPECT_FALSE(error.empty()) << size;
     }
+}
+
+// With any state size allowed (as the render tool reads a preset of any module), an empty state is
+// still no state.
+TEST(VstPresetFileTest, AnEmptyStateIsRefusedWhateverTheSizeExpected) {
+    const std::vector<uint8_t> file = MakeVstPreset(kClass, {}, {"Cindermill", "", "n"});
+    VstPreset preset;
+    std::string error;
+    EXPECT_FALSE(ReadVstPreset(file, kClass, 0, preset, error));
+    EXPECT_NE(error.find("is empty"), std::string::npos) << error;
 }
 
 TEST(VstPresetFileTest, FolderNamesLoseTheCharactersFoldersCannotHold) {

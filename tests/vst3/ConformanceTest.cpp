@@ -111,9 +111,9 @@ TEST(ConformanceTest, TextPlainValueStateAndAudioAgree) {
         {kBypassId, 0.5, "on", 1.0, true},
         {kBypassId, 0.7, "on", 1.0, true},
         {kBypassId, 0.99, "on", 1.0, true},
-        {kModeId, 0.2, "1", 1.0, true},
-        {kModeId, 0.5, "2", 2.0, true},
-        {kModeId, 0.9, "3", 3.0, true},
+        {kModeId, 0.2, "B", 1.0, true},
+        {kModeId, 0.5, "C", 2.0, true},
+        {kModeId, 0.9, "D", 3.0, true},
         {kSaturationId, 0.5, "12.50", 12.5, false},
         {kOutGainId, 0.0, "-24.00", -24.0, false},
     };

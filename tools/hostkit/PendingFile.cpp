@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,11 +20,24 @@ std::string SystemError() {
     return std::strerror(errno);
 }
 
-// The permissions a newly created file would get: 0666 less the process's umask.
-mode_t NewFileMode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
+// Creates a new file of a random name from pattern (ending in XXXXXX) with the given mode, which the
+// kernel lessens by the umask as for any new file. The umask itself is never read: reading it means
+// setting it, for the whole process, while other threads may be creating files.
+int CreateUniqueFile(std::string& pattern, mode_t mode) {
+    static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::size_t at = pattern.size() - 6;
+    std::random_device random;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        for (std::size_t i = 0; i < 6; ++i) {
+            pattern[at + i] = kLetters[random() % (sizeof(kLetters) - 1)];
+        }
+        const int descriptor = open(pattern.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (descriptor >= 0 || errno != EEXIST) {
+            return descriptor;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 bool IsSeekable(int descriptor) {
@@ -36,7 +50,7 @@ PendingFile::~PendingFile() {
     Discard();
 }
 
-bool PendingFile::Create(const std::string& target, std::string& error) {
+bool PendingFile::Create(const std::string& target, std::string& error, bool regularOnly) {
     Discard();
     namespace fs = std::filesystem;
     mTarget = target;
@@ -58,6 +72,14 @@ bool PendingFile::Create(const std::string& target, std::string& error) {
     if (stat(mFinal.c_str(), &status) == 0) {
         if (S_ISDIR(status.st_mode)) {
             error = "output is a folder: " + target;
+            return false;
+        }
+        if (regularOnly && !S_ISREG(status.st_mode)) {
+            error = "the output " + target + " is " +
+                    (S_ISFIFO(status.st_mode)                             ? "a FIFO"
+                     : S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) ? "a device"
+                                                                          : "not a regular file") +
+                    "; only regular files are written here, and none of another kind is replaced";
             return false;
         }
         if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode) || S_ISFIFO(status.st_mode)) {
@@ -86,18 +108,20 @@ bool PendingFile::Create(const std::string& target, std::string& error) {
         return false;
     }
     const bool exists = S_ISREG(status.st_mode);
-    return CreateTemporary(folder.string(), exists ? (status.st_mode & 07777) : NewFileMode(), exists,
-                           status.st_uid, status.st_gid, error);
+    return CreateTemporary(folder.string(), exists, status.st_mode & 07777, status.st_uid, status.st_gid,
+                           error);
 }
 
-bool PendingFile::CreateTemporary(const std::string& folder, unsigned mode, bool keepOwner, unsigned owner,
+bool PendingFile::CreateTemporary(const std::string& folder, bool replaces, unsigned mode, unsigned owner,
                                   unsigned group, std::string& error) {
     const std::string name = std::filesystem::path(mFinal).filename().string();
     std::string pattern = (std::filesystem::path(folder) / ("." + name + ".partial-XXXXXX")).string();
     {
         // The file is registered for removal before any signal can end the program.
         InterruptHold hold;
-        const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+        // A new file gets the permissions any new file gets (0666 less the umask); one that replaces a
+        // file starts as the owner's only and takes the old file's permissions below.
+        const int descriptor = CreateUniqueFile(pattern, replaces ? 0600 : 0666);
         if (descriptor < 0) {
             error = "cannot create a file in " + folder + ": " + SystemError();
             return false;
@@ -116,9 +140,11 @@ bool PendingFile::CreateTemporary(const std::string& folder, unsigned mode, bool
     mKind = TargetKind::kFile;
     mSeekable = true;
     mOpen = true;
-    // mkstemp creates the file readable by its owner only; the finished file gets the permissions (and,
-    // where allowed, the owner) of the file it replaces.
-    if (keepOwner && fchown(mDescriptor, owner, group) != 0) {
+    // The finished file gets the permissions (and, where allowed, the owner) of the file it replaces.
+    if (!replaces) {
+        return true;
+    }
+    if (fchown(mDescriptor, owner, group) != 0) {
         // Only a privileged process may give a file away; the file stays the writer's.
     }
     if (fchmod(mDescriptor, static_cast<mode_t>(mode)) != 0) {

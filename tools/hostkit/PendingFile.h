@@ -30,7 +30,9 @@ public:
 
     /// Opens where the bytes for target go. False with a reason when the folder is missing or not
     /// writable, or the target is of a kind that is not replaced. Opening a FIFO waits for a reader.
-    bool Create(const std::string& target, std::string& error);
+    /// regularOnly: a target that exists as anything but a regular file (a FIFO, a device) is refused,
+    /// so nothing waits and nothing is written in place.
+    bool Create(const std::string& target, std::string& error, bool regularOnly = false);
     /// The descriptor the bytes go to (-1 before Create); it stays owned by this object.
     [[nodiscard]] int Descriptor() const { return mDescriptor; }
     [[nodiscard]] TargetKind Kind() const { return mKind; }
@@ -54,7 +56,7 @@ public:
     [[nodiscard]] const std::string& TemporaryPath() const { return mTemporary; }
 
 private:
-    bool CreateTemporary(const std::string& folder, unsigned mode, bool keepOwner, unsigned owner,
+    bool CreateTemporary(const std::string& folder, bool replaces, unsigned mode, unsigned owner,
                          unsigned group, std::string& error);
     void Close() noexcept;
 

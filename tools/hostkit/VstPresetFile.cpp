@@ -226,6 +226,19 @@ bool ReadVstPreset(std::span<const uint8_t> bytes, std::string_view expectedClas
                     std::to_string(chunk.offset) + ", size " + std::to_string(chunk.size) + ")";
             return false;
         }
+        // No two chunks share a byte: a file whose state lies inside its meta information (or whose
+        // controller chunk repeats the component's bytes) is not one a writer made. Empty chunks hold
+        // no byte, so they may share an offset with another chunk.
+        for (const VstPresetChunk& other : preset.chunks) {
+            if (chunk.size != 0 && other.size != 0 && chunk.offset < other.offset + other.size &&
+                other.offset < chunk.offset + chunk.size) {
+                error = "the preset file's chunks '" + IdText(other.id) + "' and '" + IdText(chunk.id) +
+                        "' overlap (bytes " + std::to_string(std::max(chunk.offset, other.offset)) + " to " +
+                        std::to_string(std::min(chunk.offset + chunk.size, other.offset + other.size) - 1) +
+                        ")";
+                return false;
+            }
+        }
         preset.chunks.push_back(chunk);
     }
     for (const VstPresetChunk& chunk : preset.chunks) {
@@ -237,6 +250,11 @@ bool ReadVstPreset(std::span<const uint8_t> bytes, std::string_view expectedClas
     }
     if (component == nullptr) {
         error = "the preset file holds no component state ('Comp' chunk)";
+        return false;
+    }
+    // Every state of an effect holds something (at least its version); an empty one is no state.
+    if (component->size == 0) {
+        error = "the preset file's component state ('Comp' chunk) is empty";
         return false;
     }
     if (expectedStateSize != 0 && component->size != expectedStateSize) {

@@ -53,8 +53,9 @@ struct VstPresetMeta {
 MakeVstPreset(std::string_view classId, std::span<const uint8_t> componentState, const VstPresetMeta& meta);
 
 /// Reads a preset file for the class expectedClassId (compared without regard to case) whose 'Comp'
-/// chunk must hold exactly expectedStateSize bytes (0: any size). False with a reason for a file that
-/// is not a preset, a foreign class, a truncated header, chunk list or chunk, or a wrong state size.
+/// chunk must hold exactly expectedStateSize bytes (0: any size but none). False with a reason for a file
+/// that is not a preset, a foreign class, a truncated header, chunk list or chunk, chunks that overlap,
+/// an empty or a wrong state size.
 bool ReadVstPreset(std::span<const uint8_t> bytes, std::string_view expectedClassId,
                    std::size_t expectedStateSize, VstPreset& preset, std::string& error);
 

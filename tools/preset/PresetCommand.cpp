@@ -1,5 +1,6 @@
 #include "tools/preset/PresetCommand.h"
 
+#include "core/IPresetTextReader.h"
 #include "core/IStateChunk.h"
 #include "effect/Cindermill.h"
 #include "effect/CindermillFactoryPresets.h"
@@ -39,22 +40,10 @@ std::string Lower(std::string text) {
     return text;
 }
 
-// The name in the head of a preset text: MakePresetFromNamedParams("NAME", ...; empty without one.
-std::string TextName(std::string_view text) {
-    static constexpr std::string_view kHead = "MakePresetFromNamedParams(\"";
-    const std::size_t head = text.find(kHead);
-    if (head == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t start = head + kHead.size();
-    const std::size_t end = text.find('"', start);
-    return end == std::string_view::npos ? std::string() : std::string(text.substr(start, end - start));
-}
-
 // The effect, whose own code reads and writes every form.
 class PresetEffect {
 public:
-    PresetEffect() : mEffect(std::make_unique<Cindermill>()) {
+    PresetEffect() : mEffect(std::make_unique<CindermillCore>()) {
         IStateChunk chunk;
         mEffect->SaveHostState(chunk);
         mStateSize = static_cast<std::size_t>(chunk.Size());
@@ -80,13 +69,19 @@ public:
             return LoadState(bytes, what, error);
         case PresetForm::kText: {
             const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+            // A line cut short would still name parameters, and load with values cut or missing.
+            if (IsPresetTextCutShort(text)) {
+                error = what + " is preset text cut short: a line of preset text ends with \");\" after "
+                               "the count of name-value pairs its head gives";
+                return false;
+            }
             if (!mEffect->ApplyPresetTextFromEditor(text, kCindermillParamEnumNames)) {
                 error = what + " is neither a preset file, a state of " + std::to_string(mStateSize) +
                         " bytes nor preset text naming a parameter (kInGain, kOutGain, kSaturation, kBypass, "
                         "kPresetSat)";
                 return false;
             }
-            name = TextName(text);
+            name = ReadPresetTextName(text).name;
             return true;
         }
         }
@@ -135,7 +130,7 @@ private:
         return true;
     }
 
-    std::unique_ptr<Cindermill> mEffect;
+    std::unique_ptr<CindermillCore> mEffect;
     std::size_t mStateSize = 0;
 };
 

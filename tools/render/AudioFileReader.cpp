@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sndfile.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace cindermill::render {
 
@@ -28,19 +31,36 @@ uint32_t Big(const unsigned char* bytes, int size) {
     return value;
 }
 
+// Reads exactly size bytes at offset of the descriptor, without moving its position.
+bool ReadAt(int descriptor, int64_t offset, unsigned char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(descriptor, bytes + done, size - done, static_cast<off_t>(offset) + done);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
+
 // Walks the chunks after a 12-byte RIFF or FORM header.
-int64_t ChunkFrameCount(std::ifstream& file, bool riff) {
+int64_t ChunkFrameCount(int descriptor, bool riff) {
     uint32_t blockAlign = 0;
+    int64_t at = 12;
     for (int chunk = 0; chunk < 64; ++chunk) {
         std::array<unsigned char, 8> head{};
-        if (!file.read(reinterpret_cast<char*>(head.data()), head.size())) {
+        if (!ReadAt(descriptor, at, head.data(), head.size())) {
             return -1;
         }
         const uint32_t size = riff ? Little(head.data() + 4, 4) : Big(head.data() + 4, 4);
-        const std::streamoff next = file.tellg() + static_cast<std::streamoff>(size + (size % 2));
+        const int64_t body = at + 8;
         if (riff && std::memcmp(head.data(), "fmt ", 4) == 0) {
             std::array<unsigned char, 16> fmt{};
-            if (size < fmt.size() || !file.read(reinterpret_cast<char*>(fmt.data()), fmt.size())) {
+            if (size < fmt.size() || !ReadAt(descriptor, body, fmt.data(), fmt.size())) {
                 return -1;
             }
             blockAlign = Little(fmt.data() + 12, 2);
@@ -52,32 +72,69 @@ int64_t ChunkFrameCount(std::ifstream& file, bool riff) {
             return size / blockAlign;
         } else if (!riff && std::memcmp(head.data(), "COMM", 4) == 0) {
             std::array<unsigned char, 6> comm{};
-            if (size < comm.size() || !file.read(reinterpret_cast<char*>(comm.data()), comm.size())) {
+            if (size < comm.size() || !ReadAt(descriptor, body, comm.data(), comm.size())) {
                 return -1;
             }
             return Big(comm.data() + 2, 4);
         }
-        file.seekg(next);
+        at = body + static_cast<int64_t>(size) + static_cast<int64_t>(size % 2);
     }
     return -1;
+}
+
+int64_t HeaderFrameCountOf(int descriptor) {
+    std::array<unsigned char, 12> head{};
+    if (!ReadAt(descriptor, 0, head.data(), head.size())) {
+        return -1;
+    }
+    if (std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0) {
+        return ChunkFrameCount(descriptor, true);
+    }
+    if (std::memcmp(head.data(), "FORM", 4) == 0 &&
+        (std::memcmp(head.data() + 8, "AIFF", 4) == 0 || std::memcmp(head.data() + 8, "AIFC", 4) == 0)) {
+        return ChunkFrameCount(descriptor, false);
+    }
+    return -1;
+}
+
+// Opens path for reading without waiting: a FIFO with no writer opens at once, so that what it is can
+// be told from the open file itself (no check of the name that a rename could change before the open).
+int OpenWithoutWaiting(const std::string& path, struct stat& status) {
+    const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (descriptor < 0) {
+        return -1;
+    }
+    if (fstat(descriptor, &status) != 0) {
+        close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+std::string KindOfFile(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    return "not a regular file";
 }
 
 } // namespace
 
 int64_t HeaderFrameCount(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::array<unsigned char, 12> head{};
-    if (!file.read(reinterpret_cast<char*>(head.data()), head.size())) {
+    struct stat status {};
+    const int descriptor = OpenWithoutWaiting(path, status);
+    if (descriptor < 0) {
         return -1;
     }
-    if (std::memcmp(head.data(), "RIFF", 4) == 0 && std::memcmp(head.data() + 8, "WAVE", 4) == 0) {
-        return ChunkFrameCount(file, true);
-    }
-    if (std::memcmp(head.data(), "FORM", 4) == 0 &&
-        (std::memcmp(head.data() + 8, "AIFF", 4) == 0 || std::memcmp(head.data() + 8, "AIFC", 4) == 0)) {
-        return ChunkFrameCount(file, false);
-    }
-    return -1;
+    const int64_t frames = S_ISREG(status.st_mode) ? HeaderFrameCountOf(descriptor) : -1;
+    close(descriptor);
+    return frames;
 }
 
 AudioFileReader::~AudioFileReader() {
@@ -89,9 +146,14 @@ void AudioFileReader::Close() noexcept {
         sf_close(mFile);
         mFile = nullptr;
     }
+    if (mDescriptor >= 0) {
+        close(mDescriptor);
+        mDescriptor = -1;
+    }
 }
 
-bool AudioFileReader::Open(const std::string& path, bool allowTruncated, std::string& error) {
+bool AudioFileReader::Open(const std::string& path, bool allowTruncated, std::string& error,
+                           bool regularOnly) {
     Close();
     mPath = path;
     mAllowTruncated = allowTruncated;
@@ -105,9 +167,39 @@ bool AudioFileReader::Open(const std::string& path, bool allowTruncated, std::st
         return false;
     }
     SF_INFO info{};
-    mFile = sf_open(path.c_str(), SFM_READ, &info);
+    int64_t claimed = -1;
+    if (regularOnly) {
+        struct stat status {};
+        const int descriptor = OpenWithoutWaiting(path, status);
+        if (descriptor < 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            return false;
+        }
+        if (!S_ISREG(status.st_mode)) {
+            close(descriptor);
+            error = path + " is " + KindOfFile(status.st_mode) +
+                    ", not a regular file; a batch renders regular files only";
+            return false;
+        }
+        const int flags = fcntl(descriptor, F_GETFL);
+        if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+            error = "cannot read " + path + ": " + std::strerror(errno);
+            close(descriptor);
+            return false;
+        }
+        claimed = HeaderFrameCountOf(descriptor);
+        // The descriptor stays this reader's, closed after libsndfile's file (Close).
+        mDescriptor = descriptor;
+        mFile = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
+    } else {
+        mFile = sf_open(path.c_str(), SFM_READ, &info);
+        if (mFile != nullptr && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC) {
+            claimed = HeaderFrameCount(path);
+        }
+    }
     if (mFile == nullptr) {
         error = "cannot read " + path + ": " + sf_strerror(nullptr);
+        Close();
         return false;
     }
     mFormat = {info.format & SF_FORMAT_TYPEMASK, info.format & SF_FORMAT_SUBMASK};
@@ -128,10 +220,7 @@ bool AudioFileReader::Open(const std::string& path, bool allowTruncated, std::st
     mFramesRead = 0;
     // libsndfile shortens the data of a WAV or AIFF file to what the file holds; the header tells
     // what it should hold.
-    mClaimedFrames = mFrames;
-    if (mFormat.container != SF_FORMAT_FLAC && std::filesystem::is_regular_file(path, code)) {
-        mClaimedFrames = std::max(mFrames, HeaderFrameCount(path));
-    }
+    mClaimedFrames = mFormat.container != SF_FORMAT_FLAC ? std::max(mFrames, claimed) : mFrames;
     return true;
 }
 

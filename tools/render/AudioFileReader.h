@@ -18,8 +18,9 @@ public:
 
     /// Opens path; false with a reason when the file is missing, unreadable, not audio, of another
     /// container than WAV, FLAC or AIFF, or empty of channels. allowTruncated: a file that ends before
-    /// the frames its header claims delivers what it holds instead of failing.
-    bool Open(const std::string& path, bool allowTruncated, std::string& error);
+    /// the frames its header claims delivers what it holds instead of failing. regularOnly: anything
+    /// but a regular file (a FIFO, a device) is refused, and opening never waits for a writer.
+    bool Open(const std::string& path, bool allowTruncated, std::string& error, bool regularOnly = false);
 
     [[nodiscard]] int Channels() const override { return mChannels; }
     [[nodiscard]] double SampleRate() const override { return mSampleRate; }
@@ -40,6 +41,7 @@ private:
     void Close() noexcept;
 
     sf_private_tag* mFile = nullptr;
+    int mDescriptor = -1;
     std::string mPath;
     AudioFileFormat mFormat;
     int mChannels = 0;
@@ -51,7 +53,8 @@ private:
 };
 
 /// The frame count the header of a WAV or AIFF file at path claims (the data chunk's size over the
-/// frame size, or the COMM chunk's count); -1 when it cannot be told.
+/// frame size, or the COMM chunk's count); -1 when it cannot be told (also for anything but a regular
+/// file, which is not waited for).
 [[nodiscard]] int64_t HeaderFrameCount(const std::string& path);
 
 } // namespace cindermill::render

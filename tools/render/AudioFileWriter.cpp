@@ -18,7 +18,7 @@ void AudioFileWriter::CloseAudio() noexcept {
 }
 
 bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& format, int channels,
-                           double sampleRate, int64_t frames, std::string& error) {
+                           double sampleRate, int64_t frames, std::string& error, bool regularOnly) {
     Discard();
     mFinished = false;
     mFramesWritten = 0;
@@ -31,7 +31,7 @@ bool AudioFileWriter::Open(const std::string& path, const AudioFileFormat& forma
         error = "cannot write " + Describe(format) + " with " + std::to_string(channels) + " channels";
         return false;
     }
-    if (!mFile.Create(path, error)) {
+    if (!mFile.Create(path, error, regularOnly)) {
         return false;
     }
     if (!mFile.Seekable()) {

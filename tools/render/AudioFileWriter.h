@@ -25,9 +25,9 @@ public:
     /// Opens the target (see PendingFile); false with a reason when the folder is missing or not
     /// writable, the format cannot be written or the target cannot take it. frames: how many frames
     /// will be written (the header of a streamed WAV file). Integer encodings clip at full scale
-    /// rather than wrap around.
+    /// rather than wrap around. regularOnly: see PendingFile::Create.
     bool Open(const std::string& path, const AudioFileFormat& format, int channels, double sampleRate,
-              int64_t frames, std::string& error);
+              int64_t frames, std::string& error, bool regularOnly = false);
     /// Appends interleaved frames.
     bool Write(const double* interleaved, int64_t frames, std::string& error);
     /// Completes the audio (headers, trailing data), so that only the commit of the file remains.

@@ -450,7 +450,9 @@ Batches (several inputs, an input folder, or an --output that is a folder)
                            --output FOLDER, which must exist (with --format, the extension of the
                            chosen container). The inputs' names must differ, and no output may
                            replace an input. Each file is rendered exactly as it would be alone,
-                           by an effect of its own, and appears only when it is complete.
+                           by an effect of its own, and appears only when it is complete. A batch
+                           reads and writes regular files only: a FIFO or a device among the
+                           inputs, or in the place of an output, fails that file with a message.
   -j, --jobs N             workers rendering at once, 1 to 256 (default: one per processor core)
       --fail-fast          stop at the first input that fails (by default the others go on)
                            A summary gives the files rendered and failed, the frames, the time

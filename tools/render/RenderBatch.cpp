@@ -72,18 +72,14 @@ struct BatchFile {
     Outcome outcome = Outcome::kNotStarted;
 };
 
-// Frames the batch processes, for its progress bar: start-up, input and flush of every file whose
-// header tells its length (a FIFO is not opened before its turn).
+// Frames the batch processes, for its progress bar: start-up, input and flush of every regular file
+// whose header tells its length (anything else fails on its turn).
 int64_t PlannedFrames(const std::vector<BatchFile>& files, uint32_t latency) {
     int64_t total = 0;
     for (const BatchFile& file : files) {
-        std::error_code code;
-        if (!fs::is_regular_file(file.options.input, code)) {
-            continue;
-        }
         AudioFileReader reader;
         std::string ignored;
-        if (reader.Open(file.options.input, true, ignored)) {
+        if (reader.Open(file.options.input, true, ignored, true)) {
             total += StartupFrames(reader.SampleRate(), latency) + reader.Frames() + latency;
         }
     }
@@ -268,6 +264,7 @@ int RunBatch(const RenderOptions& options) {
             context.progress = &done;
             context.stop = options.failFast ? &stop : nullptr;
             context.result = &file.result;
+            context.regularFilesOnly = true;
             const bool ok = RenderFile(file.options, context) == kExitSuccess;
             file.outcome = ok ? Outcome::kRendered : Outcome::kFailed;
             if (!ok && options.failFast) {

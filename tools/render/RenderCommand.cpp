@@ -144,7 +144,7 @@ int RenderFile(const RenderOptions& options, const FileContext& context) {
     if (!options.input.empty()) {
         auto reader = std::make_unique<AudioFileReader>();
         fileReader = reader.get();
-        if (!reader->Open(options.input, options.allowTruncated, error)) {
+        if (!reader->Open(options.input, options.allowTruncated, error, context.regularFilesOnly)) {
             return Failure(context, error);
         }
         truncationKnown = reader->Truncated();
@@ -215,7 +215,7 @@ int RenderFile(const RenderOptions& options, const FileContext& context) {
     hostkit::PendingFile stateFile;
     if (source) {
         if (!output.Open(options.output, outputFormat, source->Channels(), source->SampleRate(),
-                         source->Frames(), error)) {
+                         source->Frames(), error, context.regularFilesOnly)) {
             return Failure(context, error);
         }
         if (!options.saveInput.empty() && !inputCopy.Open(options.saveInput, outputFormat, source->Channels(),

@@ -42,6 +42,9 @@ struct FileContext {
     const std::atomic<bool>* stop = nullptr;
     /// Receives the render's result when it succeeded.
     RenderResult* result = nullptr;
+    /// The input and the output must be regular files (or a new name): a batch neither waits on a FIFO
+    /// nor writes into one.
+    bool regularFilesOnly = false;
 };
 
 /// Renders options.input into options.output (with the other outputs of options) as RunRender does for
