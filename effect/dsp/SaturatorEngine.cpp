@@ -45,9 +45,10 @@ SaturatorEngine::WorkingDesigns::WorkingDesigns() {
     for (const int factor : kFactors) {
         const int i = KernelFactorIndex(factor);
         DesignPolyphase(mDecimator[i], factor, DecimatorCutoff(factor), DecimatorLengthRequest(factor),
-                        kWindowKaiserBesselDerived, 4.0);
+                        kWindowKaiserBesselDerived, 4.0, EnginePhaseOrder(factor));
         DesignPolyphase(mInterpolator[i], factor, InterpolatorCutoff(factor),
-                        InterpolatorLengthRequest(factor), kWindowKaiserBesselDerived, 4.0);
+                        InterpolatorLengthRequest(factor), kWindowKaiserBesselDerived, 4.0,
+                        EnginePhaseOrder(factor));
     }
 }
 

@@ -37,6 +37,11 @@ constexpr double DecimatorCutoff(int factor) {
     return 0.485 / factor;
 }
 inline constexpr int kDecimatorTaps = 48;
+// The 1.0 sound at 4x keeps its frame-reversed order; the factors added later run in time order,
+// which is what lets 8x alias less than 4x (see PhaseOrder).
+constexpr PhaseOrder EnginePhaseOrder(int factor) {
+    return factor == 4 ? PhaseOrder::kFrameReversed : PhaseOrder::kTimeOrder;
+}
 
 // Delay of the engine's filters alone at a factor (centre of the chain's impulse response, rounded
 // up to a whole sample), from the working designs' lengths.

@@ -21,7 +21,9 @@ struct ShiftingBranches {
     std::vector<std::vector<double>> coefficients; // [phase][tap]
     std::vector<std::vector<double>> lines;        // [phase][tap]
 
-    void Design(int l, double cutoff, int requestedLength, int window, double parameter) {
+    // With timeOrder the prototype's phase p goes to row l - 1 - p.
+    void Design(int l, double cutoff, int requestedLength, int window, double parameter,
+                bool timeOrder = false) {
         factor = l;
         int n = std::max(8, std::min(1016, requestedLength));
         while (n % l != 0) {
@@ -32,8 +34,8 @@ struct ShiftingBranches {
         DesignLowpassFir(prototype.data(), n, window, std::max(0.0, std::min(0.5, cutoff)), parameter);
         coefficients.assign(static_cast<std::size_t>(l), std::vector<double>(static_cast<std::size_t>(taps)));
         for (int i = 0; i < n; ++i) {
-            coefficients[static_cast<std::size_t>(i % l)][static_cast<std::size_t>(i / l)] =
-                prototype[static_cast<std::size_t>(i)];
+            coefficients[static_cast<std::size_t>(timeOrder ? l - 1 - i % l : i % l)]
+                        [static_cast<std::size_t>(i / l)] = prototype[static_cast<std::size_t>(i)];
         }
         if (lines.size() != static_cast<std::size_t>(l)) {
             lines.assign(static_cast<std::size_t>(l), std::vector<double>(128, 0.0));
@@ -147,12 +149,12 @@ struct ReferenceChain {
 
     void Redesign() {
         for (int c = 0; c < 2; ++c) {
-            down[c].Design(factor, 0.485 / factor, 48 * factor, 10, 4.0);
+            down[c].Design(factor, 0.485 / factor, 48 * factor, 10, 4.0, factor != 4);
             phaseCounter[c] = 0;
             accumulator[c] = 0.0;
         }
         for (int c = 0; c < 2; ++c) {
-            up[c].Design(factor, 0.51 / factor, 32 * factor, 10, 4.0);
+            up[c].Design(factor, 0.51 / factor, 32 * factor, 10, 4.0, factor != 4);
             readIndex[c] = factor - 1;
         }
     }

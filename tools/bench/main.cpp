@@ -1,6 +1,7 @@
 // cindermill-bench: measures the throughput of a VST 3 effect module or an LV2 bundle, loaded as a host
 // loads it.
 
+#include "effect/dsp/ProcessKernels.h"
 #include "tools/bench/BenchCommandLine.h"
 #include "tools/bench/BenchReport.h"
 #include "tools/bench/BenchRunner.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
         }
         bench::BenchContext context;
         context.module = target->LibraryPath();
+        context.instructionSet = dsp::SimdPathName(dsp::BestSimdPath());
         context.options = &options;
         context.totalSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
