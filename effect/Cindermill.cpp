@@ -2,6 +2,7 @@
 
 #include "effect/CindermillIdentity.h"
 
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -156,7 +157,10 @@ void Cindermill::OnActivate(bool active) {
 
 void Cindermill::RestartEngine() {
     mCrossfade.Cancel();
-    mEngine = dsp::SaturatorEngine(mEngine.ActiveSimdPath());
+    // Built in place: the engine is far too large for a temporary on a host thread's stack.
+    const dsp::SimdPath path = mEngine.ActiveSimdPath();
+    std::destroy_at(&mEngine);
+    std::construct_at(&mEngine, path);
     // The order of a new instance: its settings, with the state's fade-in, at the rate of construction,
     // then the processing set-up at the current rate.
     for (int i = 0; i < kNumCindermillParams; ++i) {

@@ -3,6 +3,7 @@
 #include "core/IEffectBase.h"
 #include "core/IEffectHost.h"
 #include "vst3/IEntryGuard.h"
+#include "vst3/IParameterQueueWalk.h"
 #include "vst3/sdk/ProcessContext.h"
 #include "vst3/sdk/SingleComponentEffect.h"
 #include "vst3/sdk/Units.h"
@@ -175,7 +176,6 @@ private:
     }
 
     // Per block, written once for both sample sizes -------------------------------------------------
-    void ApplyParameterChanges(vst3::IParameterChanges* changes);
     void ApplyParameterChange(vst3::ParamID id, vst3::ParamValue value);
     // Whether the block has the set-up, the samples and the buffers the audio path would touch.
     template <typename Sample>
@@ -184,6 +184,9 @@ private:
     void ProcessAudio(const vst3::ProcessData& data);
     // Connects the channels of the buses for the block.
     void ConnectBlockChannels(const vst3::ProcessData& data);
+    // Runs frames samples from sample offset on, in pieces the scratch buffers hold.
+    template <typename Sample>
+    void ProcessRange(const vst3::ProcessData& data, int offset, int frames);
     // Attaches the host buffers from sample offset on and runs frames samples.
     template <typename Sample>
     void ProcessPiece(const vst3::ProcessData& data, int offset, int frames);
@@ -212,6 +215,8 @@ private:
     std::vector<IEffectVST3View*> mOpenViews;
     IHostChannelBuffers mHostInputs;
     IHostChannelBuffers mHostOutputs;
+    // Room for the queues of every parameter several times over.
+    IParameterQueueWalk mQueueWalk{64};
 };
 
 } // namespace cindermill

@@ -112,11 +112,14 @@ tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
         if (data.processContext != nullptr) {
             mProcessContext = *data.processContext;
         }
-        ApplyParameterChanges(data.inputParameterChanges);
         if (data.symbolicSampleSize == kSample64) {
             ProcessAudio<double>(data);
         } else if (data.symbolicSampleSize == kSample32) {
             ProcessAudio<float>(data);
+        } else {
+            IParameterQueueWalk::ApplyLastPoints(
+                data.inputParameterChanges,
+                [this](ParamID id, ParamValue v) { ApplyParameterChange(id, v); });
         }
         return kResultOk;
     });
@@ -124,27 +127,6 @@ tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
     // (getLatencySamples already answers it).
     mCore->FlushLatencyReport();
     return result;
-}
-
-void IEffectVST3::ApplyParameterChanges(IParameterChanges* changes) {
-    if (changes == nullptr) {
-        return;
-    }
-    const int32 count = changes->getParameterCount();
-    for (int32 i = 0; i < count; ++i) {
-        IParamValueQueue* queue = changes->getParameterData(i);
-        if (queue == nullptr) {
-            continue;
-        }
-        // Only the last point counts; it applies to the whole block.
-        const int32 points = queue->getPointCount();
-        int32 sampleOffset = 0;
-        ParamValue value = 0.0;
-        if (points <= 0 || queue->getPoint(points - 1, sampleOffset, value) != kResultTrue) {
-            continue;
-        }
-        ApplyParameterChange(queue->getParameterId(), value);
-    }
 }
 
 void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {
@@ -187,15 +169,32 @@ bool IEffectVST3::CanProcessAudio(const ProcessData& data) const {
 
 template <typename Sample>
 void IEffectVST3::ProcessAudio(const ProcessData& data) {
+    const auto apply = [this](ParamID id, ParamValue value) { ApplyParameterChange(id, value); };
     if (!CanProcessAudio<Sample>(data)) {
+        // Without audio every change applies at once, the last point of each queue.
+        IParameterQueueWalk::ApplyLastPoints(data.inputParameterChanges, apply);
         // Whatever the host had in its output buffers must not come out.
         SilenceOutputs<Sample>(data);
         return;
     }
     ConnectBlockChannels(data);
+    // Each point applies at its sample offset; the effect's own parameters follow the host's line between
+    // points, the host bypass and the program change take their points alone. The engine's output does not
+    // depend on how a block is cut, so running it piece by piece between the points changes nothing else.
+    mQueueWalk.Begin(data.inputParameterChanges, data.numSamples,
+                     [this](ParamID id) { return IsCoreParameter(id); });
+    for (int32 position = 0; position < data.numSamples;) {
+        const int32 next = mQueueWalk.ApplyAt(position, apply);
+        ProcessRange<Sample>(data, position, next - position);
+        position = next;
+    }
+}
+
+template <typename Sample>
+void IEffectVST3::ProcessRange(const ProcessData& data, int offset, int frames) {
     const int maxFrames = mCore->GetBlockSize();
-    for (int offset = 0; offset < data.numSamples; offset += maxFrames) {
-        ProcessPiece<Sample>(data, offset, std::min(maxFrames, data.numSamples - offset));
+    for (int done = 0; done < frames; done += maxFrames) {
+        ProcessPiece<Sample>(data, offset + done, std::min(maxFrames, frames - done));
     }
 }
 
