@@ -145,6 +145,13 @@ public:
     // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line, under the
     // mutex; then, with the mutex released, tells the host. Allocates: not for the audio thread.
     void ChangeLatency(int samples);
+    // Sets the latency from inside an effect's hook (the mutex may be held, on any thread, also while
+    // processing): limited to [0, the configuration's maxLatency], the bypass delay line follows within the
+    // room it reserved, so nothing is allocated; the host hears of it later, when no lock of ours is held
+    // (FlushLatencyReport, also sent by FlushHostReports).
+    void SetLatencyFromEffect(int samples);
+    // Tells the host of a latency change SetLatencyFromEffect made, if one waits. Call with no lock held.
+    void FlushLatencyReport();
     // Sends a MIDI message to the host; false when it was not sent.
     bool SendMidiMessage(const IMidiMessage& message);
     // Posts every parameter's normalised value to the editor's controls (see UpdateEditorControls).
@@ -396,6 +403,8 @@ private:
     double mSampleRate = 44100.0;
     int mBlockSize = 0;
     int mLatency = 0;
+    int mMaxLatency = 0;
+    std::atomic<bool> mLatencyReportPending{false};
     std::unique_ptr<IBypassDelayLine> mDelayLine;
     // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
     std::vector<double> mDryScratch;

@@ -147,6 +147,8 @@ void IEffectBase::FlushHostReports() {
         mSendingReports.clear();
     }
     mFlushingReports = false;
+    // A latency the change made is reported after the values, which the host may read with it.
+    FlushLatencyReport();
 }
 
 void IEffectBase::RefreshParameterControls() {
