@@ -395,8 +395,10 @@ TEST(RenderToolCommandLineTest, SpellingsOfOneValueGiveOneSetting) {
         {"In Gain=-3dB", "In Gain = -3.00 dB"},
         {"in gain=-3 DB", "In Gain = -3.00 dB"},
         {"Saturation=40 %", "Saturation = 40.00 %"},
-        {"Saturation Mode=C", "Saturation Mode = 2"},
-        {"Saturation Mode=c", "Saturation Mode = 2"},
+        // A choice given by its letter is shown by its letter, a number by its number.
+        {"Saturation Mode=C", "Saturation Mode = C"},
+        {"Saturation Mode=c", "Saturation Mode = C"},
+        {"Saturation Mode=2", "Saturation Mode = 2"},
         {"Bypass=ON", "Bypass = on"},
     };
     for (const auto& [setting, shown] : cases) {
