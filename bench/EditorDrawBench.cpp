@@ -3,13 +3,14 @@
 // made for it and the draw bitmap).
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 
 #include <benchmark/benchmark.h>
 
 namespace cindermill {
 namespace {
 
-IGraphicsHeadless& EditorOf(Cindermill& effect, double scale) {
+IGraphicsHeadless& EditorOf(CindermillCore& effect, double scale) {
     auto& graphics = *dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
     graphics.SetScale(scale);
     graphics.OpenEditorWindow(nullptr);
@@ -22,7 +23,7 @@ double ScaleOf(const benchmark::State& state) {
 }
 
 void BM_WholeFrame(benchmark::State& state) {
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     IGraphicsHeadless& graphics = EditorOf(effect, ScaleOf(state));
     for (auto _ : state) {
         graphics.ClearPaintedAreas();
@@ -33,7 +34,7 @@ void BM_WholeFrame(benchmark::State& state) {
 }
 
 void BM_OneKnob(benchmark::State& state) {
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     IGraphicsHeadless& graphics = EditorOf(effect, ScaleOf(state));
     double value = 0.0;
     for (auto _ : state) {
@@ -46,7 +47,7 @@ void BM_OneKnob(benchmark::State& state) {
 }
 
 void BM_ChangeScale(benchmark::State& state) {
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     IGraphicsHeadless& graphics = EditorOf(effect, 1.0);
     const double scale = ScaleOf(state);
     for (auto _ : state) {

@@ -6,6 +6,8 @@
 // EnginePaths: the processing engine alone on each instruction-set path this machine runs, 48 kHz,
 // mode C unless stated, "Saturation" 50 %, for noise, silence and a decaying impulse (denormal
 // decays), and for blocks of 32 and 1024 frames.
+// EngineFactors: the engine on each path at each oversampling factor and latency setting, 48 kHz,
+// mode C, "Saturation" 50 %, noise, blocks of 512 frames.
 
 #include "effect/Cindermill.h"
 #include "effect/dsp/SaturatorEngine.h"
@@ -17,7 +19,7 @@
 
 namespace {
 
-using cindermill::Cindermill;
+using cindermill::CindermillCore;
 using cindermill::dsp::SaturatorEngine;
 using cindermill::dsp::SimdPath;
 
@@ -28,7 +30,7 @@ constexpr int kBlockFrames = 512;
 class BlockProcessor {
 public:
     BlockProcessor(double sampleRate, int mode, double saturationPercent)
-        : mEffect(std::make_unique<Cindermill>()) {
+        : mEffect(std::make_unique<CindermillCore>()) {
         mEffect->RecallPreset(0);
         mEffect->SetSampleRate(sampleRate);
         mEffect->SetMaxBlockSize(kBlockFrames);
@@ -47,7 +49,7 @@ private:
         mEffect->OnParameterChanged(index);
     }
 
-    std::unique_ptr<Cindermill> mEffect;
+    std::unique_ptr<CindermillCore> mEffect;
 };
 
 struct StereoBuffers {
@@ -145,6 +147,37 @@ void EnginePathArguments(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(EnginePaths)->Apply(EnginePathArguments)->Unit(benchmark::kMicrosecond);
+
+void EngineFactors(benchmark::State& state) {
+    const auto path = static_cast<SimdPath>(state.range(0));
+    const auto factor = static_cast<int>(state.range(1));
+    const auto latency = static_cast<cindermill::dsp::LatencyMode>(state.range(2));
+    if (!cindermill::dsp::SimdPathAvailable(path)) {
+        state.SkipWithError("this processor cannot run the path");
+        return;
+    }
+    auto engine = std::make_unique<SaturatorEngine>(path);
+    engine->SetSaturationPercent(50.0);
+    engine->SetBypass(false);
+    engine->Reset(48000.0);
+    engine->SetMode(2.0);
+    engine->SetOversampling(factor);
+    engine->SetLatencyMode(latency);
+    StereoBuffers buffers(kBlockFrames);
+    buffers.Noise();
+    for (auto _ : state) {
+        engine->ProcessBlock(buffers.inputs, buffers.outputs, kBlockFrames);
+        benchmark::DoNotOptimize(buffers.outLeft.data());
+        benchmark::ClobberMemory();
+    }
+    ReportPerFrame(state, kBlockFrames);
+    state.SetLabel(cindermill::dsp::SimdPathName(path));
+}
+
+BENCHMARK(EngineFactors)
+    ->ArgNames({"path", "factor", "latency"})
+    ->ArgsProduct({{0, 1, 2}, {2, 4, 8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -24,18 +24,3 @@ endfunction()
 function(cindermill_unlayered target)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
-
-# Names the header of a format binding that the effect derives from: users of target see it as
-# "format/IEffectFormat.h". Each binding library names its own, so the effect, built once per binding,
-# includes the same name in every format.
-#
-#   cindermill_format_header(<target> <header>)   # header relative to the project root
-function(cindermill_format_header target header)
-    set(stage ${CMAKE_BINARY_DIR}/layers/${target})
-    set(link ${stage}/format/IEffectFormat.h)
-    file(MAKE_DIRECTORY ${stage}/format)
-    if(NOT EXISTS ${link})
-        file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${header} ${link} SYMBOLIC COPY_ON_ERROR)
-    endif()
-    target_include_directories(${target} PUBLIC ${stage})
-endfunction()

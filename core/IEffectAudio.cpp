@@ -135,6 +135,7 @@ bool IEffectBase::CreateBypassDelayLine() {
         return false;
     }
     mDelayLine = std::make_unique<IBypassDelayLine>(NumInputChannels(), NumOutputChannels(), mLatency);
+    mDelayLine->Reserve(mMaxLatency);
     return true;
 }
 
@@ -290,6 +291,19 @@ bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
         ConvertOutputsToFloat(frames);
     }
     return true;
+}
+
+void IEffectBase::ActivateAudio(bool active) {
+    std::lock_guard lock(mMutex);
+    if (active && mBlockRun) {
+        if (mDelayLine) {
+            mDelayLine->Clear();
+        }
+        std::fill(mDryScratch.begin(), mDryScratch.end(), 0.0);
+        mBlockRun = false;
+        mEffectResting = false;
+    }
+    OnActivate(active);
 }
 
 void IEffectBase::TakeDrySignal(int frames) {

@@ -7,10 +7,11 @@
 
 namespace cindermill {
 
-IEffectBase::IEffectBase(const IEffectConfig& config)
+IEffectBase::IEffectBase(const IEffectConfig& config, IEffectHost& host)
     : mDeclaredParameterCount(std::max(config.declaredParameterCount, 0)), mUniqueId(config.uniqueId),
-      mMakerId(config.makerId), mVersion(config.version), mApiKind(config.apiKind),
-      mInstrument(config.instrument), mMidiInput(config.midiInput), mLatency(std::max(config.latency, 0)) {
+      mMakerId(config.makerId), mVersion(config.version), mInstrument(config.instrument),
+      mMidiInput(config.midiInput), mLatency(std::max(config.latency, 0)),
+      mMaxLatency(std::max({config.maxLatency, config.latency, 0})), mHost(host) {
     for (int i = 0; i < mDeclaredParameterCount; ++i) {
         mParameters.push_back(std::make_unique<IParameter>());
     }
@@ -28,8 +29,21 @@ IEffectBase::IEffectBase(const IEffectConfig& config)
 }
 
 IEffectBase::~IEffectBase() {
-    // The editor's controls point at this object: let it go before anything else.
+    // The editor's controls point at this object: let it go before anything else, then the effect.
     mEditor.reset();
+    mEffect.reset();
+}
+
+void IEffectBase::AttachEffect(std::unique_ptr<IEffect> effect) {
+    if (!effect || mEffect) {
+        return;
+    }
+    mEffect = std::move(effect);
+    // Room for every report one change of every parameter can make, so that the usual edits queue
+    // without allocating.
+    mHostReports.reserve(3 * static_cast<std::size_t>(GetParameterCount()) + 4);
+    mSendingReports.reserve(mHostReports.capacity());
+    AttachEditor(mEffect->BuildEditor(*this));
 }
 
 void IEffectBase::CreateChannels(std::string_view channelText) {
@@ -53,26 +67,35 @@ void IEffectBase::CreateChannels(std::string_view channelText) {
     }
 }
 
-// Default virtual operations -----------------------------------------------------------------------------
+// The effect's hooks and the host's answers -----------------------------------------------------------------
 
 void IEffectBase::OnReset() {
     std::lock_guard lock(mMutex);
+    if (mEffect) {
+        mEffect->OnReset();
+    }
 }
 
-void IEffectBase::OnParameterChanged(int /*paramIndex*/) {
+void IEffectBase::OnParameterChanged(int paramIndex) {
     std::lock_guard lock(mMutex);
+    if (mEffect) {
+        mEffect->OnParameterChanged(paramIndex);
+    }
 }
 
 void IEffectBase::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
-    CopyInputsToOutputs(inputs, outputs, frames);
+    if (mEffect) {
+        mEffect->ProcessDoubleBlock(inputs, outputs, frames);
+    } else {
+        CopyInputsToOutputs(inputs, outputs, frames);
+    }
 }
 
-void IEffectBase::OnEditorOpened() {}
-
-void IEffectBase::OnEditorClosed() {}
-
-void IEffectBase::OnActivate(bool /*active*/) {
+void IEffectBase::OnActivate(bool active) {
     std::lock_guard lock(mMutex);
+    if (mEffect) {
+        mEffect->OnActivate(active);
+    }
 }
 
 void IEffectBase::ProcessMidiMessage(const IMidiMessage& message) {
@@ -87,11 +110,11 @@ bool IEffectBase::GetNoteName(int /*note*/, char* text) {
 }
 
 bool IEffectBase::SaveState(IStateChunk& chunk) {
-    return SerializeParams(chunk);
+    return mEffect ? mEffect->SaveState(chunk) : SerializeParams(chunk);
 }
 
 int IEffectBase::LoadState(const IStateChunk& chunk, int position) {
-    return UnserializeParams(chunk, position);
+    return mEffect ? mEffect->LoadState(chunk, position) : UnserializeParams(chunk, position);
 }
 
 bool IEffectBase::StateMatches(std::span<const double> values, int firstIndex) {
@@ -112,26 +135,49 @@ bool IEffectBase::StateMatches(std::span<const double> values, int firstIndex) {
     return true;
 }
 
-void IEffectBase::OnEditorResized() {}
-
-void IEffectBase::OnInitialized() {}
-
-void IEffectBase::ShowHostParameterMenu(int /*paramIndex*/, int /*x*/, int /*y*/) {}
+void IEffectBase::ShowHostParameterMenu(int paramIndex, int x, int y) {
+    FlushHostReports();
+    mHost.ShowParameterMenu(paramIndex, x, y);
+}
 
 bool IEffectBase::HasHostParameterMenu() const {
-    return false;
+    return mHost.HasParameterMenu();
+}
+
+void IEffectBase::ReportPresetChangeToHost() {
+    mHost.ReportPresetChange();
 }
 
 bool IEffectBase::IsRenderingOffline() {
-    return false;
+    return mHost.IsRenderingOffline();
 }
 
-int IEffectBase::GetHostKind() {
-    return mHostKind;
+int64_t IEffectBase::GetSamplePosition() {
+    return mHost.GetSamplePosition();
 }
 
-int IEffectBase::GetApiKind() {
-    return mApiKind;
+double IEffectBase::GetHostTempo() {
+    return mHost.GetHostTempo();
+}
+
+void IEffectBase::GetTimeSignature(int& numerator, int& denominator) {
+    mHost.GetTimeSignature(numerator, denominator);
+}
+
+void IEffectBase::GetTransportInfo(ITransportInfo& info) {
+    mHost.GetTransportInfo(info);
+}
+
+int IEffectBase::GetApiKind() const {
+    return mHost.ApiKind();
+}
+
+void IEffectBase::ResizeEditor(int width, int height) {
+    mHost.ResizeEditor(width, height);
+}
+
+bool IEffectBase::SendMidiMessage(const IMidiMessage& message) {
+    return mHost.SendMidiMessage(message);
 }
 
 void IEffectBase::AttachEditor(std::unique_ptr<IEditorLink> editor) {
@@ -148,15 +194,47 @@ void IEffectBase::AttachEditor(std::unique_ptr<IEditorLink> editor) {
 }
 
 void IEffectBase::ChangeLatency(int samples) {
-    mLatency = std::max(samples, 0);
+    {
+        std::lock_guard lock(mMutex);
+        mLatency = std::max(samples, 0);
+        if (mDelayLine) {
+            mDelayLine->SetDelay(mLatency);
+        }
+    }
+    mHost.ReportLatencyChange();
+}
+
+void IEffectBase::SetLatencyFromEffect(int samples) {
+    std::lock_guard lock(mMutex);
+    const int latency = std::clamp(samples, 0, mMaxLatency);
+    if (latency == mLatency) {
+        return;
+    }
+    mLatency = latency;
     if (mDelayLine) {
         mDelayLine->SetDelay(mLatency);
     }
+    mLatencyReportPending = true;
 }
 
-void IEffectBase::OnPresetRestored() {}
+void IEffectBase::FlushLatencyReport() {
+    if (mLatencyReportPending.exchange(false)) {
+        mHost.ReportLatencyChange();
+    }
+}
 
-void IEffectBase::OnResumeAfterBypass() {}
+void IEffectBase::OnPresetRestored() {
+    std::lock_guard lock(mMutex);
+    if (mEffect) {
+        mEffect->OnPresetRestored();
+    }
+}
+
+void IEffectBase::OnResumeAfterBypass() {
+    if (mEffect) {
+        mEffect->OnResumeAfterBypass();
+    }
+}
 
 // Identity ------------------------------------------------------------------------------------------------
 

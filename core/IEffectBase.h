@@ -6,7 +6,9 @@
 #include "core/IControlUpdates.h"
 #include "core/IEditorDelegate.h"
 #include "core/IEditorLink.h"
+#include "core/IEffect.h"
 #include "core/IEffectConfig.h"
+#include "core/IEffectHost.h"
 #include "core/IHostIdentity.h"
 #include "core/IHostRecords.h"
 #include "core/IParameter.h"
@@ -35,6 +37,9 @@ enum class IChangeOrigin {
     kPresetText,     // preset text loaded by the editor's preset button (UI thread)
 };
 
+// Size in bytes of the host bypass word that follows the plug-in state in a host state.
+inline constexpr std::size_t kHostBypassWordSize = 4;
+
 // Size in bytes of the effect and maker name fields.
 inline constexpr std::size_t kEffectNameSize = 128;
 
@@ -43,110 +48,131 @@ inline constexpr std::size_t kEffectNameSize = 128;
 enum class ISampleFormat { kFloat32, kFloat64 };
 
 // The format-independent plug-in object: identity, legal channel configurations, parameters, presets,
-// channel records, bypass and latency handling, the attached editor and the plug-in mutex. A plug-in
-// format binding derives from it and implements the host-facing operations; the effect derives from the
-// binding and overrides the processing and parameter hooks.
+// channel records, bypass and latency handling, the attached editor and the plug-in mutex. It owns the
+// effect (IEffect, attached once while the plug-in is built) and reaches the host only through the host
+// interface (IEffectHost) that the format binding holding it implements. The editor sees it through its
+// narrow face, IEditorDelegate.
 //
 // The processing entry (attach, ProcessBlock, PassThroughBlock, ClearScratchBuffers) allocates nothing and
 // takes no lock except the plug-in mutex. Blocks longer than the size given to SetMaxBlockSize are refused
 // without touching any buffer; the binding splits such blocks.
 class IEffectBase : public IEditorDelegate {
 public:
-    explicit IEffectBase(const IEffectConfig& config);
+    // The host must outlive the core (each binding holds the core it is the host of).
+    IEffectBase(const IEffectConfig& config, IEffectHost& host);
     IEffectBase(const IEffectBase&) = delete;
     IEffectBase& operator=(const IEffectBase&) = delete;
-
-    // Virtual operations, in slot order --------------------------------------------------------------
-
-    // Releases the editor first (its controls point at this object), then everything else.
+    // Releases the editor first (its controls point at this object), then the effect, then the rest.
     ~IEffectBase() override;
 
-    // Called after the sample rate and block size changed. Default: takes and releases the mutex.
-    virtual void OnReset();
-    // Called after parameter paramIndex got a new value. Default: takes and releases the mutex.
-    virtual void OnParameterChanged(int paramIndex);
-    // Processes one 64-bit block. Default: CopyInputsToOutputs.
-    virtual void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames);
-    // 32-bit twin of ProcessDoubleBlock; nothing calls it, 32-bit blocks are converted instead.
-    virtual void ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames);
-    // Called by the editor view after its window was attached. Default: nothing.
-    virtual void OnEditorOpened();
-    // Called by the editor view before its window is removed. Default: nothing.
-    virtual void OnEditorClosed();
-    // Called when the host activates or deactivates processing. Default: takes and releases the mutex.
-    virtual void OnActivate(bool active);
-    // Handles an incoming MIDI message. Default: passes it on with SendMidiMessage.
-    virtual void ProcessMidiMessage(const IMidiMessage& message);
-    // Writes the name of a note into text. Default: empties text (when given) and returns false.
-    virtual bool GetNoteName(int note, char* text);
-    // Appends the plug-in state to chunk; false when it could not be written. Default: SerializeParams.
-    virtual bool SaveState(IStateChunk& chunk);
+    // Takes ownership of the effect (once, while the plug-in is built, after the effect defined its
+    // parameters) and attaches the editor it builds over this core, if any. A null effect changes nothing.
+    void AttachEffect(std::unique_ptr<IEffect> effect);
+    [[nodiscard]] IEffect* GetEffect() const { return mEffect.get(); }
+    [[nodiscard]] IEffectHost& GetHost() const { return mHost; }
+
+    // The effect's hooks, as the core runs them ---------------------------------------------------------
+
+    // Called after the sample rate and block size changed: the effect's OnReset, under the mutex.
+    void OnReset();
+    // Called after parameter paramIndex got a new value: the effect's hook, under the mutex.
+    void OnParameterChanged(int paramIndex);
+    // Processes one 64-bit block: the effect's ProcessDoubleBlock; without an effect, CopyInputsToOutputs.
+    void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames);
+    // 32-bit twin of ProcessDoubleBlock, a plain copy; nothing calls it, 32-bit blocks are converted instead.
+    void ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames);
+    // Called by the editor view after its window was attached, and before it is removed. Nothing.
+    void OnEditorOpened() {}
+    void OnEditorClosed() {}
+    // Called when the host activates or deactivates processing: the effect's hook, under the mutex.
+    void OnActivate(bool active);
+    // Handles an incoming MIDI message: passes it on with SendMidiMessage.
+    void ProcessMidiMessage(const IMidiMessage& message);
+    // Writes the name of a note into text: empties text (when given) and returns false.
+    bool GetNoteName(int note, char* text);
+    // Appends the plug-in state to chunk; false when it could not be written. The effect's SaveState;
+    // without an effect, SerializeParams.
+    bool SaveState(IStateChunk& chunk);
     // Applies a state read from chunk at position; returns the end position, or -1 when the data ran out.
-    // Default: UnserializeParams.
-    virtual int LoadState(const IStateChunk& chunk, int position);
+    // The effect's LoadState; without an effect, UnserializeParams.
+    int LoadState(const IStateChunk& chunk, int position);
     // Whether every parameter from firstIndex on equals values[i - firstIndex] within 1e-5, compared in
     // 32-bit precision; false when values is too short.
-    virtual bool StateMatches(std::span<const double> values, int firstIndex);
-    // Called when an editor resize that the plug-in asked for is done. Default: nothing.
-    virtual void OnEditorResized();
-    // Called at the end of the binding's initialisation, before preset 0 is recalled. Default: nothing.
-    virtual void OnInitialized();
-    // Shows the host's context menu for a parameter at a position in the editor. Default: nothing.
+    bool StateMatches(std::span<const double> values, int firstIndex);
+    // Called when an editor resize that the plug-in asked for is done. Nothing.
+    void OnEditorResized() {}
+    // Called at the end of the binding's initialisation, before preset 0 is recalled. Nothing.
+    void OnInitialized() {}
+    // Shows the host's context menu for a parameter at a position in the editor (the host's).
     void ShowHostParameterMenu(int paramIndex, int x, int y) override;
-    // Whether the host offers a parameter menu. Default: false.
+    // Whether the host offers a parameter menu (the host's answer).
     [[nodiscard]] bool HasHostParameterMenu() const override;
     // A control changed a parameter (UI thread, inside the gesture the editor frames with
     // BeginParameterGesture and EndParameterGesture): ChangeParameter with the editor origin, so the value
-    // is applied, reported to the host as given (not as rounded) and OnParameterChanged runs, all under
-    // the mutex; the editor's controls are not told (the control that made the change already shows it).
-    // Unknown indexes and non-finite values are ignored. Returns the normalised value the parameter holds
-    // afterwards (stepped and clamped; read under the mutex), which the control takes as its own; for an
-    // unknown index, normalized itself.
+    // is applied and OnParameterChanged runs under the mutex, and the host hears the value as given (not
+    // as rounded) once the mutex is released; the editor's controls are not told (the control that made
+    // the change already shows it). Unknown indexes and non-finite values are ignored. Returns the
+    // normalised value the parameter holds afterwards (stepped and clamped; read under the mutex), which
+    // the control takes as its own; for an unknown index, normalized itself.
     double SetParameterFromEditor(int paramIndex, double normalized) override;
-    // Tells the host that the user starts changing a parameter.
-    void BeginParameterGesture(int paramIndex) override = 0;
-    // Tells the host the new normalised value of a parameter changed by the user.
-    virtual void ReportParameterToHost(int paramIndex, double normalized) = 0;
-    // Tells the host that the user stopped changing a parameter.
-    void EndParameterGesture(int paramIndex) override = 0;
+    // Tells the host that the user starts changing a parameter (after any report still queued).
+    void BeginParameterGesture(int paramIndex) override;
+    // Queues the new normalised value of a parameter changed by the user for the host; it is sent when
+    // the reports are flushed, outside the mutex.
+    void ReportParameterToHost(int paramIndex, double normalized);
+    // Tells the host that the user stopped changing a parameter (after any report still queued).
+    void EndParameterGesture(int paramIndex) override;
     // Tells the host that the current preset changed.
-    virtual void ReportPresetChangeToHost() = 0;
-    // Whether the host renders offline. Default: false.
-    virtual bool IsRenderingOffline();
-    // The host's project time in samples.
-    virtual int64_t GetSamplePosition() = 0;
-    // The host's tempo in beats per minute.
-    virtual double GetHostTempo() = 0;
-    // The host's time signature.
-    virtual void GetTimeSignature(int& numerator, int& denominator) = 0;
-    // Fills info with the host's transport.
-    virtual void GetTransportInfo(ITransportInfo& info) = 0;
+    void ReportPresetChangeToHost();
+    // Sends the queued reports (gestures and values, in the order they were made) to the host. Takes the
+    // mutex only to take the queue: the host is called with no lock of ours held. Every entry of the
+    // editor's face ends with it; call it from the thread that made the changes, not under the mutex.
+    void FlushHostReports();
+    // The host's answers: whether it renders offline, its project time in samples, tempo, time signature
+    // and transport.
+    bool IsRenderingOffline();
+    int64_t GetSamplePosition();
+    double GetHostTempo();
+    void GetTimeSignature(int& numerator, int& denominator);
+    void GetTransportInfo(ITransportInfo& info);
     // The host kind (kHostUnknown until the host is identified).
-    virtual int GetHostKind();
-    // The plug-in format code (kApiVst3, kApiLv2), as the binding set it.
-    virtual int GetApiKind();
+    [[nodiscard]] int GetHostKind() const { return mHostKind; }
+    // The plug-in format code (kApiVst3, kApiLv2), the host's.
+    [[nodiscard]] int GetApiKind() const;
     // Asks the host to resize the editor.
-    void ResizeEditor(int width, int height) override = 0;
+    void ResizeEditor(int width, int height) override;
     // Takes ownership of the editor: under the mutex, hands every parameter's normalised value to its
     // controls directly, lets the editor create its drawing bitmaps and stores it. A null editor changes
     // nothing. Called once, while the plug-in is built, before any UI thread calls UpdateEditorControls.
-    virtual void AttachEditor(std::unique_ptr<IEditorLink> editor);
-    // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line. Allocates.
-    virtual void ChangeLatency(int samples);
+    void AttachEditor(std::unique_ptr<IEditorLink> editor);
+    // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line, under the
+    // mutex; then, with the mutex released, tells the host. Allocates: not for the audio thread.
+    void ChangeLatency(int samples);
+    // Sets the latency from inside an effect's hook (the mutex may be held, on any thread, also while
+    // processing): limited to [0, the configuration's maxLatency], the bypass delay line follows within the
+    // room it reserved, so nothing is allocated; the host hears of it later, when no lock of ours is held
+    // (FlushLatencyReport, also sent by FlushHostReports).
+    void SetLatencyFromEffect(int samples);
+    // Tells the host of a latency change SetLatencyFromEffect made, if one waits. Call with no lock held.
+    void FlushLatencyReport();
     // Sends a MIDI message to the host; false when it was not sent.
-    virtual bool SendMidiMessage(const IMidiMessage& message) = 0;
+    bool SendMidiMessage(const IMidiMessage& message);
     // Posts every parameter's normalised value to the editor's controls (see UpdateEditorControls).
     // Takes no lock and allocates nothing.
-    virtual void RefreshParameterControls();
-    // Called after a preset was applied. Default: nothing.
-    virtual void OnPresetRestored();
+    void RefreshParameterControls();
+    // Called after a preset was applied: the effect's hook, under the mutex.
+    void OnPresetRestored();
     // Sizes every scratch buffer to frames samples, zeroed; the same size keeps their contents. This is
     // the only place where scratch buffers are allocated. A negative size is ignored.
-    virtual void SetMaxBlockSize(int frames);
+    void SetMaxBlockSize(int frames);
     // Called by RunBlock, with the mutex held, just before the effect runs again after resting through a
     // host bypass. Nothing it held from before, and nothing a fade-in would mask, is heard (the dry signal
-    // plays on for ResumeHoldSamples), so a fade-in started while it rested may end here. Default: nothing.
-    virtual void OnResumeAfterBypass();
+    // plays on for ResumeHoldSamples), so a fade-in started while it rested may end here. The effect's hook.
+    void OnResumeAfterBypass();
+    // The length in bytes of the plug-in state that bytes begin with, as LoadState reads it (the host
+    // bypass word follows it in a host state), or -1 when bytes do not begin a state this plug-in reads:
+    // the effect's StateSizeAt, told the current state's length (which is the answer without an effect).
+    int StateSizeAt(std::span<const uint8_t> bytes);
 
     // Parameter route -------------------------------------------------------------------------------------
     // The one route of every change of a parameter value, whatever its origin. Under the mutex: the value
@@ -276,6 +302,10 @@ public:
     // How long the dry signal plays on after the host bypass went off: twice the latency, as an effect's
     // output reaches back about its latency into its input.
     [[nodiscard]] int ResumeHoldSamples() const { return 2 * mLatency; }
+    // The host activates (true) or deactivates processing; every binding calls this. Under the mutex: an
+    // activation after blocks were run forgets the audio the bypass path holds and lets the host bypass
+    // apply at once again, as before the first block; then OnActivate. Allocates nothing.
+    void ActivateAudio(bool active);
     // Copies input i to output i for every i below both channel counts and zeroes the other outputs.
     void CopyInputsToOutputs(const double* const* inputs, double* const* outputs, int frames) const;
     // Zeroes every input and output scratch buffer.
@@ -302,6 +332,12 @@ public:
     // counts as 0, a non-finite one gives the parameter's default, others are clamped into the range), then
     // calls OnParameterChanged for every parameter of the list. Returns the end position or -1.
     int UnserializeParams(const IStateChunk& chunk, int position);
+    // The same for a state that holds only the first count declared parameters (one of an older release):
+    // those are read as above, and every later declared parameter gets its default.
+    int UnserializeParams(const IStateChunk& chunk, int position, int count);
+    // How many declared parameters, from index 0, a state of the release with versionCode holds: those
+    // up to the first one that release did not have (IParameter::AddedInVersion).
+    [[nodiscard]] int StateValueCount(int32_t versionCode) const;
     // Fills the first empty preset slot with the current state under name.
     void StoreDefaultPreset(std::string_view name);
     // Applies preset slot index, or, when the slot is empty, captures the current state into it under the
@@ -317,8 +353,8 @@ public:
     // The state the host keeps in its project: SaveState, then the 32-bit bypass word (the host bypass).
     // Every format stores exactly these bytes. Replaces out.
     bool SaveHostState(IStateChunk& out);
-    // Restores a host state, whole or not at all: with fewer bytes than the current state's length plus
-    // the four-byte bypass word, or a state that LoadState refuses (which then changes nothing), the
+    // Restores a host state, whole or not at all: with fewer bytes than the state's length (StateSizeAt)
+    // plus the four-byte bypass word, or a state that LoadState refuses (which then changes nothing), the
     // result is false and nothing changes. Otherwise the state is applied, the bypass flag is set from the
     // word, the editor is refreshed and the result is true. Bytes after the bypass word are ignored.
     bool LoadHostState(std::span<const uint8_t> bytes);
@@ -337,12 +373,23 @@ public:
     // from the current one as a user edit does: ChangeParameter with the preset-text origin, so the value
     // is stepped and clamped, OnParameterChanged runs, the host hears BeginParameterGesture,
     // ReportParameterToHost and EndParameterGesture for it and the editor's controls follow. Parameters
-    // the text does not name keep their values. Then OnPresetRestored. A text that names no parameter is
+    // the text does not name keep their values, except in a text of an older release (whose head counts
+    // fewer parameters than are declared): there the parameters that release did not have get their
+    // defaults, so the text sounds as it did. Then OnPresetRestored. A text that names no parameter is
     // refused: false, and nothing changes.
     bool ApplyPresetTextFromEditor(std::string_view text,
                                    std::span<const std::string_view> enumNames) override;
 
 private:
+    // A gesture's begin or end, or a value, toward the host.
+    struct IHostReport {
+        enum class IKind { kBegin, kValue, kEnd } kind;
+        int paramIndex;
+        double normalized;
+    };
+    // Appends a report to the queue FlushHostReports sends (under the mutex; allocates only beyond the
+    // room reserved for one change of every parameter).
+    void QueueHostReport(IHostReport::IKind kind, int paramIndex, double normalized);
     void CreateChannels(std::string_view channelText);
     void ConvertOutputsToFloat(int frames);
     // The bypass path from the inputs into outputs: the delay line when there is a latency and a line,
@@ -362,7 +409,6 @@ private:
     int mUniqueId = 0;
     int mMakerId = 0;
     int mVersion = 0;
-    int mApiKind = kApiVst3;
     int mHostKind = kHostUnknown;
     int mHostVersion = 0;
     bool mInstrument = false;
@@ -372,6 +418,8 @@ private:
     double mSampleRate = 44100.0;
     int mBlockSize = 0;
     int mLatency = 0;
+    int mMaxLatency = 0;
+    std::atomic<bool> mLatencyReportPending{false};
     std::unique_ptr<IBypassDelayLine> mDelayLine;
     // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
     std::vector<double> mDryScratch;
@@ -380,7 +428,13 @@ private:
     bool mBlockRun = false;
     bool mEffectResting = false; // the host bypass is settled and the effect is not run
     std::vector<std::string> mParameterGroups;
+    IEffectHost& mHost;
+    std::unique_ptr<IEffect> mEffect;
     std::unique_ptr<IEditorLink> mEditor;
+    // The reports toward the host made under the mutex, sent by FlushHostReports (UI thread).
+    std::vector<IHostReport> mHostReports;
+    std::vector<IHostReport> mSendingReports;
+    bool mFlushingReports = false;
     std::vector<std::unique_ptr<IParameter>> mParameters;
     IControlUpdates mControlUpdates;
     std::vector<IPresetSlot> mPresets;
@@ -391,5 +445,9 @@ private:
     std::vector<std::string> mInputBusLabels;
     std::vector<std::string> mOutputBusLabels;
 };
+
+// Makes a core holding its effect for the host given (the binding that will hold it); null without
+// memory. Each module passes its effect's one to the bindings it builds.
+using ICoreFactory = std::unique_ptr<IEffectBase> (*)(IEffectHost& host);
 
 } // namespace cindermill

@@ -28,16 +28,11 @@ struct IEffectConfig {
     int32_t uniqueId = 0;
     int32_t makerId = 0;
     int32_t latency = 0;
+    // The largest latency the effect may switch to while running (SetLatencyFromEffect); the bypass delay
+    // line reserves room for it. Below the latency counts as the latency.
+    int32_t maxLatency = 0;
     bool midiInput = false;
     bool instrument = false;
-    int32_t apiKind = kApiVst3; // set by the format binding, whatever the effect gives
 };
-
-// config with the API kind of a format binding: each binding passes its effect's configuration through
-// this, so the effect itself names no format.
-constexpr IEffectConfig WithApiKind(IEffectConfig config, int32_t apiKind) {
-    config.apiKind = apiKind;
-    return config;
-}
 
 } // namespace cindermill

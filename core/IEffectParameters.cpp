@@ -66,24 +66,89 @@ bool IEffectBase::ChangeParameter(int paramIndex, double value, IChangeOrigin or
     if (rules.runHook) {
         OnParameterChanged(paramIndex);
     }
+    // The host hears of it once the mutex is released (FlushHostReports).
     if (rules.reportAsGiven) {
-        ReportParameterToHost(paramIndex, value);
+        QueueHostReport(IHostReport::IKind::kValue, paramIndex, value);
     }
     if (rules.reportGesture) {
-        BeginParameterGesture(paramIndex);
-        ReportParameterToHost(paramIndex, param->GetNormalizedValue());
-        EndParameterGesture(paramIndex);
+        QueueHostReport(IHostReport::IKind::kBegin, paramIndex, 0.0);
+        QueueHostReport(IHostReport::IKind::kValue, paramIndex, param->GetNormalizedValue());
+        QueueHostReport(IHostReport::IKind::kEnd, paramIndex, 0.0);
     }
     return changed;
 }
 
 double IEffectBase::SetParameterFromEditor(int paramIndex, double normalized) {
-    // One hold of the (recursive) mutex around the change and the read-back, so that the value returned
-    // is the one this change applied, not one the audio thread set just after.
+    double applied = normalized;
+    {
+        // One hold of the (recursive) mutex around the change and the read-back, so that the value
+        // returned is the one this change applied, not one the audio thread set just after.
+        std::lock_guard lock(mMutex);
+        ChangeParameter(paramIndex, normalized, IChangeOrigin::kEditor);
+        if (const IParameter* param = GetParam(paramIndex)) {
+            applied = param->GetNormalizedValue();
+        }
+    }
+    FlushHostReports();
+    return applied;
+}
+
+void IEffectBase::BeginParameterGesture(int paramIndex) {
+    QueueHostReport(IHostReport::IKind::kBegin, paramIndex, 0.0);
+    FlushHostReports();
+}
+
+void IEffectBase::ReportParameterToHost(int paramIndex, double normalized) {
+    QueueHostReport(IHostReport::IKind::kValue, paramIndex, normalized);
+}
+
+void IEffectBase::EndParameterGesture(int paramIndex) {
+    QueueHostReport(IHostReport::IKind::kEnd, paramIndex, 0.0);
+    FlushHostReports();
+}
+
+void IEffectBase::QueueHostReport(IHostReport::IKind kind, int paramIndex, double normalized) {
     std::lock_guard lock(mMutex);
-    ChangeParameter(paramIndex, normalized, IChangeOrigin::kEditor);
-    const IParameter* param = GetParam(paramIndex);
-    return param != nullptr ? param->GetNormalizedValue() : normalized;
+    try {
+        mHostReports.push_back({kind, paramIndex, normalized});
+    } catch (...) {
+        // Without memory the report is lost; the host reads the value back when it next asks.
+    }
+}
+
+void IEffectBase::FlushHostReports() {
+    // A host may call back into the plug-in from a report; the outer loop sends what that queues.
+    if (mFlushingReports) {
+        return;
+    }
+    mFlushingReports = true;
+    for (;;) {
+        {
+            std::lock_guard lock(mMutex);
+            if (mHostReports.empty()) {
+                break;
+            }
+            mSendingReports.swap(mHostReports);
+        }
+        // No lock of ours is held here: the host may wait for its audio thread.
+        for (const IHostReport& report : mSendingReports) {
+            switch (report.kind) {
+            case IHostReport::IKind::kBegin:
+                mHost.BeginGesture(report.paramIndex);
+                break;
+            case IHostReport::IKind::kValue:
+                mHost.ReportValue(report.paramIndex, report.normalized);
+                break;
+            case IHostReport::IKind::kEnd:
+                mHost.EndGesture(report.paramIndex);
+                break;
+            }
+        }
+        mSendingReports.clear();
+    }
+    mFlushingReports = false;
+    // A latency the change made is reported after the values, which the host may read with it.
+    FlushLatencyReport();
 }
 
 void IEffectBase::RefreshParameterControls() {
@@ -111,13 +176,22 @@ bool IEffectBase::ApplyPresetTextFromEditor(std::string_view text,
     if (reader.NamedCount() == 0) {
         return false;
     }
-    std::lock_guard lock(mMutex);
-    for (int i = 0; i < static_cast<int>(reader.Values().size()); ++i) {
-        if (reader.IsNamed(i)) {
-            ChangeParameter(i, reader.Values()[static_cast<std::size_t>(i)], IChangeOrigin::kPresetText);
+    {
+        std::lock_guard lock(mMutex);
+        // A text of an older release counts fewer parameters in its head than there are now; what that
+        // release did not have sounds as it did then, at its default.
+        const int written = reader.HeadCount();
+        for (int i = 0; i < static_cast<int>(reader.Values().size()); ++i) {
+            if (reader.IsNamed(i)) {
+                ChangeParameter(i, reader.Values()[static_cast<std::size_t>(i)], IChangeOrigin::kPresetText);
+            } else if (written >= 0 && i >= written) {
+                ChangeParameter(i, mParameters[static_cast<std::size_t>(i)]->DefaultValue(),
+                                IChangeOrigin::kPresetText);
+            }
         }
+        OnPresetRestored();
     }
-    OnPresetRestored();
+    FlushHostReports();
     return true;
 }
 

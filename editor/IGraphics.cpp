@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace cindermill {
 namespace {
@@ -60,6 +61,9 @@ bool IGraphics::MeasureText(const ITextStyle& /*style*/, std::string_view /*text
 }
 
 void IGraphics::SetEditorSize(int width, int height) {
+    if (!IsNewEditorSize(width, height)) {
+        return;
+    }
     mWidth = width;
     mHeight = height;
     ReleasePointerCapture();
@@ -69,7 +73,8 @@ void IGraphics::SetEditorSize(int width, int height) {
     mHasBackground = false;
     mDrawBitmap = raster::Bitmap();
     CreateDrawBitmaps();
-    mPlugin.ResizeEditor(width, height);
+    // The host sizes windows in pixels, as every other resize request says.
+    mPlugin.ResizeEditor(WindowWidth(), WindowHeight());
 }
 
 void IGraphics::FitWindowToScale() {}
@@ -264,26 +269,29 @@ void IGraphics::ChooseUserScale(double scale) {
 }
 
 void IGraphics::ShowSizeMenu(int windowX, int windowY) {
-    IChoiceMenu menu;
+    auto menu = std::make_unique<IChoiceMenu>();
     IChoiceMenuItem& first =
-        menu.AddItem("Automatic size (" + std::to_string(RoundToPixel(AutomaticScale() * 100.0)) + " %)");
+        menu->AddItem("Automatic size (" + std::to_string(RoundToPixel(AutomaticScale() * 100.0)) + " %)");
     if (!HasUserScale()) {
         first.flags |= kItemChecked;
     }
-    menu.AddItem("", kItemSeparator);
+    menu->AddItem("", kItemSeparator);
     for (const int size : kMenuSizes) {
-        IChoiceMenuItem& item = menu.AddItem(std::to_string(size) + " %");
+        IChoiceMenuItem& item = menu->AddItem(std::to_string(size) + " %");
         if (HasUserScale() && RoundToPixel(mUserScale * 100.0) == size) {
             item.flags |= kItemChecked;
         }
     }
     ReleasePointerCapture();
-    const IChoiceMenu* chosen = ShowChoiceMenu(menu, IRectangle{windowX, windowY, windowX + 1, windowY + 1});
-    if (chosen != &menu || chosen->chosenIndex == 1) {
-        return;
-    }
-    const int index = chosen->chosenIndex;
-    ChooseUserScale(index == 0 ? 0.0 : kMenuSizes[index - 2] / 100.0);
+    const IChoiceMenu* top = menu.get();
+    OpenChoiceMenu(std::move(menu), IRectangle{windowX, windowY, windowX + 1, windowY + 1},
+                   [this, top](const IChoiceMenu* chosen) {
+                       if (chosen != top || chosen->chosenIndex == 1) {
+                           return;
+                       }
+                       const int index = chosen->chosenIndex;
+                       ChooseUserScale(index == 0 ? 0.0 : kMenuSizes[index - 2] / 100.0);
+                   });
 }
 
 double IGraphics::ScaleToFit(int width, int height) const {
@@ -543,6 +551,10 @@ int IGraphics::FrameForValue(double v, int frameCount) {
     return frame > frameCount ? frameCount : static_cast<int>(frame);
 }
 
+IChoiceMenu* IGraphics::ShowChoiceMenu(IChoiceMenu& /*menu*/, const IRectangle& /*rect*/) {
+    return nullptr;
+}
+
 void IGraphics::OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
                                ChoiceMenuDone done) {
     const IChoiceMenu* chosen = menu ? ShowChoiceMenu(*menu, rect) : nullptr;
@@ -611,7 +623,9 @@ void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, s
         control.OnTextEntered(text);
         return;
     }
-    double value = 0.0;
+    // Text that names no value changes nothing: a guess (0, or the digits without their separator) could
+    // jump a gain to its far end.
+    std::optional<double> value;
     const IParameterKind kind = parameter->Kind();
     if (kind == kParamBool || kind == kParamEnum) {
         for (const IDisplayText& entry : parameter->DisplayTexts()) {
@@ -621,10 +635,14 @@ void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, s
             }
         }
     } else {
-        value = ReadLeadingNumber(text);
-        if (parameter->NegateDisplay()) {
-            value = -value;
+        value = ReadTypedNumber(text);
+        if (value && parameter->NegateDisplay()) {
+            *value = -*value;
         }
+    }
+    if (!value) {
+        control.MarkDirty(false);
+        return;
     }
     // A typed value is a user edit of its own, applied after the press that opened the field has ended
     // its gesture: the host hears it inside a begin and an end of its own.
@@ -633,7 +651,7 @@ void IGraphics::ApplyTextEntry(IControl& control, const IParameter* parameter, s
     if (index >= 0) {
         plugin.BeginParameterGesture(index);
     }
-    control.SetValueFromUser(parameter->NormalizeValue(value));
+    control.SetValueFromUser(parameter->NormalizeValue(*value));
     if (index >= 0) {
         plugin.EndParameterGesture(index);
     }
@@ -646,7 +664,7 @@ bool IGraphics::IsTextEntryCharAllowed(const IParameter* parameter, char c) {
     if ((c >= '0' && c <= '9') || c == '+' || c == '-') {
         return true;
     }
-    return c == '.' && parameter->Kind() == kParamDouble;
+    return (c == '.' || c == ',') && parameter->Kind() == kParamDouble;
 }
 
 // Pointer and keys -------------------------------------------------------------------------------------

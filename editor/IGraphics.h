@@ -63,7 +63,10 @@ public:
     virtual bool MeasureText(const ITextStyle& style, std::string_view text, IRectangle& rect);
     // Closes an open text-entry field without applying it.
     virtual void CancelTextEntry() = 0;
-    // Changes the editor's size; see the base behaviour in the .cpp. A layer extends it to resize its window.
+    // Changes the layout's size (logical units; a size that is not positive, or the present one, changes
+    // nothing): the controls are removed for a new layout, the draw bitmap is remade, and the host is asked
+    // for the window's new size in pixels, the layout's size at the editor's scale. A windowed context also
+    // ends the window's input and resizes its open window to that size.
     virtual void SetEditorSize(int width, int height);
     [[nodiscard]] virtual bool IsEditorWindowOpen() { return GetEditorWindow() != nullptr; }
     // The name of the drawing back end ("" by default).
@@ -71,14 +74,11 @@ public:
     // A modal message box; type holds Win32-style button bits (0 OK). Returns the button pressed
     // (1 OK, 2 Cancel, 6 Yes, 7 No), 0 when none could be shown.
     virtual int ShowMessageBox(std::string_view text, std::string_view caption, int type) = 0;
-    // Shows the menu below rect's bottom-left corner and waits for it to close. When an item was chosen,
-    // sets chosenIndex of the (sub-)menu that owns it and returns that menu; otherwise null. Items are
-    // numbered in building order (each menu's entries, then recursively its items' sub-menus); use
-    // IChoiceMenu::ItemLabel for the shown texts. Release the pointer capture first.
-    virtual IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) = 0;
-    // The editor's way to show a menu: shows it like ShowChoiceMenu and calls done with the (sub-)menu
-    // that owns the chosen item (chosenIndex set), or with null, once it has closed; menu lives until then.
-    // The default calls ShowChoiceMenu and done at once; a layer that runs no loop of its own (X11)
+    // The one way to show a menu, for every caller: shows it below rect's bottom-left corner and calls done
+    // with the (sub-)menu that owns the chosen item (chosenIndex set), or with null, once it has closed;
+    // menu lives until then. Items are numbered in building order (each menu's entries, then recursively
+    // its items' sub-menus); IChoiceMenu::ItemLabel gives the shown texts. The default runs the layer's
+    // modal ShowChoiceMenu and calls done before it returns; a layer that runs no loop of its own (X11)
     // returns at once and calls done later from its events. Closing the window closes an open menu
     // (done gets null).
     using ChoiceMenuDone = std::function<void(const IChoiceMenu* chosen)>;
@@ -239,11 +239,12 @@ public:
     // field for the others. Does nothing when control or parameter is missing or rect is empty.
     void PromptForParameterValue(IControl* control, const IParameter* parameter, const IRectangle& rect);
     // Applies text typed into a field opened by OpenTextEntry: with a parameter, a display text (for
-    // booleans and enumerations) or a number becomes the control's value through SetValueFromUser;
-    // without one, the control's OnTextEntered gets the text. The host hears the change as a gesture of
-    // its own (begin, the value, end). Window layers call this on Return.
+    // booleans and enumerations) or a number (ReadTypedNumber: a decimal point or comma) becomes the
+    // control's value through SetValueFromUser; text that is neither changes nothing. Without a parameter,
+    // the control's OnTextEntered gets the text. The host hears the change as a gesture of its own (begin,
+    // the value, end). Window layers call this on Return.
     static void ApplyTextEntry(IControl& control, const IParameter* parameter, std::string_view text);
-    // Whether a typed character may enter a field for the parameter (digits, '+', '-', and '.' for
+    // Whether a typed character may enter a field for the parameter (digits, '+', '-', and '.' or ',' for
     // continuous parameters; everything without a parameter).
     [[nodiscard]] static bool IsTextEntryCharAllowed(const IParameter* parameter, char c);
 
@@ -298,9 +299,18 @@ public:
     [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
 
 protected:
+    // For layers whose menus are modal (Windows, headless): shows the menu, waits for it to close and, when
+    // an item was chosen, sets chosenIndex of the (sub-)menu that owns it and returns that menu; otherwise
+    // null. Release the pointer capture first. Only OpenChoiceMenu calls it; the default shows nothing.
+    virtual IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect);
+
     // For window layers: ends a press whose release will never reach the editor (a popup took it, or the
     // window closes while the button is held). Releases the pointer and ends the gesture the press began.
     void AbandonPress();
+    // Whether SetEditorSize would take this size: positive, and not the present one.
+    [[nodiscard]] bool IsNewEditorSize(int width, int height) const {
+        return width > 0 && height > 0 && (width != mWidth || height != mHeight);
+    }
 
 private:
     // Begins the gesture of a press on a control bound to param (none for -1), for the release to end.

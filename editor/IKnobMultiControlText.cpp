@@ -14,6 +14,12 @@ namespace {
 
 constexpr double kToggleTolerance = 2.22045e-10;
 
+// Ten times finer steps: control, or alt where the desktop leaves it to the window (on many Linux
+// desktops alt with a drag moves the window instead).
+bool FineKeys(const IMouseKeys& keys) {
+    return keys.control || keys.alt;
+}
+
 } // namespace
 
 IKnobMultiControlText::IKnobMultiControlText(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex,
@@ -39,12 +45,20 @@ void IKnobMultiControlText::OnMouseDown(int x, int y, const IMouseKeys& keys) {
         PromptForValue(mTextRect);
         return;
     }
-    if (keys.left && keys.control) {
-        ToggleDefault();
-        return;
-    }
+    // Control also gives fine steps: a control-press toggles the default only when it is released without
+    // having moved the knob.
+    mToggleOnRelease = keys.left && keys.control;
     RestartGesture();
-    OnMouseDrag(x, y, 0, 0, keys);
+    if (!mToggleOnRelease) {
+        OnMouseDrag(x, y, 0, 0, keys);
+    }
+}
+
+void IKnobMultiControlText::OnMouseUp(int /*x*/, int /*y*/, const IMouseKeys& /*keys*/) {
+    if (mToggleOnRelease) {
+        mToggleOnRelease = false;
+        ToggleDefault();
+    }
 }
 
 void IKnobMultiControlText::ToggleDefault() {
@@ -61,8 +75,11 @@ void IKnobMultiControlText::ToggleDefault() {
 }
 
 void IKnobMultiControlText::OnMouseDrag(int /*x*/, int /*y*/, int dx, int dy, const IMouseKeys& keys) {
+    if (dx != 0 || dy != 0) {
+        mToggleOnRelease = false;
+    }
     double gearing = mGearing;
-    if (keys.alt) {
+    if (FineKeys(keys)) {
         gearing *= 10.0;
     } else if (keys.shift) {
         gearing *= 100.0;
@@ -89,7 +106,7 @@ void IKnobMultiControlText::OnMouseDoubleClick(int x, int y, const IMouseKeys& /
 
 void IKnobMultiControlText::OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) {
     double step = 0.02;
-    if (keys.alt) {
+    if (FineKeys(keys)) {
         step = 0.006;
     } else if (keys.shift) {
         step = 0.001;

@@ -7,11 +7,12 @@
 
 namespace cindermill {
 
-// Drag vertically to turn (four control heights for the whole range; alt ten times finer, shift a hundred
-// times), the wheel moves 0.02 per notch (alt 0.006, shift 0.001) outside the text strip, control-click or
-// double-click toggles between the default and the last value the user set, and a click on the text opens
-// a field to type a value. Frame and text show the control's value, which is the core's; only a user's
-// action sends a value, and a value that came from the plug-in side is never sent back.
+// Drag vertically to turn (four control heights for the whole range; control or alt ten times finer,
+// shift a hundred times), the wheel moves 0.02 per notch (control or alt 0.006, shift 0.001) outside the
+// text strip, a control-click that does not move the knob or a double-click toggles between the default
+// and the last value the user set, and a click on the text opens a field to type a value. Frame and text show
+// the control's value, which is the core's; only a user's action sends a value, and a value that came from
+// the plug-in side is never sent back.
 class IKnobMultiControlText : public IKnobControl {
 public:
     static constexpr std::size_t kLabelSuffixSize = 16;
@@ -23,6 +24,7 @@ public:
                           const IBitmapStrip& strip, const ITextStyle& style);
 
     void OnMouseDown(int x, int y, const IMouseKeys& keys) override;
+    void OnMouseUp(int x, int y, const IMouseKeys& keys) override;
     void OnMouseDrag(int x, int y, int dx, int dy, const IMouseKeys& keys) override;
     void OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) override;
     void OnMouseWheel(int x, int y, const IMouseKeys& keys, int steps) override;
@@ -47,6 +49,8 @@ private:
     double mGestureValue = 0.0;
     double mReturnValue = 0.0;
     double mReferenceValue = 0.0;
+    // A control-press that has not moved the knob: its release toggles the default.
+    bool mToggleOnRelease = false;
 };
 
 } // namespace cindermill

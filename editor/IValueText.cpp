@@ -37,28 +37,46 @@ void FormatPlainValueText(const IParameter& parameter, double plain, char* text,
     text[length] = '\0';
 }
 
-double ReadLeadingNumber(std::string_view text) {
+std::optional<double> ReadTypedNumber(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() && IsCSpace(text[start])) {
         ++start;
     }
+    std::size_t end = text.size();
+    while (end > start && IsCSpace(text[end - 1])) {
+        --end;
+    }
     bool negative = false;
-    if (start < text.size() && (text[start] == '+' || text[start] == '-')) {
+    if (start < end && (text[start] == '+' || text[start] == '-')) {
         negative = text[start] == '-';
         ++start;
     }
-    // Only digits and one point make a number here; from_chars would also take "inf" or "nan".
-    std::size_t end = start;
-    bool point = false;
-    while (end < text.size() && ((text[end] >= '0' && text[end] <= '9') || (text[end] == '.' && !point))) {
-        point = point || text[end] == '.';
-        ++end;
+    // Only digits and one separator make a number here; from_chars would also take "inf" or "nan".
+    char number[64];
+    std::size_t length = 0;
+    bool separator = false;
+    bool digit = false;
+    for (std::size_t i = start; i < end; ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+        } else if ((c == '.' || c == ',') && !separator) {
+            separator = true;
+        } else {
+            return std::nullopt;
+        }
+        if (length == sizeof(number)) {
+            return std::nullopt;
+        }
+        number[length++] = c == ',' ? '.' : c;
+    }
+    if (!digit) {
+        return std::nullopt;
     }
     double value = 0.0;
-    const auto result =
-        std::from_chars(text.data() + start, text.data() + end, value, std::chars_format::fixed);
-    if (result.ec != std::errc()) {
-        return 0.0;
+    const auto result = std::from_chars(number, number + length, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != number + length) {
+        return std::nullopt;
     }
     return negative ? -value : value;
 }

@@ -2,6 +2,7 @@
 // Value texts of the editor: how knobs print values and how typed values are read back.
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 namespace cindermill {
@@ -14,8 +15,10 @@ class IParameter;
 // cut to capacity - 1 bytes and NUL-terminated.
 void FormatPlainValueText(const IParameter& parameter, double plain, char* text, std::size_t capacity);
 
-// The longest decimal number at the start of text (after white space; an optional sign), or 0 when there
-// is none.
-[[nodiscard]] double ReadLeadingNumber(std::string_view text);
+// A number as a user types it: white space around it, an optional sign, digits with at most one decimal
+// separator, a point or a comma (many users write "3,5"). Anything else, or no digit at all, is not a
+// number: the answer is nullopt, so that text the editor cannot read changes nothing instead of being
+// guessed at.
+[[nodiscard]] std::optional<double> ReadTypedNumber(std::string_view text);
 
 } // namespace cindermill

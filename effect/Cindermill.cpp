@@ -2,14 +2,15 @@
 
 #include "effect/CindermillIdentity.h"
 
-namespace cindermill {
-namespace {
+#include <memory>
+#include <new>
+#include <utility>
 
-// The core's configuration of the effect. The declared count starts at 6 and is brought down to the five
-// defined parameters by the constructor; the blank entries stay out of state, presets and the host's list.
-IEffectConfig MakeConfig() {
+namespace cindermill {
+
+IEffectConfig Cindermill::Config() {
     IEffectConfig config;
-    config.declaredParameterCount = 6;
+    config.declaredParameterCount = kNumCindermillParams;
     config.channelText = "1-1 2-2";
     config.presetCount = Cindermill::kNumPresets;
     config.effectName = identity::kProductName;
@@ -23,50 +24,61 @@ IEffectConfig MakeConfig() {
     return config;
 }
 
-} // namespace
-
-Cindermill::Cindermill() : IEffectFormat(MakeConfig()) {
+Cindermill::Cindermill(IEffectBase& core, IEditorFactory makeEditor) : mCore(core), mMakeEditor(makeEditor) {
     // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
     // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
-    SetDeclaredParameterCount(kNumCindermillParams);
-    AddParameter();
     DefineParameters();
+}
+
+void InstallCindermill(IEffectBase& core, IEditorFactory makeEditor) {
     // The editor is built between the parameters and the factory preset; it draws nothing until a window
     // opens.
-    BuildEditor();
-    StoreDefaultPreset("-");
+    core.AttachEffect(std::make_unique<Cindermill>(core, makeEditor));
+    core.StoreDefaultPreset("-");
+}
+
+std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host, IEditorFactory makeEditor) noexcept {
+    try {
+        auto core = std::make_unique<IEffectBase>(Cindermill::Config(), host);
+        InstallCindermill(*core, makeEditor);
+        return core;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::unique_ptr<IEditorLink> Cindermill::BuildEditor(IEditorDelegate& delegate) {
+    return mMakeEditor != nullptr ? mMakeEditor(delegate) : nullptr;
 }
 
 void Cindermill::DefineParameters() {
-    GetParam(kInGain)->DefineDouble("In Gain", 0.0, -24.0, 24.0, 0.01, "dB", 1.0);
-    GetParam(kOutGain)->DefineDouble("Out Gain", 0.0, -24.0, 24.0, 0.01, "dB", 1.0);
+    std::array<IParameter*, kNumCindermillParams> params{};
+    for (int i = 0; i < kNumCindermillParams; ++i) {
+        params[static_cast<std::size_t>(i)] = mCore.GetParam(i);
+    }
+    DefineCindermillParameters(params);
     mEngine.SetInputGainDb(0.0);
     mEngine.SetOutputGainDb(0.0);
-    IParameter* saturation = GetParam(kSaturation);
-    saturation->DefineDouble("Saturation", 0.0, 0.0, 100.0, 0.01, "%", 1.0);
-    saturation->SetShapeExponent(3.0);
     mEngine.SetSaturationPercent(0.0);
-    GetParam(kBypass)->DefineBool("Bypass", false);
-    GetParam(kPresetSat)->DefineInt("Saturation Mode", 0, 0, 3);
 }
 
 template <typename Apply>
 void Cindermill::ForEachEngine(Apply apply) {
     apply(mEngine);
-    if (mModeCrossfade.Active()) {
-        apply(mModeCrossfade.Outgoing());
+    if (!mLoadingState) {
+        mCrossfade.ForEachCopy(apply);
     }
 }
 
 void Cindermill::OnReset() {
-    std::lock_guard lock(GetMutex());
-    const double rate = GetSampleRate();
+    std::lock_guard lock(mCore.GetMutex());
+    const double rate = mCore.GetSampleRate();
     ForEachEngine([rate](dsp::SaturatorEngine& engine) { engine.Reset(rate); });
 }
 
 void Cindermill::OnParameterChanged(int paramIndex) {
-    std::lock_guard lock(GetMutex());
-    const IParameter* param = GetParam(paramIndex);
+    std::lock_guard lock(mCore.GetMutex());
+    const IParameter* param = mCore.GetParam(paramIndex);
     if (param == nullptr) {
         return;
     }
@@ -82,13 +94,13 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetSaturationPercent(value); });
         break;
     case kBypass:
-        RequestControlsRedraw();
+        mCore.RequestControlsRedraw();
         ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetBypass(value != 0.0); });
         break;
     case kPresetSat:
-        // Before anything was heard there is nothing to crossfade from.
-        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed()) {
-            mModeCrossfade.Begin(mEngine, mEngine.SampleRate());
+        // Before anything was heard there is nothing to crossfade from; a state load began its own.
+        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed() && !mLoadingState) {
+            mCrossfade.Begin(mEngine, mEngine.SampleRate());
         }
         mEngine.SetMode(value);
         break;
@@ -98,16 +110,16 @@ void Cindermill::OnParameterChanged(int paramIndex) {
 }
 
 void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
-    mModeCrossfade.Process(mEngine, inputs, outputs, frames);
+    mCrossfade.Process(mEngine, inputs, outputs, frames);
 }
 
 bool Cindermill::SaveState(IStateChunk& chunk) {
-    std::lock_guard lock(GetMutex());
-    return chunk.AppendInt32(GetVersionCode()) && SerializeParams(chunk);
+    std::lock_guard lock(mCore.GetMutex());
+    return chunk.AppendInt32(mCore.GetVersionCode()) && mCore.SerializeParams(chunk);
 }
 
 int Cindermill::LoadState(const IStateChunk& chunk, int position) {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore.GetMutex());
     // A state of another product or of a version whose layout we do not know is refused before anything
     // changes; a state that is merely short still loads, its missing values becoming 0.
     int32_t versionCode = 0;
@@ -115,25 +127,79 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
     if (valuesAt >= 0 && !IsKnownStateVersion(versionCode)) {
         return -1;
     }
-    const int end = UnserializeParams(chunk, valuesAt);
-    ForEachEngine([](dsp::SaturatorEngine& engine) {
-        engine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
-    });
-    RequestControlsRedraw();
+    const bool heard = mEngine.HasProcessed();
+    if (heard) {
+        mCrossfade.Begin(mEngine, mEngine.SampleRate());
+    }
+    mLoadingState = true;
+    // A state of an older release holds the values of the parameters it had.
+    const int end = mCore.UnserializeParams(
+        chunk, valuesAt, valuesAt >= 0 ? mCore.StateValueCount(versionCode) : kNumCindermillParams);
+    mLoadingState = false;
+    if (heard) {
+        // The crossfade masks the change: the engine takes the new settings at once.
+        mEngine.SettleSmoothing();
+    } else {
+        mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    }
+    mCore.RequestControlsRedraw();
     return end;
 }
 
+void Cindermill::OnActivate(bool active) {
+    std::lock_guard lock(mCore.GetMutex());
+    // An engine that has not been heard since it was built holds nothing, and its start-up fade is
+    // still to come: a session that starts is left exactly as it was.
+    if (active && mEngine.HasProcessed()) {
+        RestartEngine();
+    }
+}
+
+void Cindermill::RestartEngine() {
+    mCrossfade.Cancel();
+    // Built in place: the engine is far too large for a temporary on a host thread's stack.
+    const dsp::SimdPath path = mEngine.ActiveSimdPath();
+    std::destroy_at(&mEngine);
+    std::construct_at(&mEngine, path);
+    // The order of a new instance: its settings, with the state's fade-in, at the rate of construction,
+    // then the processing set-up at the current rate.
+    for (int i = 0; i < kNumCindermillParams; ++i) {
+        OnParameterChanged(i);
+    }
+    mEngine.StartFade(dsp::SaturatorEngine::kStateLoadFadeSeconds, false);
+    mEngine.Reset(mCore.GetSampleRate());
+}
+
 bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
-    return versionCode >= kOldestStateVersionCode && versionCode <= GetVersionCode();
+    return (versionCode >= kFirstStateVersionCode && versionCode <= kLastFiveValueStateVersionCode) ||
+           (versionCode >= kMixAddedVersionCode && versionCode <= mCore.GetVersionCode());
+}
+
+int Cindermill::StateSizeAt(std::span<const uint8_t> bytes, int /*currentSize*/) {
+    if (bytes.size() < sizeof(int32_t)) {
+        return -1;
+    }
+    // The version code, little-endian, as IStateChunk writes it.
+    const auto versionCode =
+        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    if (!IsKnownStateVersion(versionCode)) {
+        return -1;
+    }
+    return static_cast<int>(sizeof(int32_t) +
+                            sizeof(double) * static_cast<std::size_t>(mCore.StateValueCount(versionCode)));
 }
 
 void Cindermill::OnPresetRestored() {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore.GetMutex());
 }
 
 void Cindermill::OnResumeAfterBypass() {
-    std::lock_guard lock(GetMutex());
-    ForEachEngine([](dsp::SaturatorEngine& engine) { engine.EndFade(); });
+    std::lock_guard lock(mCore.GetMutex());
+    // What the engine held is not heard: no crossfade and no ramp is needed either.
+    mCrossfade.Cancel();
+    mEngine.EndFade();
+    mEngine.SettleSmoothing();
 }
 
 } // namespace cindermill

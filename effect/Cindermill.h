@@ -1,71 +1,149 @@
 #pragma once
 
-#include "effect/dsp/ModeCrossfade.h"
+#include "core/IEffect.h"
+#include "core/IEffectBase.h"
+#include "effect/dsp/EngineCrossfade.h"
 #include "effect/dsp/SaturatorEngine.h"
-#include "format/IEffectFormat.h"
 
 #include <array>
+#include <memory>
+#include <span>
 #include <string_view>
 
 namespace cindermill {
 
-// Parameter indexes of the effect; the enumerator names also name the parameters in preset text.
-enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPresetSat, kNumCindermillParams };
+// Parameter indexes of the effect; the enumerator names also name the parameters in preset text. The
+// parameters of release 1.0 come first; those added since are appended, never inserted, so that every
+// index keeps its meaning in hosts' projects.
+enum ECindermillParam : int {
+    kInGain = 0,
+    kOutGain,
+    kSaturation,
+    kBypass,
+    kPresetSat,
+    // Added in 1.1.0.
+    kMix,
+    kAutoGain,
+    kOversampling,
+    kLatency,
+    kNumCindermillParams
+};
 
 // The enumerator names of the parameters, by index, as preset text writes them.
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
-    "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
+    "kInGain", "kOutGain",  "kSaturation",   "kBypass", "kPresetSat",
+    "kMix",    "kAutoGain", "kOversampling", "kLatency"};
 
-class ITextControl;
+// The values of the list parameters, by plain value.
+inline constexpr std::array<std::string_view, 3> kOversamplingTexts = {"2x", "4x", "8x"};
+inline constexpr std::array<std::string_view, 2> kLatencyTexts = {"Fixed", "Minimum"};
+inline constexpr double kDefaultOversampling = 1.0; // 4x
+inline constexpr double kDefaultLatency = 0.0;      // Fixed
+// The version code of the release that added Mix, Auto Gain, Oversampling and Latency (1.1.0).
+inline constexpr int32_t kMixAddedVersionCode = 10100;
 
-// The stereo two-band saturator plug-in: identity, parameters, factory preset and state hooks around the
-// processing engine. One object is at once plug-in core, format binding and effect; the build chooses the
-// binding (IEffectFormat is the VST 3 one in the VST 3 module), so this code names no format.
-class Cindermill final : public IEffectFormat {
+// Defines the effect's parameters on params (by index, at least kNumCindermillParams of them): names,
+// ranges, steps, shapes and defaults. The core's list and the LV2 UI's own model are made by this one
+// definition.
+void DefineCindermillParameters(std::span<IParameter* const> params);
+
+// The stereo two-band saturator: identity, parameters, factory preset and state hooks around the
+// processing engine. It is built once for every format: the core it was made for owns it and calls its
+// hooks; it knows no binding and no host.
+class Cindermill final : public IEffect {
 public:
     static constexpr int kNumPresets = 20;
 
-    Cindermill();
+    // The core's configuration of the effect.
+    static IEffectConfig Config();
+
+    // Defines the parameters on core (made with Config()); makeEditor (none: no editor) builds the editor
+    // when the core attaches the effect.
+    explicit Cindermill(IEffectBase& core, IEditorFactory makeEditor = nullptr);
 
     // Follows a new sample rate: redesigns the engine when the integer rate changed.
     void OnReset() override;
     // Hands the parameter's current value to the engine.
     void OnParameterChanged(int paramIndex) override;
     // Runs the engine over channels 0 and 1 of inputs and outputs (and, for a short while after a
-    // change of mode, the engine as it was before, crossfading from it).
+    // change of mode or state, the engine as it was before, crossfading from it).
     void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override;
     // Writes the version code, then the parameter values.
     bool SaveState(IStateChunk& chunk) override;
-    // Reads the parameter values after the version code, fades in and refreshes the editor. A version code
-    // this effect never wrote refuses the state (-1) before anything changes.
+    // Reads the parameter values after the version code and refreshes the editor. While audio plays, the
+    // engine as it was goes on being heard and crossfades into the engine with the new settings once
+    // they reach the output; before anything was heard they apply at once behind the start-up fade. A
+    // state of release 1.0 holds the first five values; the parameters added since get their defaults. A
+    // version code no release wrote, or one newer than this release, refuses the state (-1) before
+    // anything changes.
     int LoadState(const IStateChunk& chunk, int position) override;
+    // The length of a state by its version code: 44 bytes for 1.0, 76 from 1.1 on; -1 for a code that
+    // LoadState refuses.
+    int StateSizeAt(std::span<const uint8_t> bytes, int currentSize) override;
+    // Activation after audio was heard restarts the engine as a new instance with the same settings
+    // would start: nothing it held is heard, and the start-up fade runs again.
+    void OnActivate(bool active) override;
     // Takes and releases the plug-in mutex.
     void OnPresetRestored() override;
     // The engine was not run through a host bypass and what it held is not heard: a fade-in started
     // meanwhile (a state load, a new sample rate) ends, so that the effect comes back at its level.
     void OnResumeAfterBypass() override;
+    // The editor of the factory given at construction, or none.
+    std::unique_ptr<IEditorLink> BuildEditor(IEditorDelegate& delegate) override;
 
     [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
-    // The editor's line for preset messages (null when no editor could be made).
-    [[nodiscard]] ITextControl* MessageLine() const { return mMessageLine; }
 
 private:
-    // Versions 1.0.0 up to this one share the state layout.
-    static constexpr int32_t kOldestStateVersionCode = 10000;
+    // The releases whose states this one reads: 1.0.0 to 1.0.3 (five values), then 1.1.0 up to this one.
+    static constexpr int32_t kFirstStateVersionCode = 10000;
+    static constexpr int32_t kLastFiveValueStateVersionCode = 10003;
 
     void DefineParameters();
     [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;
-    // Makes the graphics context with its controls and attaches it to the core.
-    void BuildEditor();
-    // Calls apply on the engine, and on the one still playing the old mode while it is heard.
+    // Calls apply on the engine, and on the copies of it still heard from before a change (not while a
+    // state is applied).
     template <typename Apply>
     void ForEachEngine(Apply apply);
 
+    // Rebuilds the engine as construction, the current settings and the sample rate make it.
+    void RestartEngine();
+
+    IEffectBase& mCore;
+    IEditorFactory mMakeEditor;
     dsp::SaturatorEngine mEngine;
-    dsp::ModeCrossfade mModeCrossfade;
-    ITextControl* mMessageLine = nullptr;
-    // Raised by the preset button while it applies a clipboard text.
-    bool mPresetLoading = false;
+    dsp::EngineCrossfade mCrossfade;
+    // Raised while a state is applied: its values go to the engine only, the copies play on as they were.
+    bool mLoadingState = false;
+};
+
+// Gives core (made with Cindermill::Config()) a new Cindermill: the parameters defined, the editor of
+// makeEditor attached (none without one), the factory preset "-" captured.
+void InstallCindermill(IEffectBase& core, IEditorFactory makeEditor = nullptr);
+
+// A core holding a new Cindermill (InstallCindermill), as a binding's host needs it; null without memory.
+std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host,
+                                              IEditorFactory makeEditor = nullptr) noexcept;
+
+namespace detail {
+struct NoHostHolder {
+    IEffectNoHost noHost;
+};
+} // namespace detail
+
+// A core holding Cindermill with no host behind it, for the tools, benches and tests that run the effect
+// on its own (the modules' bindings make theirs with CreateCindermill). Its channels are connected and its
+// bypass delay line made, as every binding leaves them.
+class CindermillCore : private detail::NoHostHolder, public IEffectBase {
+public:
+    explicit CindermillCore(IEditorFactory makeEditor = nullptr) : IEffectBase(Cindermill::Config(), noHost) {
+        ConnectInputs(0, NumInputChannels(), true);
+        ConnectOutputs(0, NumOutputChannels(), true);
+        CreateBypassDelayLine();
+        InstallCindermill(*this, makeEditor);
+    }
+
+    [[nodiscard]] Cindermill& Effect() const { return static_cast<Cindermill&>(*GetEffect()); }
+    [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return Effect().Engine(); }
 };
 
 } // namespace cindermill

@@ -1,5 +1,6 @@
 // The effect as the LV2 bundle presents it: its URIs, its data and the factory of its objects.
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "effect/CindermillFactoryPresets.h"
 #include "effect/CindermillIdentity.h"
 #include "lv2/ILv2Module.h"
@@ -39,7 +40,11 @@ ILv2Identity MakeIdentity() {
                                    {kOutGain, preset.outGain},
                                    {kSaturation, preset.saturation},
                                    {kBypass, preset.bypass ? 1.0 : 0.0},
-                                   {kPresetSat, static_cast<double>(preset.mode)}}});
+                                   {kPresetSat, static_cast<double>(preset.mode)},
+                                   {kMix, preset.mix},
+                                   {kAutoGain, preset.autoGain ? 1.0 : 0.0},
+                                   {kOversampling, kDefaultOversampling},
+                                   {kLatency, kDefaultLatency}}});
     }
     return result;
 }
@@ -61,8 +66,20 @@ int Lv2ChannelsOf(const char* pluginUri) {
     return Lv2Identity().monoPluginUri == pluginUri ? 1 : 0;
 }
 
+namespace {
+
+std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
+    return CreateCindermill(host, &BuildCindermillEditor);
+}
+
+} // namespace
+
 std::unique_ptr<IEffectLV2> CreateLv2Effect() {
-    return std::unique_ptr<IEffectLV2>(new (std::nothrow) Cindermill());
+    try {
+        return std::make_unique<IEffectLV2>(&MakeCore);
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 } // namespace cindermill

@@ -11,6 +11,7 @@
 #include <lv2/core/lv2_util.h>
 #include <lv2/options/options.h>
 #include <mutex>
+#include <new>
 
 namespace cindermill {
 
@@ -45,12 +46,15 @@ int64_t IntegerOption(const LV2_Options_Option& option, LV2_URID intType, LV2_UR
 
 } // namespace
 
-IEffectLV2::IEffectLV2(const IEffectConfig& config) : IEffectBase(WithApiKind(config, kApiLv2)) {
-    ConnectInputs(0, NumInputChannels(), true);
-    ConnectOutputs(0, NumOutputChannels(), true);
-    CreateBypassDelayLine();
-    NameInputBus(0, "Main Input");
-    NameOutputBus(0, "Output");
+IEffectLV2::IEffectLV2(ICoreFactory makeCore) : mCore(makeCore != nullptr ? makeCore(*this) : nullptr) {
+    if (!mCore) {
+        throw std::bad_alloc();
+    }
+    mCore->ConnectInputs(0, mCore->NumInputChannels(), true);
+    mCore->ConnectOutputs(0, mCore->NumOutputChannels(), true);
+    mCore->CreateBypassDelayLine();
+    mCore->NameInputBus(0, "Main Input");
+    mCore->NameOutputBus(0, "Output");
 }
 
 // Plug-in role ----------------------------------------------------------------------------------------------
@@ -61,14 +65,15 @@ bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* 
         return false;
     }
     try {
-        std::lock_guard lock(GetMutex());
-        mPorts = ILv2PortPlan(*this, channels);
-        ConnectInputs(mPorts.AudioInputs(), NumInputChannels() - mPorts.AudioInputs(), false);
-        ConnectOutputs(mPorts.AudioOutputs(), NumOutputChannels() - mPorts.AudioOutputs(), false);
+        std::lock_guard lock(mCore->GetMutex());
+        mPorts = ILv2PortPlan(*mCore, channels);
+        mCore->ConnectInputs(mPorts.AudioInputs(), mCore->NumInputChannels() - mPorts.AudioInputs(), false);
+        mCore->ConnectOutputs(mPorts.AudioOutputs(), mCore->NumOutputChannels() - mPorts.AudioOutputs(),
+                              false);
         mPortData.assign(mPorts.PortCount(), nullptr);
         mLastPortValue.assign(mPorts.PortCount(), std::numeric_limits<float>::quiet_NaN());
-        mInputPieces.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
-        mOutputPieces.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+        mInputPieces.assign(static_cast<std::size_t>(mCore->NumInputChannels()), nullptr);
+        mOutputPieces.assign(static_cast<std::size_t>(mCore->NumOutputChannels()), nullptr);
 
         // Without a URID map the plug-in runs, but keeps no state of its own.
         const auto* map = features != nullptr
@@ -92,14 +97,14 @@ bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* 
         }
 
         // The same order as the other formats: preset 0 at initialisation, then the processing set-up.
-        OnInitialized();
-        RecallPreset(0);
-        SetSampleRate(sampleRate);
-        SetMaxBlockSize(maxBlock);
-        if (GetBlockSize() <= 0) {
+        mCore->OnInitialized();
+        mCore->RecallPreset(0);
+        mCore->SetSampleRate(sampleRate);
+        mCore->SetMaxBlockSize(maxBlock);
+        if (mCore->GetBlockSize() <= 0) {
             return false;
         }
-        OnReset();
+        mCore->OnReset();
         return true;
     } catch (...) {
         return false;
@@ -113,29 +118,29 @@ void IEffectLV2::ConnectPort(uint32_t port, void* data) noexcept {
 }
 
 void IEffectLV2::Activate() noexcept {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     mActive = true;
-    OnActivate(true);
+    mCore->ActivateAudio(true);
 }
 
 void IEffectLV2::Deactivate() noexcept {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     mActive = false;
-    OnActivate(false);
+    mCore->ActivateAudio(false);
 }
 
 void IEffectLV2::Run(uint32_t frames) noexcept {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     // The latency is an instant's value: reported in every run, run(0) included.
     if (float* latency = PortBuffer(mPorts.LatencyPort())) {
-        *latency = static_cast<float>(GetLatency());
+        *latency = static_cast<float>(mCore->GetLatency());
     }
-    if (!mActive || GetBlockSize() <= 0) {
+    if (!mActive || mCore->GetBlockSize() <= 0) {
         WriteOutputSilence(frames);
         return;
     }
     ApplyControlPorts();
-    const auto pieceLength = static_cast<uint32_t>(GetBlockSize());
+    const auto pieceLength = static_cast<uint32_t>(mCore->GetBlockSize());
     for (uint32_t offset = 0; offset < frames;) {
         const uint32_t piece = std::min(pieceLength, frames - offset);
         for (int c = 0; c < mPorts.AudioInputs(); ++c) {
@@ -148,9 +153,9 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
         }
         // The inputs are copied out before any output is written, so buffers the host shares between
         // ports (in place, or one buffer for both channels) are read whole.
-        AttachFloatInputs(0, mPorts.AudioInputs(), mInputPieces.data(), static_cast<int>(piece));
-        AttachFloatOutputs(0, mPorts.AudioOutputs(), mOutputPieces.data());
-        RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
+        mCore->AttachFloatInputs(0, mPorts.AudioInputs(), mInputPieces.data(), static_cast<int>(piece));
+        mCore->AttachFloatOutputs(0, mPorts.AudioOutputs(), mOutputPieces.data());
+        mCore->RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
         offset += piece; // never past frames, so never wrapping
     }
 }
@@ -164,7 +169,9 @@ void IEffectLV2::ApplyControlPorts() {
             return false;
         }
         value = *buffer;
-        if (!std::isfinite(value) || value == mLastPortValue[port]) {
+        // An infinite value is out of range like any other and is clamped by the route; NaN names no
+        // value at all.
+        if (std::isnan(value) || value == mLastPortValue[port]) {
             return false;
         }
         mLastPortValue[port] = value;
@@ -173,15 +180,15 @@ void IEffectLV2::ApplyControlPorts() {
     const std::vector<int>& parameters = mPorts.ParameterPorts();
     for (std::size_t k = 0; k < parameters.size(); ++k) {
         float value = 0.0f;
-        const IParameter* param = GetParam(parameters[k]);
-        if (param != nullptr && changed(mPorts.FirstParameterPort() + static_cast<uint32_t>(k), value)) {
-            ChangeParameter(parameters[k], param->NormalizeValue(PlainOfPortValue(*param, value)),
-                            IChangeOrigin::kHostAutomation);
+        const IParameter* param = mCore->GetParam(parameters[k]);
+        if (param != nullptr && changed(mPorts.ParameterPortAt(k), value)) {
+            mCore->ChangeParameter(parameters[k], param->NormalizeValue(PlainOfPortValue(*param, value)),
+                                   IChangeOrigin::kHostAutomation);
         }
     }
     // lv2:enabled: above 0 processes; 0 and the reserved negative values bypass.
     if (float value = 0.0f; changed(mPorts.EnabledPort(), value)) {
-        SetBypassed(!(value > 0.0f));
+        mCore->SetBypassed(!(value > 0.0f));
     }
 }
 
@@ -199,7 +206,7 @@ LV2_State_Status IEffectLV2::SaveLv2State(LV2_State_Store_Function store, LV2_St
     }
     try {
         IStateChunk chunk;
-        if (!SaveHostState(chunk) || chunk.Size() <= 0) {
+        if (!mCore->SaveHostState(chunk) || chunk.Size() <= 0) {
             return LV2_STATE_ERR_UNKNOWN;
         }
         return store(handle, mStateKey, chunk.Data(), static_cast<std::size_t>(chunk.Size()), mChunkType,
@@ -225,12 +232,14 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
         if (type != mChunkType) {
             return LV2_STATE_ERR_BAD_TYPE;
         }
-        // Exactly the length of our own state: a longer chunk is not one this plug-in wrote.
-        IStateChunk current;
-        if (!SaveHostState(current) || size != static_cast<std::size_t>(current.Size())) {
+        // Exactly the length of a host state of the release that wrote it (its version code tells):
+        // a longer chunk is not one this plug-in wrote.
+        const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data), size);
+        const int stateSize = mCore->StateSizeAt(bytes);
+        if (stateSize <= 0 || size != static_cast<std::size_t>(stateSize) + kHostBypassWordSize) {
             return LV2_STATE_ERR_UNKNOWN;
         }
-        if (!LoadHostState(std::span(static_cast<const uint8_t*>(data), size))) {
+        if (!mCore->LoadHostState(bytes)) {
             return LV2_STATE_ERR_UNKNOWN;
         }
         std::fill(mLastPortValue.begin(), mLastPortValue.end(), std::numeric_limits<float>::quiet_NaN());
@@ -245,8 +254,8 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
 bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
                               const LV2_Feature* const* features, int channels) {
     try {
-        mPorts = ILv2PortPlan(*this, channels);
-        mGestures.assign(static_cast<std::size_t>(GetParameterCount()), 0);
+        mPorts = ILv2PortPlan(*mCore, channels);
+        mGestures.assign(static_cast<std::size_t>(mCore->GetParameterCount()), 0);
     } catch (...) {
         return false;
     }
@@ -271,8 +280,8 @@ bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller contr
             }
         }
     }
-    OnInitialized();
-    RecallPreset(0);
+    mCore->OnInitialized();
+    mCore->RecallPreset(0);
     return true;
 }
 
@@ -287,17 +296,17 @@ void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const 
     }
     float value = 0.0f;
     std::memcpy(&value, buffer, sizeof(value));
-    const IParameter* param = GetParam(paramIndex);
-    if (param == nullptr || !std::isfinite(value)) {
+    const IParameter* param = mCore->GetParam(paramIndex);
+    if (param == nullptr || std::isnan(value)) {
         return;
     }
-    ChangeParameter(paramIndex, param->NormalizeValue(PlainOfPortValue(*param, value)),
-                    IChangeOrigin::kHostEdit);
+    mCore->ChangeParameter(paramIndex, param->NormalizeValue(PlainOfPortValue(*param, value)),
+                           IChangeOrigin::kHostEdit);
 }
 
 // Core operations for this host -----------------------------------------------------------------------------
 
-void IEffectLV2::BeginParameterGesture(int paramIndex) {
+void IEffectLV2::BeginGesture(int paramIndex) {
     const uint32_t port = mPorts.PortOfParameter(paramIndex);
     if (port == ILv2PortPlan::kNoPort || static_cast<std::size_t>(paramIndex) >= mGestures.size()) {
         return;
@@ -308,9 +317,9 @@ void IEffectLV2::BeginParameterGesture(int paramIndex) {
     }
 }
 
-void IEffectLV2::ReportParameterToHost(int paramIndex, double /*normalized*/) {
+void IEffectLV2::ReportValue(int paramIndex, double /*normalized*/) {
     const uint32_t port = mPorts.PortOfParameter(paramIndex);
-    const IParameter* param = GetParam(paramIndex);
+    const IParameter* param = mCore->GetParam(paramIndex);
     if (port == ILv2PortPlan::kNoPort || param == nullptr || mWrite == nullptr) {
         return;
     }
@@ -319,7 +328,7 @@ void IEffectLV2::ReportParameterToHost(int paramIndex, double /*normalized*/) {
     mWrite(mController, port, sizeof(value), 0, &value);
 }
 
-void IEffectLV2::EndParameterGesture(int paramIndex) {
+void IEffectLV2::EndGesture(int paramIndex) {
     const uint32_t port = mPorts.PortOfParameter(paramIndex);
     if (port == ILv2PortPlan::kNoPort || static_cast<std::size_t>(paramIndex) >= mGestures.size() ||
         mGestures[static_cast<std::size_t>(paramIndex)] == 0) {
@@ -331,36 +340,10 @@ void IEffectLV2::EndParameterGesture(int paramIndex) {
     }
 }
 
-void IEffectLV2::ReportPresetChangeToHost() {}
-
-int64_t IEffectLV2::GetSamplePosition() {
-    return 0;
-}
-
-double IEffectLV2::GetHostTempo() {
-    return 120.0;
-}
-
-void IEffectLV2::GetTimeSignature(int& numerator, int& denominator) {
-    numerator = 4;
-    denominator = 4;
-}
-
-void IEffectLV2::GetTransportInfo(ITransportInfo& info) {
-    info = ITransportInfo{};
-    info.tempo = 120.0;
-    info.numerator = 4;
-    info.denominator = 4;
-}
-
 void IEffectLV2::ResizeEditor(int width, int height) {
     if (mResize != nullptr && mResize->ui_resize != nullptr) {
         mResize->ui_resize(mResize->handle, width, height);
     }
-}
-
-bool IEffectLV2::SendMidiMessage(const IMidiMessage& /*message*/) {
-    return false;
 }
 
 } // namespace cindermill

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/IEffectBase.h"
+#include "core/IEffectHost.h"
 #include "lv2/ILv2PortPlan.h"
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <lv2/state/state.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,8 @@ inline constexpr int kLv2DefaultBlockFrames = 4096;
 // Longest piece the scratch buffers are sized for, whatever maximum the host announces.
 inline constexpr int kLv2MaxBlockFrames = 1 << 16;
 
-// The LV2 binding of the plug-in core. One object is at once the core, the LV2 instance and the effect.
-// It plays one of two roles:
+// The LV2 binding of the plug-in core: it holds the core (which holds the effect) and is its host. It
+// plays one of two roles:
 // - the plug-in (the DSP library): the host owns every value as a port; run() applies the control inputs
 //   that changed through the core's route, runs the block (or the host-bypass path) and reports the
 //   latency; the state extension carries the core's host state;
@@ -32,9 +34,14 @@ inline constexpr int kLv2MaxBlockFrames = 1 << 16;
 // The entry points (lv2/Lv2PluginEntry.cpp, lv2/Lv2UiEntry.cpp) call these functions; none of them lets
 // an exception out, and each copes with what a host that breaks the format's rules does (run before
 // activate, unconnected ports, blocks longer than announced, values outside the ranges, damaged state).
-class IEffectLV2 : public IEffectBase {
+class IEffectLV2 final : public IEffectHost {
 public:
-    explicit IEffectLV2(const IEffectConfig& config);
+    // Makes the core with makeCore, connects every channel, creates the bypass delay line and names the
+    // buses. Throws std::bad_alloc when the core cannot be made.
+    explicit IEffectLV2(ICoreFactory makeCore);
+
+    // The core this binding holds.
+    [[nodiscard]] IEffectBase& Core() const { return *mCore; }
 
     // Plug-in role ---------------------------------------------------------------------------------------
     // Reads the features (URID map and options, both optional), plans the ports, recalls preset 0 and
@@ -74,24 +81,16 @@ public:
 
     [[nodiscard]] const ILv2PortPlan& Ports() const { return mPorts; }
 
-    // Core operations for this host -------------------------------------------------------------------------
+    // The core's host --------------------------------------------------------------------------------------
+    [[nodiscard]] int ApiKind() const override { return kApiLv2; }
     // UI role: touch(port, true); nothing in the plug-in role.
-    void BeginParameterGesture(int paramIndex) override;
+    void BeginGesture(int paramIndex) override;
     // UI role: writes the parameter's plain value to its port.
-    void ReportParameterToHost(int paramIndex, double normalized) override;
+    void ReportValue(int paramIndex, double normalized) override;
     // UI role: touch(port, false).
-    void EndParameterGesture(int paramIndex) override;
-    // Nothing: hosts list the presets from the bundle's data.
-    void ReportPresetChangeToHost() override;
-    // The format has no time position without an atom port: stopped at 0, 120 BPM in 4/4.
-    int64_t GetSamplePosition() override;
-    double GetHostTempo() override;
-    void GetTimeSignature(int& numerator, int& denominator) override;
-    void GetTransportInfo(ITransportInfo& info) override;
+    void EndGesture(int paramIndex) override;
     // UI role: asks the host through its resize feature.
     void ResizeEditor(int width, int height) override;
-    // This effect sends no MIDI: false.
-    bool SendMidiMessage(const IMidiMessage& message) override;
 
 private:
     void ReadPluginOptions(const LV2_Feature* const* features, int& maxBlock);
@@ -101,6 +100,7 @@ private:
         return port < mPortData.size() ? mPortData[port] : nullptr;
     }
 
+    std::unique_ptr<IEffectBase> mCore;
     ILv2PortPlan mPorts;
     // Plug-in role.
     std::vector<float*> mPortData;

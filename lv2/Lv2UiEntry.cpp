@@ -25,7 +25,7 @@ struct ILv2UiInstance {
 
     ~ILv2UiInstance() {
         if (window) {
-            plugin->OnEditorClosed();
+            plugin->Core().OnEditorClosed();
             window.reset();
         }
     }
@@ -53,15 +53,16 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
         }
         // The host's scale factor before the window is made at its size (the editor weighs it against the
         // desktop's and the user's choice).
-        if (auto* graphics = dynamic_cast<IGraphics*>(instance->plugin->GetEditor());
+        if (auto* graphics = dynamic_cast<IGraphics*>(instance->plugin->Core().GetEditor());
             graphics != nullptr && instance->plugin->HostScaleFactor() > 0.0) {
             graphics->SetHostScale(instance->plugin->HostScaleFactor());
         }
-        instance->window = IEditorAttachment::Open(instance->plugin->GetEditor(), parent, &instance->loop);
+        instance->window =
+            IEditorAttachment::Open(instance->plugin->Core().GetEditor(), parent, &instance->loop);
         if (!instance->window) {
             return nullptr;
         }
-        instance->plugin->OnEditorOpened();
+        instance->plugin->Core().OnEditorOpened();
         *widget = instance->window->Window();
         // The window's size in pixels (the editor's size times its scale).
         const IGraphics& graphics = instance->window->Graphics();

@@ -2,17 +2,21 @@
 # Installs the Debian packages needed to build and demonstrate Cindermill; with --tests also what only
 # the test command needs: Ardour for the host tests, lilv's tools for the LV2 tests, a virtual X server,
 # the Windows cross build and Wine, clang with its fuzzing runtime for the fuzz build, a locale whose
-# decimal separator is a comma, and Python's matplotlib and NumPy for the plots of the modes; it also makes
-# Debian's source packages available (the Windows build cross-compiles libpng and FreeType from them).
+# decimal separator is a comma, Python's matplotlib and NumPy for the plots of the modes, and lintian and
+# NSIS for the packages; it also makes Debian's source packages available (the Windows build
+# cross-compiles libpng and FreeType from them).
 # Quick when everything is already present: the package index is only updated when something is missing.
+# --list-missing only prints the packages that are missing (one a line) and installs nothing.
 set -euo pipefail
 
 tests=0
+list_missing=0
 for argument in "$@"; do
     case $argument in
     --tests) tests=1 ;;
+    --list-missing) list_missing=1 ;;
     *)
-        echo "install-dependencies: unknown option $argument (only --tests)" >&2
+        echo "install-dependencies: unknown option $argument (--tests, --list-missing)" >&2
         exit 2
         ;;
     esac
@@ -26,6 +30,8 @@ packages=(
     libx11-dev libxtst-dev
     # The LV2 bundle: the format's headers, and lilv for the bench tool's LV2 host and the tests.
     lv2-dev liblilv-dev
+    # The tools' manual pages, written at build time from their help.
+    help2man
 )
 if [ $tests -eq 1 ]; then
     packages+=(
@@ -42,6 +48,10 @@ if [ $tests -eq 1 ]; then
         clang llvm libclang-rt-14-dev locales
         # The plots of the modes (tools/plots/), drawn in a quick mode by the tests.
         python3 python3-matplotlib python3-numpy
+        # The packages (tools/package-release.sh): dpkg-shlibdeps (dpkg-dev, above) for the Debian
+        # package's dependencies and lintian to check it, NSIS for the Windows installer; man to find the
+        # installed manual pages.
+        lintian nsis man-db
     )
 fi
 
@@ -54,6 +64,11 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
+
+if [ $list_missing -eq 1 ]; then
+    [ ${#missing[@]} -eq 0 ] || printf '%s\n' "${missing[@]}"
+    exit 0
+fi
 
 # Source entries for the Debian archives that are already configured, written beside them.
 need_update=0

@@ -1,16 +1,45 @@
 #!/usr/bin/env bash
-# Builds the release archives of both systems from a clean optimised build of each:
+# Builds the release files of both systems, from a clean optimised build of each:
 #   dist/Cindermill-<version>-linux-x86_64.tar.gz   the bundles for Linux hosts: Cindermill.vst3 (~/.vst3)
 #                                                   and Cindermill.lv2 (~/.lv2)
 #   dist/Cindermill-<version>-windows-x64.zip       the bundle for Windows hosts (C:\Program Files\Common Files\VST3)
 # each with its bundles, the twenty factory presets (Presets/, VST 3 preset files, the same for both
-# systems) and a short INSTALL.txt. Usage: package-release.sh [OUTPUT_FOLDER]
+# systems) and a short INSTALL.txt; and the packages that install the same files:
+#   dist/cindermill_<version>_amd64.deb             the Debian package (tools/packaging/make-deb.sh)
+#   dist/Cindermill-<version>-windows-x64-setup.exe the Windows installer (tools/packaging/make-installer.sh)
+#
+#   package-release.sh [--linux-build DIR] [--windows-build DIR] [OUTPUT_FOLDER]
+#
+# --linux-build and --windows-build take existing builds instead (built completely, tests and all), so
+# that CI packages exactly what its tests ran on; the binaries are stripped on the way in either case.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-out=$(mkdir -p "${1:-$root/dist}" && cd "${1:-$root/dist}" && pwd)
+linux_build=""
+windows_build=""
+out_arg=""
+while [ $# -gt 0 ]; do
+    case $1 in
+    --linux-build) linux_build=$(cd "${2:?--linux-build needs a folder}" && pwd) && shift 2 ;;
+    --windows-build) windows_build=$(cd "${2:?--windows-build needs a folder}" && pwd) && shift 2 ;;
+    -h | --help)
+        sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+        exit 0
+        ;;
+    -*)
+        echo "package-release: unknown option $1 (--linux-build DIR, --windows-build DIR)" >&2
+        exit 2
+        ;;
+    *) out_arg=$1 && shift ;;
+    esac
+done
+out=$(mkdir -p "${out_arg:-$root/dist}" && cd "${out_arg:-$root/dist}" && pwd)
 jobs=${CINDERMILL_JOBS:-6}
-version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# The version, from the one header that holds it.
+version_part() {
+    sed -n "s/^inline constexpr int kVersion$1 = \([0-9]*\);.*/\1/p" "$root/effect/CindermillIdentity.h"
+}
+version="$(version_part Major).$(version_part Minor).$(version_part Third)"
 
 # build DIR "TARGETS" [CMAKE ARGUMENTS...]
 build() {
@@ -36,12 +65,26 @@ stereo track or bus. To remove it, delete that folder again.
 TEXT
 }
 
-# Linux: both formats. The LV2 bundle's data was written by the build.
-build "$root/build/release-linux" "cindermill_vst3_module cindermill_lv2_bundle cindermill_factory_presets"
+# A given build must be of this source's version.
+check_version() {
+    local built
+    built=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
+    if [ "$built" != "$version" ]; then
+        echo "package-release: $1 is a build of version '${built}', not $version" >&2
+        exit 1
+    fi
+}
+
+# Linux: both formats and the tools. The LV2 bundle's data was written by the build.
+if [ -z "$linux_build" ]; then
+    linux_build=$root/build/release-linux
+    build "$linux_build" "cindermill_vst3_module cindermill_lv2_bundle cindermill_factory_presets cindermill-render cindermill-preset cindermill-bench cindermill-snapshot"
+fi
+check_version "$linux_build"
 linux="$stage/Cindermill-$version-linux-x86_64"
 mkdir -p "$linux"
-cp -r "$root/build/release-linux/Cindermill.vst3" "$root/build/release-linux/Cindermill.lv2" "$linux/"
-presets=$root/build/release-linux/presets
+cp -r "$linux_build/Cindermill.vst3" "$linux_build/Cindermill.lv2" "$linux/"
+presets=$linux_build/presets
 mkdir "$linux/Presets"
 cp "$presets"/*.vstpreset "$linux/Presets/"
 strip --strip-unneeded "$linux/Cindermill.vst3/Contents/x86_64-linux/Cindermill.so" \
@@ -62,10 +105,14 @@ TEXT
 tar -C "$stage" -czf "$out/Cindermill-$version-linux-x86_64.tar.gz" "$(basename "$linux")"
 
 # Windows
-build "$root/build/release-windows" cindermill_vst3_module -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake"
+if [ -z "$windows_build" ]; then
+    windows_build=$root/build/release-windows
+    build "$windows_build" cindermill_vst3_module -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake"
+fi
+check_version "$windows_build"
 windows="$stage/Cindermill-$version-windows-x64"
 mkdir -p "$windows"
-cp -r "$root/build/release-windows/Cindermill.vst3" "$windows/"
+cp -r "$windows_build/Cindermill.vst3" "$windows/"
 mkdir "$windows/Presets"
 cp "$presets"/*.vstpreset "$windows/Presets/"
 x86_64-w64-mingw32-strip --strip-unneeded "$windows/Cindermill.vst3/Contents/x86_64-win/Cindermill.vst3"
@@ -80,5 +127,11 @@ sed -i 's/$/\r/' "$windows/INSTALL.txt"
 rm -f "$out/Cindermill-$version-windows-x64.zip"
 (cd "$stage" && cmake -E tar cf "$out/Cindermill-$version-windows-x64.zip" --format=zip "$(basename "$windows")")
 
+# The packages, from the same builds.
+bash "$root/tools/packaging/make-deb.sh" "$linux_build" "$out" >/dev/null
+bash "$root/tools/packaging/make-installer.sh" "$windows_build" "$linux_build" "$out" >/dev/null
+
 echo "$out/Cindermill-$version-linux-x86_64.tar.gz"
 echo "$out/Cindermill-$version-windows-x64.zip"
+echo "$out/cindermill_${version}_amd64.deb"
+echo "$out/Cindermill-$version-windows-x64-setup.exe"

@@ -2,7 +2,8 @@
 # Checks the formatting, builds the project with warnings as errors (optimised; AddressSanitizer +
 # UndefinedBehaviorSanitizer; the editor's thread test under ThreadSanitizer; the Windows module with
 # mingw-w64; clang with libFuzzer) and runs every test suite of those builds (the Windows ones under Wine,
-# the fuzz targets for a bounded time). Exits non-zero on any failure.
+# the fuzz targets for a bounded time); writes the release files and packages from the release and Windows
+# builds and tests the packages (installing the Debian package needs root). Exits non-zero on any failure.
 # Installs the Debian packages it needs first (quick when they are already there).
 set -euo pipefail
 
@@ -47,6 +48,19 @@ cmake --build "$windows" -j "$jobs"
 echo "== windows tests (Wine)"
 bash "$root/tools/windows/wine-session.sh" --timeout 900 \
     ctest --test-dir "$windows" --output-on-failure -j "$jobs"
+
+# The packages, written from the release and Windows builds above (the binaries the suites ran on,
+# stripped), and tested: lintian; as root, the Debian package installed on this machine, found by Ardour in
+# the system folders, used from PATH and removed again; the Windows installer under Wine, silently, with
+# the VST 3 suite on the installed bundle and nothing left after the uninstall.
+echo "== packages"
+version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+dist="$root/build/dist"
+rm -rf "$dist"
+bash "$root/tools/package-release.sh" --linux-build "$root/build/release" --windows-build "$windows" "$dist"
+echo "== package tests"
+bash "$root/tests/packaging/deb-test.sh" "$dist/cindermill_${version}_amd64.deb"
+bash "$root/tests/packaging/installer-test.sh" "$dist/Cindermill-$version-windows-x64-setup.exe" "$windows"
 
 # The fuzz build (clang, libFuzzer, ASan + UBSan; every library instrumented for libFuzzer's coverage)
 # builds everything, and each fuzz target runs for a bounded time from its seeds; a crash or a sanitizer

@@ -8,23 +8,27 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 namespace cindermill {
 
 using namespace vst3;
 
-IEffectVST3::IEffectVST3(const IEffectConfig& config) : IEffectBase(WithApiKind(config, kApiVst3)) {
-    ConnectInputs(0, NumInputChannels(), true);
-    ConnectOutputs(0, NumOutputChannels(), true);
-    CreateBypassDelayLine();
-    NameInputBus(0, "Main Input");
-    NameOutputBus(0, "Output");
-    mHostInputs.floats.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
-    mHostInputs.doubles.assign(static_cast<std::size_t>(NumInputChannels()), nullptr);
-    mHostOutputs.floats.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
-    mHostOutputs.doubles.assign(static_cast<std::size_t>(NumOutputChannels()), nullptr);
+IEffectVST3::IEffectVST3(ICoreFactory makeCore) : mCore(makeCore != nullptr ? makeCore(*this) : nullptr) {
+    if (!mCore) {
+        throw std::bad_alloc();
+    }
+    mCore->ConnectInputs(0, mCore->NumInputChannels(), true);
+    mCore->ConnectOutputs(0, mCore->NumOutputChannels(), true);
+    mCore->CreateBypassDelayLine();
+    mCore->NameInputBus(0, "Main Input");
+    mCore->NameOutputBus(0, "Output");
+    mHostInputs.floats.assign(static_cast<std::size_t>(mCore->NumInputChannels()), nullptr);
+    mHostInputs.doubles.assign(static_cast<std::size_t>(mCore->NumInputChannels()), nullptr);
+    mHostOutputs.floats.assign(static_cast<std::size_t>(mCore->NumOutputChannels()), nullptr);
+    mHostOutputs.doubles.assign(static_cast<std::size_t>(mCore->NumOutputChannels()), nullptr);
     // What the time queries report until the host sends a context: stopped at 0, 120 BPM in 4/4.
-    mProcessContext.sampleRate = GetSampleRate();
+    mProcessContext.sampleRate = mCore->GetSampleRate();
     mProcessContext.tempo = 120.0;
     mProcessContext.timeSigNumerator = 4;
     mProcessContext.timeSigDenominator = 4;
@@ -68,8 +72,8 @@ tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
         CreateBuses();
         RegisterParameters();
         mInitialized = true;
-        OnInitialized();
-        RecallPreset(0);
+        mCore->OnInitialized();
+        mCore->RecallPreset(0);
         rollback.armed = false;
         return kResultOk;
     });
@@ -95,12 +99,12 @@ void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
     wideName[127] = 0;
     char name[128] = {};
     narrow(name, wideName);
-    SetHostFromName(name);
+    mCore->SetHostFromName(name);
 }
 
 tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {
     return Entry({}, [&] {
-        OnActivate(state != 0);
+        mCore->ActivateAudio(state != 0);
         return kResultOk;
     });
 }
@@ -126,29 +130,28 @@ void IEffectVST3::RemoveOpenView(IEffectVST3View* view) {
     std::erase(mOpenViews, view);
 }
 
-// Core operations for this host -------------------------------------------------------------------------
+// The core's host
+// --------------------------------------------------------------------------------------------
 
-void IEffectVST3::BeginParameterGesture(int paramIndex) {
+void IEffectVST3::BeginGesture(int paramIndex) {
     if (paramIndex >= 0) {
         beginEdit(static_cast<ParamID>(paramIndex));
     }
 }
 
-void IEffectVST3::ReportParameterToHost(int paramIndex, double normalized) {
+void IEffectVST3::ReportValue(int paramIndex, double normalized) {
     if (paramIndex >= 0) {
         performEdit(static_cast<ParamID>(paramIndex), normalized);
     }
 }
 
-void IEffectVST3::EndParameterGesture(int paramIndex) {
+void IEffectVST3::EndGesture(int paramIndex) {
     if (paramIndex >= 0) {
         endEdit(static_cast<ParamID>(paramIndex));
     }
 }
 
-void IEffectVST3::ReportPresetChangeToHost() {}
-
-void IEffectVST3::ShowHostParameterMenu(int paramIndex, int x, int y) {
+void IEffectVST3::ShowParameterMenu(int paramIndex, int x, int y) {
     IComponentHandler* handler = getComponentHandler();
     if (handler == nullptr || mOpenViews.empty() || paramIndex < 0) {
         return;
@@ -169,23 +172,23 @@ bool IEffectVST3::IsRenderingOffline() {
 }
 
 int64_t IEffectVST3::GetSamplePosition() {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     return mProcessContext.projectTimeSamples;
 }
 
 double IEffectVST3::GetHostTempo() {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     return mProcessContext.tempo;
 }
 
 void IEffectVST3::GetTimeSignature(int& numerator, int& denominator) {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     numerator = mProcessContext.timeSigNumerator;
     denominator = mProcessContext.timeSigDenominator;
 }
 
 void IEffectVST3::GetTransportInfo(ITransportInfo& info) {
-    std::lock_guard lock(GetMutex());
+    std::lock_guard lock(mCore->GetMutex());
     const ProcessContext& context = mProcessContext;
     info.tempo = context.tempo;
     info.samplePosition = static_cast<double>(context.projectTimeSamples);
@@ -205,21 +208,13 @@ uint32 PLUGIN_API IEffectVST3::getProcessContextRequirements() noexcept {
 }
 
 void IEffectVST3::ResizeEditor(int width, int height) {
-    if (GetEditor() == nullptr || mOpenViews.empty()) {
+    if (mCore->GetEditor() == nullptr || mOpenViews.empty()) {
         return;
     }
     mOpenViews.front()->RequestResize(width, height);
 }
 
-bool IEffectVST3::SendMidiMessage(const IMidiMessage& /*message*/) {
-    return false;
-}
-
-void IEffectVST3::ChangeLatency(int samples) {
-    {
-        std::lock_guard lock(GetMutex());
-        IEffectBase::ChangeLatency(samples);
-    }
+void IEffectVST3::ReportLatencyChange() {
     if (IComponentHandler* handler = getComponentHandler()) {
         handler->restartComponent(kLatencyChanged);
     }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "core/IEffectBase.h"
+#include "core/IEffectHost.h"
 #include "vst3/IEntryGuard.h"
+#include "vst3/IParameterQueueWalk.h"
 #include "vst3/sdk/ProcessContext.h"
 #include "vst3/sdk/SingleComponentEffect.h"
 #include "vst3/sdk/Units.h"
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -22,21 +25,26 @@ constexpr bool HostBypassOf(double normalized) {
     return normalized > 0.5;
 }
 
-// The VST 3 binding of the plug-in core. One object is at once the core, the VST 3 component, audio
-// processor, edit controller and unit information; every face shares one reference count. The core's
+// The VST 3 binding of the plug-in core. It holds the core (which holds the effect) and is its host; one
+// object is at once the VST 3 component, audio processor, edit controller and unit information, and every
+// face shares one reference count. The core's
 // parameters are addressed by the host through their indexes; the binding adds the host bypass and,
 // when the effect has presets, a program-change parameter.
 //
 // Every interface method that can fail runs its body through one guard (Entry, IEntryGuard.h): it checks
 // the pointers, counts and object state it needs, takes the plug-in mutex where needed, lets no exception
 // out, and leaves the object usable whatever the host does.
-class IEffectVST3 : public IEffectBase,
+class IEffectVST3 : public IEffectHost,
                     public vst3::IUnitInfo,
                     public vst3::SingleComponentEffect,
                     public vst3::IProcessContextRequirements {
 public:
-    // Connects every channel, creates the bypass delay line for the core's latency and names the buses.
-    explicit IEffectVST3(const IEffectConfig& config);
+    // Makes the core with makeCore, connects every channel, creates the bypass delay line for the core's
+    // latency and names the buses. Throws std::bad_alloc when the core cannot be made.
+    explicit IEffectVST3(ICoreFactory makeCore);
+
+    // The core this binding holds.
+    [[nodiscard]] IEffectBase& Core() const { return *mCore; }
 
     // FUnknown -------------------------------------------------------------------------------------------
     // Answers IUnitInfo and IProcessContextRequirements, then every face of the single-component effect.
@@ -117,37 +125,30 @@ public:
     vst3::tresult PLUGIN_API setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex,
                                                 vst3::IBStream* data) noexcept override;
 
-    // Core operations for this host --------------------------------------------------------------------
-    // beginEdit through the component handler.
-    void BeginParameterGesture(int paramIndex) override;
-    // performEdit through the component handler.
-    void ReportParameterToHost(int paramIndex, double normalized) override;
-    // endEdit through the component handler.
-    void EndParameterGesture(int paramIndex) override;
-    // Nothing: the host learns about presets through the program-change parameter.
-    void ReportPresetChangeToHost() override;
+    // The core's host ------------------------------------------------------------------------------------
+    [[nodiscard]] int ApiKind() const override { return kApiVst3; }
+    // beginEdit, performEdit and endEdit through the component handler (the core calls them with no lock
+    // of ours held).
+    void BeginGesture(int paramIndex) override;
+    void ReportValue(int paramIndex, double normalized) override;
+    void EndGesture(int paramIndex) override;
+    // Asks the host to restart the component for the new latency.
+    void ReportLatencyChange() override;
+    // The editor offers the host's menu on a right click over a parameter's control: true.
+    [[nodiscard]] bool HasParameterMenu() const override { return true; }
     // Shows the host's context menu for the parameter over the first open view; nothing without a
     // component handler offering menus or without an open view.
-    void ShowHostParameterMenu(int paramIndex, int x, int y) override;
-    // The editor offers the host's menu on a right click over a parameter's control: true.
-    [[nodiscard]] bool HasHostParameterMenu() const override { return true; }
+    void ShowParameterMenu(int paramIndex, int x, int y) override;
     // Whether the host renders offline, from the processing set-up.
     bool IsRenderingOffline() override;
-    // The project time in samples of the latest process context.
+    // The project time in samples, tempo, time signature and transport of the latest process context.
     int64_t GetSamplePosition() override;
-    // The tempo of the latest process context.
     double GetHostTempo() override;
-    // The time signature of the latest process context.
     void GetTimeSignature(int& numerator, int& denominator) override;
-    // The transport of the latest process context.
     void GetTransportInfo(ITransportInfo& info) override;
     // Asks the host, through the first open view's frame, to resize that view; nothing without an editor,
     // an open view or a frame.
     void ResizeEditor(int width, int height) override;
-    // This effect sends no MIDI: false.
-    bool SendMidiMessage(const IMidiMessage& message) override;
-    // Stores the latency, resizes the bypass delay line and asks the host to restart the component.
-    void ChangeLatency(int samples) override;
 
     // Editor views register here while they exist; the list does not own them.
     void AddOpenView(IEffectVST3View* view);
@@ -171,11 +172,10 @@ private:
     // The guard of every interface method that can fail.
     template <typename Body>
     vst3::tresult Entry(const IEntryRules& rules, Body&& body) noexcept {
-        return GuardEntry(rules, GetMutex(), std::forward<Body>(body));
+        return GuardEntry(rules, mCore->GetMutex(), std::forward<Body>(body));
     }
 
     // Per block, written once for both sample sizes -------------------------------------------------
-    void ApplyParameterChanges(vst3::IParameterChanges* changes);
     void ApplyParameterChange(vst3::ParamID id, vst3::ParamValue value);
     // Whether the block has the set-up, the samples and the buffers the audio path would touch.
     template <typename Sample>
@@ -184,6 +184,9 @@ private:
     void ProcessAudio(const vst3::ProcessData& data);
     // Connects the channels of the buses for the block.
     void ConnectBlockChannels(const vst3::ProcessData& data);
+    // Runs frames samples from sample offset on, in pieces the scratch buffers hold.
+    template <typename Sample>
+    void ProcessRange(const vst3::ProcessData& data, int offset, int frames);
     // Attaches the host buffers from sample offset on and runs frames samples.
     template <typename Sample>
     void ProcessPiece(const vst3::ProcessData& data, int offset, int frames);
@@ -195,8 +198,9 @@ private:
     [[nodiscard]] vst3::UnitID UnitForGroup(const char* group);
     // Whether id names a defined core parameter (blank entries of the list have no identifier).
     [[nodiscard]] bool IsCoreParameter(vst3::ParamID id) const {
-        const IParameter* param =
-            id < static_cast<vst3::ParamID>(GetParameterCount()) ? GetParam(static_cast<int>(id)) : nullptr;
+        const IParameter* param = id < static_cast<vst3::ParamID>(mCore->GetParameterCount())
+                                      ? mCore->GetParam(static_cast<int>(id))
+                                      : nullptr;
         return param != nullptr && param->Kind() != kParamNone;
     }
 
@@ -204,12 +208,15 @@ private:
     vst3::tresult WriteHostState(vst3::IBStream* stream);
     vst3::tresult ReadHostState(vst3::IBStream* stream);
 
+    std::unique_ptr<IEffectBase> mCore;
     // Between an initialize that made the buses and parameter objects and the next terminate.
     bool mInitialized = false;
     vst3::ProcessContext mProcessContext{};
     std::vector<IEffectVST3View*> mOpenViews;
     IHostChannelBuffers mHostInputs;
     IHostChannelBuffers mHostOutputs;
+    // Room for the queues of every parameter several times over.
+    IParameterQueueWalk mQueueWalk{64};
 };
 
 } // namespace cindermill

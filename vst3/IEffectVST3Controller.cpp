@@ -27,27 +27,27 @@ void IEffectVST3::CreateBuses() {
     auto labelOf = [](const std::vector<std::string>& labels) {
         return labels.empty() ? "" : labels[0].c_str();
     };
-    const int inputs = NumInputChannels();
+    const int inputs = mCore->NumInputChannels();
     if (inputs >= 1 && inputs <= 6) {
         String128 name;
-        widen(name, labelOf(GetInputBusLabels()));
+        widen(name, labelOf(mCore->GetInputBusLabels()));
         addAudioInput(name, ArrangementForChannels(inputs));
     }
     String128 name;
-    widen(name, labelOf(GetOutputBusLabels()));
-    addAudioOutput(name, ArrangementForChannels(NumOutputChannels()));
+    widen(name, labelOf(mCore->GetOutputBusLabels()));
+    addAudioOutput(name, ArrangementForChannels(mCore->NumOutputChannels()));
 }
 
 void IEffectVST3::RegisterParameters() {
     ParameterContainer& parameters = getParameters();
-    if (GetPresetCount() > 0) {
+    if (mCore->GetPresetCount() > 0) {
         parameters.addParameter(std::make_unique<Parameter>(u"Preset", kProgramChangeParamId, nullptr, 0.0,
-                                                            GetPresetCount(), ParameterInfo::kIsProgramChange,
-                                                            kRootUnitId));
+                                                            mCore->GetPresetCount(),
+                                                            ParameterInfo::kIsProgramChange, kRootUnitId));
     }
     parameters.addParameter(std::make_unique<IHostBypassParameterVST3>(kHostBypassParamId, kRootUnitId));
-    for (int i = 0; i < GetParameterCount(); ++i) {
-        const IParameter* param = GetParam(i);
+    for (int i = 0; i < mCore->GetParameterCount(); ++i) {
+        const IParameter* param = mCore->GetParam(i);
         // Blank entries of the list are not shown; the identifiers of the others stay their indexes.
         if (param->Kind() != kParamNone) {
             parameters.addParameter(std::make_unique<ICoreParameterVST3>(*param, static_cast<ParamID>(i),
@@ -60,7 +60,7 @@ UnitID IEffectVST3::UnitForGroup(const char* group) {
     if (group == nullptr || group[0] == '\0') {
         return kRootUnitId;
     }
-    std::vector<std::string>& groups = GetParameterGroups();
+    std::vector<std::string>& groups = mCore->GetParameterGroups();
     for (auto k = static_cast<int>(groups.size()) - 1; k >= 0; --k) {
         if (groups[static_cast<std::size_t>(k)] == group) {
             return k + 1;
@@ -76,9 +76,9 @@ UnitID IEffectVST3::UnitForGroup(const char* group) {
 
 ParamValue PLUGIN_API IEffectVST3::getParamNormalized(ParamID id) noexcept {
     if (id == kHostBypassParamId) {
-        return IsBypassed() ? 1.0 : 0.0;
+        return mCore->IsBypassed() ? 1.0 : 0.0;
     }
-    return IsCoreParameter(id) ? GetParam(static_cast<int>(id))->GetNormalizedValue() : 0.0;
+    return IsCoreParameter(id) ? mCore->GetParam(static_cast<int>(id))->GetNormalizedValue() : 0.0;
 }
 
 tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value) noexcept {
@@ -86,11 +86,11 @@ tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value)
         return kResultFalse;
     }
     if (id == kHostBypassParamId) {
-        SetBypassed(HostBypassOf(value));
+        mCore->SetBypassed(HostBypassOf(value));
         return kResultOk;
     }
     return Entry({.stateAllows = IsCoreParameter(id)}, [&] {
-        ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
+        mCore->ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
         return kResultOk;
     });
 }
@@ -98,11 +98,11 @@ tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value)
 // Units and programs --------------------------------------------------------------------------------------
 
 int32 PLUGIN_API IEffectVST3::getUnitCount() noexcept {
-    return 1 + static_cast<int32>(GetParameterGroups().size());
+    return 1 + static_cast<int32>(mCore->GetParameterGroups().size());
 }
 
 tresult PLUGIN_API IEffectVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) noexcept {
-    const std::vector<std::string>& groups = GetParameterGroups();
+    const std::vector<std::string>& groups = mCore->GetParameterGroups();
     if (unitIndex < 0 || unitIndex > static_cast<int32>(groups.size())) {
         return kResultFalse;
     }
@@ -125,7 +125,7 @@ tresult PLUGIN_API IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListI
     }
     info.id = static_cast<ProgramListID>(kProgramChangeParamId);
     widen(info.name, kProgramListName);
-    info.programCount = GetPresetCount();
+    info.programCount = mCore->GetPresetCount();
     return kResultOk;
 }
 
@@ -135,7 +135,7 @@ tresult PLUGIN_API IEffectVST3::getProgramName(ProgramListID listId, int32 progr
                   .stateAllows = listId == static_cast<ProgramListID>(kProgramChangeParamId)},
                  [&] {
                      char text[128] = {};
-                     CopyPresetName(programIndex, text, sizeof(text));
+                     mCore->CopyPresetName(programIndex, text, sizeof(text));
                      widen(name, 128, text);
                      return kResultOk;
                  });

@@ -64,11 +64,11 @@ tresult PLUGIN_API IEffectVST3::setBusArrangements(SpeakerArrangement* inputs, i
     const bool argumentsValid = numIns >= 0 && numOuts >= 0 && (numIns == 0 || inputs != nullptr) &&
                                 (numOuts == 0 || outputs != nullptr);
     return Entry({.argumentsValid = argumentsValid, .locked = true}, [&] {
-        ConnectInputs(0, NumInputChannels(), false);
-        ConnectOutputs(0, NumOutputChannels(), false);
+        mCore->ConnectInputs(0, mCore->NumInputChannels(), false);
+        mCore->ConnectOutputs(0, mCore->NumOutputChannels(), false);
         const int inputChannels = numIns > 0 ? SpeakerArr::getChannelCount(inputs[0]) : 0;
         const int outputChannels = numOuts > 0 ? SpeakerArr::getChannelCount(outputs[0]) : 0;
-        if (!LegalIO(inputChannels, outputChannels)) {
+        if (!mCore->LegalIO(inputChannels, outputChannels)) {
             return kResultFalse;
         }
         ReshapeFirstBus(getAudioInputs(), inputChannels, u"Input");
@@ -82,7 +82,7 @@ tresult PLUGIN_API IEffectVST3::canProcessSampleSize(int32 symbolicSampleSize) n
 }
 
 uint32 PLUGIN_API IEffectVST3::getLatencySamples() noexcept {
-    return static_cast<uint32>(std::max(GetLatency(), 0));
+    return static_cast<uint32>(std::max(mCore->GetLatency(), 0));
 }
 
 uint32 PLUGIN_API IEffectVST3::getTailSamples() noexcept {
@@ -97,50 +97,36 @@ tresult PLUGIN_API IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
     // Under the mutex: a block in progress on the audio thread must not see its scratch buffers move. The
     // host bypass is left as it is: the host sends only changes, so it still shows what it set.
     return Entry({.stateAllows = usable, .locked = true}, [&] {
-        SetSampleRate(setup.sampleRate);
-        SetMaxBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
-        if (GetBlockSize() <= 0) {
+        mCore->SetSampleRate(setup.sampleRate);
+        mCore->SetMaxBlockSize(std::min(setup.maxSamplesPerBlock, kMaxScratchFrames));
+        if (mCore->GetBlockSize() <= 0) {
             return kOutOfMemory;
         }
-        OnReset();
+        mCore->OnReset();
         return SingleComponentEffect::setupProcessing(setup);
     });
 }
 
 tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
-    return Entry({.locked = true}, [&] {
+    const tresult result = Entry({.locked = true}, [&] {
         if (data.processContext != nullptr) {
             mProcessContext = *data.processContext;
         }
-        ApplyParameterChanges(data.inputParameterChanges);
         if (data.symbolicSampleSize == kSample64) {
             ProcessAudio<double>(data);
         } else if (data.symbolicSampleSize == kSample32) {
             ProcessAudio<float>(data);
+        } else {
+            IParameterQueueWalk::ApplyLastPoints(
+                data.inputParameterChanges,
+                [this](ParamID id, ParamValue v) { ApplyParameterChange(id, v); });
         }
         return kResultOk;
     });
-}
-
-void IEffectVST3::ApplyParameterChanges(IParameterChanges* changes) {
-    if (changes == nullptr) {
-        return;
-    }
-    const int32 count = changes->getParameterCount();
-    for (int32 i = 0; i < count; ++i) {
-        IParamValueQueue* queue = changes->getParameterData(i);
-        if (queue == nullptr) {
-            continue;
-        }
-        // Only the last point counts; it applies to the whole block.
-        const int32 points = queue->getPointCount();
-        int32 sampleOffset = 0;
-        ParamValue value = 0.0;
-        if (points <= 0 || queue->getPoint(points - 1, sampleOffset, value) != kResultTrue) {
-            continue;
-        }
-        ApplyParameterChange(queue->getParameterId(), value);
-    }
+    // A latency change automation made in this block goes to the host now that the mutex is released
+    // (getLatencySamples already answers it).
+    mCore->FlushLatencyReport();
+    return result;
 }
 
 void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {
@@ -148,18 +134,18 @@ void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {
         return;
     }
     if (id == kHostBypassParamId) {
-        SetBypassed(HostBypassOf(value));
+        mCore->SetBypassed(HostBypassOf(value));
         return;
     }
     if (id == kProgramChangeParamId) {
         // 1.0 gives an index one past the last preset, which selects nothing.
         if (value >= 0.0 && value <= 1.0) {
-            RecallPreset(static_cast<int>(value * GetPresetCount()));
+            mCore->RecallPreset(static_cast<int>(value * mCore->GetPresetCount()));
         }
         return;
     }
     if (IsCoreParameter(id)) {
-        ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostAutomation);
+        mCore->ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostAutomation);
     }
 }
 
@@ -167,7 +153,7 @@ template <typename Sample>
 bool IEffectVST3::CanProcessAudio(const ProcessData& data) const {
     // The buffers are of the size the host set up: a block that claims another size, or one before
     // setupProcessing, is not read.
-    if (getProcessSetup().symbolicSampleSize != kSymbolicSize<Sample> || GetBlockSize() <= 0 ||
+    if (getProcessSetup().symbolicSampleSize != kSymbolicSize<Sample> || mCore->GetBlockSize() <= 0 ||
         data.numSamples <= 0 || data.numOutputs <= 0 || data.outputs == nullptr || data.numInputs < 0 ||
         (data.numInputs > 0 && data.inputs == nullptr)) {
         return false;
@@ -183,32 +169,49 @@ bool IEffectVST3::CanProcessAudio(const ProcessData& data) const {
 
 template <typename Sample>
 void IEffectVST3::ProcessAudio(const ProcessData& data) {
+    const auto apply = [this](ParamID id, ParamValue value) { ApplyParameterChange(id, value); };
     if (!CanProcessAudio<Sample>(data)) {
+        // Without audio every change applies at once, the last point of each queue.
+        IParameterQueueWalk::ApplyLastPoints(data.inputParameterChanges, apply);
         // Whatever the host had in its output buffers must not come out.
         SilenceOutputs<Sample>(data);
         return;
     }
     ConnectBlockChannels(data);
-    const int maxFrames = GetBlockSize();
-    for (int offset = 0; offset < data.numSamples; offset += maxFrames) {
-        ProcessPiece<Sample>(data, offset, std::min(maxFrames, data.numSamples - offset));
+    // Each point applies at its sample offset; the effect's own parameters follow the host's line between
+    // points, the host bypass and the program change take their points alone. The engine's output does not
+    // depend on how a block is cut, so running it piece by piece between the points changes nothing else.
+    mQueueWalk.Begin(data.inputParameterChanges, data.numSamples,
+                     [this](ParamID id) { return IsCoreParameter(id); });
+    for (int32 position = 0; position < data.numSamples;) {
+        const int32 next = mQueueWalk.ApplyAt(position, apply);
+        ProcessRange<Sample>(data, position, next - position);
+        position = next;
+    }
+}
+
+template <typename Sample>
+void IEffectVST3::ProcessRange(const ProcessData& data, int offset, int frames) {
+    const int maxFrames = mCore->GetBlockSize();
+    for (int done = 0; done < frames; done += maxFrames) {
+        ProcessPiece<Sample>(data, offset + done, std::min(maxFrames, frames - done));
     }
 }
 
 void IEffectVST3::ConnectBlockChannels(const ProcessData& data) {
-    const int inputs = NumInputChannels();
-    const int outputs = NumOutputChannels();
+    const int inputs = mCore->NumInputChannels();
+    const int outputs = mCore->NumOutputChannels();
     // Without an input bus every input reads silence; channels the input bus lacks read silence too.
     const int hostInputs = data.numInputs > 0 ? std::clamp(data.inputs[0].numChannels, 0, inputs) : 0;
-    ConnectInputs(0, hostInputs, true);
-    ConnectInputs(hostInputs, inputs - hostInputs, false);
+    mCore->ConnectInputs(0, hostInputs, true);
+    mCore->ConnectInputs(hostInputs, inputs - hostInputs, false);
 
-    ConnectOutputs(0, outputs, false);
+    mCore->ConnectOutputs(0, outputs, false);
     int first = 0;
     for (int32 b = 0; b < data.numOutputs && first < outputs; ++b) {
         const int channels = std::min(data.outputs[b].numChannels, outputs - first);
         const AudioBus* bus = getAudioOutputs().at(b);
-        ConnectOutputs(first, channels, bus != nullptr && bus->isActive());
+        mCore->ConnectOutputs(first, channels, bus != nullptr && bus->isActive());
         first += channels;
     }
 }
@@ -217,15 +220,15 @@ template <typename Sample>
 void IEffectVST3::ProcessPiece(const ProcessData& data, int offset, int frames) {
     auto& hostInputs = HostBuffers<Sample>(mHostInputs);
     auto& hostOutputs = HostBuffers<Sample>(mHostOutputs);
-    const int inputs = NumInputChannels();
-    const int outputs = NumOutputChannels();
+    const int inputs = mCore->NumInputChannels();
+    const int outputs = mCore->NumOutputChannels();
     auto at = [offset](Sample* buffer) { return buffer != nullptr ? buffer + offset : nullptr; };
 
     const int channelsIn = data.numInputs > 0 ? std::clamp(data.inputs[0].numChannels, 0, inputs) : 0;
     for (int c = 0; c < channelsIn; ++c) {
         hostInputs[static_cast<std::size_t>(c)] = at(ChannelBuffers<Sample>(data.inputs[0])[c]);
     }
-    AttachInputs(0, inputs, hostInputs.data(), frames);
+    mCore->AttachInputs(0, inputs, hostInputs.data(), frames);
 
     int first = 0;
     for (int32 b = 0; b < data.numOutputs && first < outputs; ++b) {
@@ -234,13 +237,13 @@ void IEffectVST3::ProcessPiece(const ProcessData& data, int offset, int frames) 
         for (int c = 0; c < channels; ++c) {
             hostOutputs[static_cast<std::size_t>(c)] = at(ChannelBuffers<Sample>(bus)[c]);
         }
-        AttachOutputs(first, channels, hostOutputs.data());
+        mCore->AttachOutputs(first, channels, hostOutputs.data());
         first += channels;
     }
 
     constexpr ISampleFormat format =
         std::is_same_v<Sample, float> ? ISampleFormat::kFloat32 : ISampleFormat::kFloat64;
-    RunBlock(frames, format);
+    mCore->RunBlock(frames, format);
 }
 
 } // namespace cindermill

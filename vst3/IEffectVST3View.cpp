@@ -51,7 +51,7 @@ tresult PLUGIN_API IEffectVST3View::queryInterface(const TUID interfaceId, void*
 }
 
 IGraphics* IEffectVST3View::Graphics() const {
-    return dynamic_cast<IGraphics*>(mPlugin.GetEditor());
+    return dynamic_cast<IGraphics*>(mPlugin.Core().GetEditor());
 }
 
 tresult PLUGIN_API IEffectVST3View::isPlatformTypeSupported(FIDString type) noexcept {
@@ -77,7 +77,7 @@ tresult PLUGIN_API IEffectVST3View::attached(void* parent, FIDString type) noexc
                 return kResultFalse;
             }
         }
-        mPlugin.OnEditorOpened();
+        mPlugin.Core().OnEditorOpened();
     } catch (...) {
         return kOutOfMemory;
     }
@@ -87,7 +87,7 @@ tresult PLUGIN_API IEffectVST3View::attached(void* parent, FIDString type) noexc
 tresult PLUGIN_API IEffectVST3View::removed() noexcept {
     try {
         if (Graphics() != nullptr) {
-            mPlugin.OnEditorClosed();
+            mPlugin.Core().OnEditorClosed();
             mAttachment.reset();
         }
     } catch (...) {
@@ -137,7 +137,7 @@ tresult PLUGIN_API IEffectVST3View::onSize(ViewRect* newSize) noexcept {
         }
         if (mExpectingNewSize) {
             mExpectingNewSize = false;
-            mPlugin.OnEditorResized();
+            mPlugin.Core().OnEditorResized();
         }
     } catch (...) {
     }

@@ -11,18 +11,42 @@ using namespace vst3;
 
 namespace {
 
+// A switch and an enumeration have one entry per display text; an integer range one step per integer
+// (so hosts automate it in steps, never through the values between two), and a continuous range none.
+int32 StepCountOf(const IParameter& param) {
+    switch (param.Kind()) {
+    case kParamBool:
+    case kParamEnum:
+        return static_cast<int32>(param.DisplayTexts().size()) - 1;
+    case kParamInt: {
+        const double steps = std::floor(param.Maximum() - param.Minimum());
+        return steps > 0.0 && steps < 1e6 ? static_cast<int32>(steps) : 0;
+    }
+    default:
+        return 0;
+    }
+}
+
+// A list shows a text for every step: a switch, an enumeration, and an integer range that names each of
+// its values.
 bool IsList(const IParameter& param) {
-    return param.Kind() == kParamBool || param.Kind() == kParamEnum;
+    if (param.Kind() == kParamBool || param.Kind() == kParamEnum) {
+        return true;
+    }
+    if (param.Kind() != kParamInt || StepCountOf(param) <= 0) {
+        return false;
+    }
+    for (int32 k = 0; k <= StepCountOf(param); ++k) {
+        if (param.FindDisplayText(param.Minimum() + k) == nullptr) {
+            return false;
+        }
+    }
+    return true;
 }
 
 int32 FlagsOf(const IParameter& param) {
     return (param.CanAutomate() ? ParameterInfo::kCanAutomate : 0) |
            (IsList(param) ? ParameterInfo::kIsList : 0);
-}
-
-// A list has one entry per display text; a range is continuous.
-int32 StepCountOf(const IParameter& param) {
-    return IsList(param) ? static_cast<int32>(param.DisplayTexts().size()) - 1 : 0;
 }
 
 } // namespace

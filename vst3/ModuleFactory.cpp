@@ -1,6 +1,8 @@
 // The module's class factory: its information, the one registered class and the create function.
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "effect/CindermillIdentity.h"
+#include "vst3/IEffectVST3.h"
 #include "vst3/ModuleEntry.h"
 #include "vst3/sdk/CPluginFactory.h"
 #include "vst3/sdk/Strings.h"
@@ -68,13 +70,18 @@ void ForgetFactory(CPluginFactory* dying) noexcept {
     }
 }
 
+// The core of one instance: the effect with its editor, for the binding that holds it.
+std::unique_ptr<cindermill::IEffectBase> MakeCore(cindermill::IEffectHost& host) {
+    return cindermill::CreateCindermill(host, &cindermill::BuildCindermillEditor);
+}
+
 // Builds one effect object with one reference (the caller's). Construction is serialised across the
 // process: effects built on several host threads at once are built one after the other.
 FUnknown* CreateEffect(void* /*context*/) {
     static std::mutex creationLock;
     try {
         std::lock_guard lock(creationLock);
-        auto* effect = new cindermill::Cindermill();
+        auto* effect = new cindermill::IEffectVST3(&MakeCore);
         return static_cast<IAudioProcessor*>(effect);
     } catch (...) {
         return nullptr;

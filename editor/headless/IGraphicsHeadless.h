@@ -19,7 +19,7 @@ public:
         std::string initialText;
         ITextStyle style;
     };
-    // One menu ShowChoiceMenu was asked to show: the shown item texts and which were checked.
+    // One menu OpenChoiceMenu was asked to show: the shown item texts and which were checked.
     struct MenuRecord {
         IRectangle rect;
         std::vector<std::string> labels;
@@ -32,8 +32,6 @@ public:
     void CancelTextEntry() override;
     const char* GetDrawingApiName() override { return "Headless"; }
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
-    // Records the menu and answers with the item set by SetMenuAnswer (then forgets the answer).
-    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
     void OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
                        std::string_view initialText, const IParameter* parameter) override;
     void GetHostFolder(std::string& out) override { out = mModuleFolder; }
@@ -65,7 +63,7 @@ public:
         mHasClipboard = true;
     }
     void ClearClipboard() { mHasClipboard = false; }
-    // The item (0-based, in the top menu) the next ShowChoiceMenu chooses; -1 dismisses it.
+    // The item (0-based, in the top menu) the next menu chooses; -1 dismisses it.
     void SetMenuAnswer(int index) { mMenuAnswer = index; }
 
     [[nodiscard]] const std::vector<MenuRecord>& Menus() const { return mMenus; }
@@ -74,6 +72,10 @@ public:
     [[nodiscard]] const std::vector<std::string>& WebAddresses() const { return mWebAddresses; }
     [[nodiscard]] const std::vector<IRectangle>& PaintedAreas() const { return mPainted; }
     void ClearPaintedAreas() { mPainted.clear(); }
+
+protected:
+    // Records the menu and answers with the item set by SetMenuAnswer (then forgets the answer).
+    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
 
 private:
     std::string mModuleFolder;

@@ -24,7 +24,6 @@ public:
     ~IGraphicsWin() override;
 
     // Window ---------------------------------------------------------------------------------------------
-    void SetEditorSize(int width, int height) override;
     // The DPI of the parent's monitor (of the system before there is a parent) over 96.
     [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "Windows GDI"; }
@@ -36,17 +35,11 @@ public:
 
     // Dialogs and services -----------------------------------------------------------------------------
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
-    // TrackPopupMenu, as Windows hosts expect.
-    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
     void GetHostFolder(std::string& out) override;
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
     void GetAppDataFolder(std::string& out) override;
-    void AskForFile(std::string& fileName, int action, std::string& directory,
-                    std::string_view extensions) override;
     bool AskForColour(IArgb& colour, std::string_view prompt) override;
-    bool OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
-                        std::string_view failureText) override;
     bool GetClipboardText(std::string& out) override;
 
     // State, for tests -----------------------------------------------------------------------------------
@@ -56,6 +49,10 @@ public:
     [[nodiscard]] HDC GetDrawDc() const { return mWindow ? mWindow->DrawDc() : nullptr; }
     // How many editor windows of this module exist, and so hold the window class.
     [[nodiscard]] static int WindowClassUseCount() { return win::WinEditorWindow::ClassUseCount(); }
+
+protected:
+    // TrackPopupMenu, as Windows hosts expect.
+    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
 
 private:
     // IGraphicsWindowed (the parent is an HWND)
@@ -67,6 +64,12 @@ private:
     bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override {}
+    // The common open and save dialogs.
+    std::optional<IChosenFile> ShowFileDialog(bool saving, const std::string& startFolder,
+                                              const std::string& fileName,
+                                              std::string_view extensions) override;
+    // The shell's "open", when the system is online.
+    bool LaunchWebAddress(const std::string& url) override;
 
     [[nodiscard]] HWND EditorHwnd() const { return mWindow ? mWindow->Handle() : nullptr; }
     HWND HostMainWindow();

@@ -29,7 +29,6 @@ public:
     // Window (the parent is an X11 window id stored in the pointer; without a run loop none opens) --------
     void CloseEditorWindow() override;
     void* GetEditorWindow() override;
-    void SetEditorSize(int width, int height) override;
     // Xft.dpi of the window's display (of the default display before the window exists), else 1.
     [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "X11"; }
@@ -39,21 +38,15 @@ public:
 
     // Dialogs and services ------------------------------------------------------------------------------
     int ShowMessageBox(std::string_view text, std::string_view caption, int type) override;
-    // The menu runs on the host's loop, so it cannot be waited for: this answers null at once and shows
-    // nothing. The editor shows its menus through OpenChoiceMenu.
-    IChoiceMenu* ShowChoiceMenu(IChoiceMenu& menu, const IRectangle& rect) override;
-    // Shows the menu as popups of our own and returns; done is called when it closes.
+    // The menu runs on the host's loop, so it cannot be waited for: shows it as popups of our own and
+    // returns; done is called when it closes.
     void OpenChoiceMenu(std::unique_ptr<IChoiceMenu> menu, const IRectangle& rect,
                         ChoiceMenuDone done) override;
     void GetHostFolder(std::string& out) override;
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
     void GetAppDataFolder(std::string& out) override;
-    void AskForFile(std::string& fileName, int action, std::string& directory,
-                    std::string_view extensions) override;
     bool AskForColour(IArgb& colour, std::string_view prompt) override;
-    bool OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
-                        std::string_view failureText) override;
     bool GetClipboardText(std::string& out) override;
 
     [[nodiscard]] bool IsChoiceMenuOpen() const { return mMenu != nullptr; }
@@ -69,6 +62,12 @@ private:
     bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override;
+    // zenity or kdialog, whichever is installed.
+    std::optional<IChosenFile> ShowFileDialog(bool saving, const std::string& startFolder,
+                                              const std::string& fileName,
+                                              std::string_view extensions) override;
+    // xdg-open.
+    bool LaunchWebAddress(const std::string& url) override;
     // Ends the children of dialogs; runs an open menu's tick.
     bool OnLayerTick() override;
     // IX11EventSink: the menu's popups.

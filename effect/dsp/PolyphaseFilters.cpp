@@ -32,7 +32,7 @@ void CopyCoefficients(const PolyphaseDesign& design, double (&to)[kMaxTapsPerPha
 } // namespace
 
 void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int requestedLength,
-                     int windowNumber, double parameter) {
+                     int windowNumber, double parameter, PhaseOrder order) {
     const std::uint32_t phases = DesignedFactor(factor);
     const std::uint32_t length = DesignedLength(factor, requestedLength);
     assert(length % phases == 0 && length / phases <= kMaxTapsPerPhase);
@@ -43,7 +43,8 @@ void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int req
         std::fill(std::begin(row), std::end(row), 0.0);
     }
     for (std::uint32_t i = 0; i < length; ++i) {
-        design.mCoefficients[i / phases][i % phases] = prototype[i];
+        const std::uint32_t phase = order == PhaseOrder::kTimeOrder ? phases - 1 - i % phases : i % phases;
+        design.mCoefficients[i / phases][phase] = prototype[i];
     }
     design.mFactor = phases;
     design.mLength = length;

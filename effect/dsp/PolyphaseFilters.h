@@ -13,7 +13,7 @@ inline constexpr int kMinPrototypeLength = 8;
 inline constexpr int kMaxPrototypeLength = 1016;
 
 // A finished design: the N-tap low-pass prototype distributed over L phases, tap-major,
-// mCoefficients[k][p] = prototype coefficient k L + p.
+// mCoefficients[k][p] = prototype coefficient k L + p (or k L + L - 1 - p, see PhaseOrder).
 struct PolyphaseDesign {
     std::uint32_t mLength = 0; // prototype length N
     std::uint32_t mTaps = 0;   // taps per phase, N / L
@@ -47,12 +47,22 @@ constexpr double ChainDelay(std::uint32_t interpolatorLength, std::uint32_t deci
     return (centres - (factor - 1.0)) / factor;
 }
 
+// How a design's phases meet the oversampled samples of a host frame. The filters below take the
+// up-sampler's phase outputs from the last to the first and feed the down-sampler's phases from
+// the first to the last; with the prototype's phases in their own order (kFrameReversed), each
+// frame's oversampled samples reach the band stage in reverse time order, which the 1.0 sound at
+// 4x has. Distributed the other way round (kTimeOrder, phase p in row L - 1 - p), the same filters
+// give the band stage the samples in time order, as a plain up-sampler would: the linear chain and
+// its delay are the same, but the non-linear stage no longer sees each frame folded in time, which
+// otherwise intermodulates the signal with its images at the host rate's multiples.
+enum class PhaseOrder : int { kFrameReversed = 0, kTimeOrder = 1 };
+
 // Designs the N-tap low-pass prototype and distributes it over L phases. The factor is limited
 // to 1 .. kMaxPhases, the cut-off to [0, 0.5] and the length as DesignedLength says. Allocates
 // scratch memory and calls the library's trigonometric functions: never call it on the audio
 // path.
 void DesignPolyphase(PolyphaseDesign& design, int factor, double cutoff, int requestedLength,
-                     int windowNumber, double parameter);
+                     int windowNumber, double parameter, PhaseOrder order = PhaseOrder::kFrameReversed);
 
 // Whether the filters below can run a design: its factor must divide kMaxStepsPerFrame, so that
 // there is a number of oversampled samples per host frame (2, 4 or 8) that it divides.

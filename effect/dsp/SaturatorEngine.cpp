@@ -32,6 +32,12 @@ SaturatorEngine::SaturatorEngine(SimdPath path) {
     DesignInterpolator(mInterpolator, 2, 20000.0, 25, kWindowBlackman, 1.0);
     mFade.Start(kResetFadeSeconds, true);
     mBypassFade.SetSampleRate(mSampleRate);
+    mInputGainRamp.Jump(mInputGain);
+    mOutputGainRamp.Jump(mOutputGain);
+    mAmountRamp.Jump(mAmount);
+    for (ParameterSmoother* ramp : {&mInputGainRamp, &mOutputGainRamp, &mAmountRamp}) {
+        ramp->SetSampleRate(mSampleRate);
+    }
     ApplyLatency();
 }
 
@@ -39,9 +45,10 @@ SaturatorEngine::WorkingDesigns::WorkingDesigns() {
     for (const int factor : kFactors) {
         const int i = KernelFactorIndex(factor);
         DesignPolyphase(mDecimator[i], factor, DecimatorCutoff(factor), DecimatorLengthRequest(factor),
-                        kWindowKaiserBesselDerived, 4.0);
+                        kWindowKaiserBesselDerived, 4.0, EnginePhaseOrder(factor));
         DesignPolyphase(mInterpolator[i], factor, InterpolatorCutoff(factor),
-                        InterpolatorLengthRequest(factor), kWindowKaiserBesselDerived, 4.0);
+                        InterpolatorLengthRequest(factor), kWindowKaiserBesselDerived, 4.0,
+                        EnginePhaseOrder(factor));
     }
 }
 
@@ -61,10 +68,15 @@ bool SaturatorEngine::Reset(double sampleRate) {
     }
     mSampleRate = sampleRate;
     mBypassFade.SetSampleRate(sampleRate);
+    for (ParameterSmoother* ramp : {&mInputGainRamp, &mOutputGainRamp, &mAmountRamp}) {
+        ramp->SetSampleRate(sampleRate);
+    }
     const auto rate = static_cast<std::int32_t>(sampleRate);
     if (rate != mRedesignRate) {
         mRedesignRate = rate;
         mFade.Start(kResetFadeSeconds, true);
+        // Everything restarts behind the fade-in: nothing needs to ramp.
+        SettleSmoothing();
         RedesignFilters();
         UpdateCrossover();
         UpdateBandShapers();
@@ -72,16 +84,38 @@ bool SaturatorEngine::Reset(double sampleRate) {
     return true;
 }
 
+namespace {
+
+// Before anything was heard a new value applies at once, so a session or a render starts exactly on it.
+void Follow(ParameterSmoother& ramp, double value, bool heard) {
+    if (heard) {
+        ramp.SetTarget(value);
+    } else {
+        ramp.Jump(value);
+    }
+}
+
+} // namespace
+
 void SaturatorEngine::SetInputGainDb(double db) {
     mInputGain = std::exp(db * kDecibelToExponent);
+    Follow(mInputGainRamp, mInputGain, mHasProcessed);
 }
 
 void SaturatorEngine::SetOutputGainDb(double db) {
     mOutputGain = std::exp(db * kDecibelToExponent);
+    Follow(mOutputGainRamp, mOutputGain, mHasProcessed);
 }
 
 void SaturatorEngine::SetSaturationPercent(double percent) {
     mAmount = percent * 0.01;
+    Follow(mAmountRamp, mAmount, mHasProcessed);
+}
+
+void SaturatorEngine::SettleSmoothing() {
+    mInputGainRamp.Jump(mInputGain);
+    mOutputGainRamp.Jump(mOutputGain);
+    mAmountRamp.Jump(mAmount);
 }
 
 void SaturatorEngine::SetBypass(bool bypass) {
@@ -183,18 +217,33 @@ void SaturatorEngine::ProcessBlock(const double* const* inputs, double* const* o
 
 void SaturatorEngine::ProcessActive(const double* const* inputs, double* const* outputs, int frames) {
     ShapingSettings settings;
-    const double lowDrive = mAmount * mLowDriveScale;
-    const double highDrive = mAmount * mHighDriveScale;
-    for (int c = 0; c < kChannels; ++c) {
-        settings.mDrive[c] = lowDrive;
-        settings.mDrive[2 + c] = highDrive;
-    }
+    const auto setDrives = [this, &settings](double amount) {
+        const double lowDrive = amount * mLowDriveScale;
+        const double highDrive = amount * mHighDriveScale;
+        for (int c = 0; c < kChannels; ++c) {
+            settings.mDrive[c] = lowDrive;
+            settings.mDrive[2 + c] = highDrive;
+        }
+    };
+    setDrives(mAmount);
     settings.mLowGain = mLowGain;
     settings.mHighGain = mHighGain;
     const double fadeLength = mFade.mSeconds * mSampleRate;
-    for (int start = 0; start < frames; start += kChunkFrames) {
-        const int count = frames - start < kChunkFrames ? frames - start : kChunkFrames;
+    for (int start = 0; start < frames;) {
+        int count = frames - start < kChunkFrames ? frames - start : kChunkFrames;
+        if (mAmountRamp.Ramping()) {
+            // The kernels take one drive per call: a ramp of the amount is a staircase of short steps,
+            // which the decimator smooths. The steps are counted along the ramp, so the output does not
+            // depend on how the blocks are cut.
+            const int piece = mAmountRamp.SamplesToNextStep(kAmountPieceFrames);
+            setDrives(mAmountRamp.ValueAfter(piece));
+            count = count < piece ? count : piece;
+            mAmountRamp.Advance(count);
+        } else if (settings.mDrive[0] != mAmount * mLowDriveScale) {
+            setDrives(mAmount);
+        }
         ProcessChunk(inputs, outputs, start, count, settings, fadeLength);
+        start += count;
     }
 }
 
@@ -202,13 +251,15 @@ void SaturatorEngine::ProcessActive(const double* const* inputs, double* const* 
 // read before any of its outputs is written, so outputs may alias inputs.
 void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* outputs, int start, int frames,
                                    const ShapingSettings& settings, double fadeLength) {
+    const bool inputRamp = mInputGainRamp.Ramping();
     for (int i = 0; i < frames; ++i) {
         const double left = FiniteOrZero(inputs[0][start + i]);
         const double right = FiniteOrZero(inputs[1][start + i]);
+        const double gain = inputRamp ? mInputGainRamp.Next() : mInputGain;
         mChunkDry[0][i] = left;
         mChunkDry[1][i] = right;
-        mChunkInput[i][0] = SanitiseInput(left * mInputGain);
-        mChunkInput[i][1] = SanitiseInput(right * mInputGain);
+        mChunkInput[i][0] = SanitiseInput(left * gain);
+        mChunkInput[i][1] = SanitiseInput(right * gain);
     }
     // The bypass line runs all the time, so the bypassed signal is latency-aligned whenever it is
     // heard; its output is read only then.
@@ -232,15 +283,17 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
     const double outputFactor = mMakeUpGain * mOutputGain;
     double* left = outputs[0] + start;
     double* right = outputs[1] + start;
-    if (!mFade.mActive) {
+    const bool outputRamp = mOutputGainRamp.Ramping();
+    if (!mFade.mActive && !outputRamp) {
         for (int i = 0; i < frames; ++i) {
             left[i] = mChunkDry[0][i] * outputFactor;
             right[i] = mChunkDry[1][i] * outputFactor;
         }
     } else {
         for (int i = 0; i < frames; ++i) {
-            double l = mChunkDry[0][i] * outputFactor;
-            double r = mChunkDry[1][i] * outputFactor;
+            const double factor = outputRamp ? mMakeUpGain * mOutputGainRamp.Next() : outputFactor;
+            double l = mChunkDry[0][i] * factor;
+            double r = mChunkDry[1][i] * factor;
             if (mFade.mActive) {
                 const double gain = mFade.Advance(fadeLength, mSampleRate);
                 l *= gain;

@@ -4,6 +4,7 @@
 #include "effect/dsp/BandSplitter.h"
 #include "effect/dsp/FadeIn.h"
 #include "effect/dsp/ModeTable.h"
+#include "effect/dsp/ParameterSmoother.h"
 #include "effect/dsp/PolyphaseFilters.h"
 #include "effect/dsp/ProcessKernels.h"
 #include "effect/dsp/SampleDelay.h"
@@ -36,6 +37,11 @@ constexpr double DecimatorCutoff(int factor) {
     return 0.485 / factor;
 }
 inline constexpr int kDecimatorTaps = 48;
+// The 1.0 sound at 4x keeps its frame-reversed order; the factors added later run in time order,
+// which is what lets 8x alias less than 4x (see PhaseOrder).
+constexpr PhaseOrder EnginePhaseOrder(int factor) {
+    return factor == 4 ? PhaseOrder::kFrameReversed : PhaseOrder::kTimeOrder;
+}
 
 // Delay of the engine's filters alone at a factor (centre of the chain's impulse response, rounded
 // up to a whole sample), from the working designs' lengths.
@@ -100,10 +106,18 @@ public:
     // false, changes nothing) a rate that is not finite or outside 1 .. 2^31 - 1.
     bool Reset(double sampleRate);
 
-    // Per-parameter actions.
+    // Per-parameter actions. The two gains and the amount of saturation ramp to a new value over
+    // ParameterSmoother::kSeconds once anything was processed; before that, and after
+    // SettleSmoothing, a new value applies at once.
     void SetInputGainDb(double db);
     void SetOutputGainDb(double db);
     void SetSaturationPercent(double percent);
+    // Ends every ramp on its target at once (a crossfade masks the change).
+    void SettleSmoothing();
+    // Whether a gain or the amount is still on its way to a new value.
+    bool Smoothing() const {
+        return mInputGainRamp.Ramping() || mOutputGainRamp.Ramping() || mAmountRamp.Ramping();
+    }
     // Bypass: the output becomes the input delayed by the latency. The chain keeps running
     // while bypassed, so its history stays current, and a change crossfades between the two
     // latency-aligned signals over SwitchCrossfade::kSeconds. Setting the value the flag already
@@ -149,8 +163,10 @@ public:
     const BandShaperBank& BandShapers() const { return mShapers; }
     // The splitter's feedback coefficient d (low = (1 - d) x + d low'), left channel.
     double CrossoverCoefficient() const { return mSplitter.Feedback(); }
+    // The gains and the amount set last (targets of their ramps).
     double InputGain() const { return mInputGain; }
     double OutputGain() const { return mOutputGain; }
+    double Amount() const { return mAmount; }
     double MakeUpGain() const { return mMakeUpGain; }
     const PolyphaseInterpolator& Interpolator() const { return mInterpolator; }
     const PolyphaseDecimator& Decimator() const { return mDecimator; }
@@ -162,6 +178,8 @@ public:
 private:
     static constexpr int kChannels = 2;
     static constexpr int kChunkFrames = 64;
+    // While the amount ramps, the drive is held for pieces of this many frames.
+    static constexpr int kAmountPieceFrames = 8;
     static constexpr int kChunkGroups = kChunkFrames * kMaxOversamplingFactor / kStepsPerFrame;
     static_assert(FilterDelaySamples(2) > 0 && FilterDelaySamples(2) < kLatencySamples);
     static_assert(FilterDelaySamples(4) > 0 && FilterDelaySamples(4) < kLatencySamples);
@@ -196,6 +214,10 @@ private:
     double mHighGain = 1.0;
     double mLowGain = 1.0;
     double mMakeUpGain = 1.0;
+    // The values heard: equal to the three above whenever they are not ramping.
+    ParameterSmoother mInputGainRamp;
+    ParameterSmoother mOutputGainRamp;
+    ParameterSmoother mAmountRamp;
 
     int mFactor = kOversamplingFactor;
     LatencyMode mLatencyMode = LatencyMode::kFixed;

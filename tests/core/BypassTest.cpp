@@ -120,6 +120,27 @@ TEST_F(BypassedEffectTest, DelaysByTheLatencyAcrossBlocks) {
     }
 }
 
+// A latency the effect sets while running moves the bypass line at once (its ring starts from silence), is
+// limited to the configured largest, and reaches the host only when the core flushes its reports.
+TEST_F(BypassedEffectTest, ALatencyFromTheEffectMovesTheLineAndIsReportedOnFlush) {
+    RunInPlace(600);
+    effect.SetLatencyFromEffect(39);
+    EXPECT_EQ(effect.GetLatency(), 39);
+    EXPECT_EQ(effect.latencyReports, 0);
+    const auto out = RunInPlace(100); // fed 601..700
+    for (int n = 0; n < 100; ++n) {
+        ASSERT_EQ(out[static_cast<std::size_t>(n)], n < 39 ? 0.0 : 601.0 + n - 39) << n;
+    }
+    effect.FlushLatencyReport();
+    effect.FlushLatencyReport();
+    EXPECT_EQ(effect.latencyReports, 1);
+    effect.SetLatencyFromEffect(39); // no change, no report
+    effect.SetLatencyFromEffect(5000);
+    EXPECT_EQ(effect.GetLatency(), 512);
+    effect.FlushHostReports();
+    EXPECT_EQ(effect.latencyReports, 2);
+}
+
 TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
     RunInPlace(1000); // fed 1..1000
     next = 5000;      // processing without bypass does not feed the line
@@ -134,15 +155,29 @@ TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
 // twice the latency before the blend back begins. A bypass set before the first block applies at once.
 TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
     constexpr int kBlock = 1024;
-    struct Resting : HostlessEffect {
-        using HostlessEffect::HostlessEffect;
+    // An effect that copies its inputs and counts its blocks and resumptions.
+    struct Counting final : IEffect {
+        explicit Counting(IEffectBase& owner) : core(owner) {}
         void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) override {
             ++blocks;
-            HostlessEffect::ProcessDoubleBlock(inputs, outputs, frames);
+            core.CopyInputsToOutputs(inputs, outputs, frames);
+        }
+        bool SaveState(IStateChunk& chunk) override { return core.SerializeParams(chunk); }
+        int LoadState(const IStateChunk& chunk, int position) override {
+            return core.UnserializeParams(chunk, position);
         }
         void OnResumeAfterBypass() override { ++resumed; }
+        IEffectBase& core;
         int blocks = 0;
         int resumed = 0;
+    };
+    struct Resting : HostlessEffect {
+        explicit Resting(const IEffectConfig& config) : HostlessEffect(config) {
+            auto effect = std::make_unique<Counting>(*this);
+            counting = effect.get();
+            AttachEffect(std::move(effect));
+        }
+        Counting* counting = nullptr;
     };
     constexpr int kFade = 441;
     constexpr int kHold = 1024;
@@ -171,7 +206,7 @@ TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
         ASSERT_EQ(out, n < 512 ? 0.0 : n - 512 + 1.0) << n;
         ++n;
     }
-    EXPECT_EQ(resting.blocks, 0); // nothing but the dry signal was heard
+    EXPECT_EQ(resting.counting->blocks, 0); // nothing but the dry signal was heard
     for (const bool bypassed : {false, true, false}) {
         SCOPED_TRACE(bypassed);
         resting.SetBypassed(bypassed);
@@ -193,12 +228,12 @@ TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
             }
         }
     }
-    EXPECT_EQ(resting.resumed, 2);
-    const int blocks = resting.blocks;
+    EXPECT_EQ(resting.counting->resumed, 2);
+    const int blocks = resting.counting->blocks;
     resting.SetBypassed(true);
     run(kBlock);
     run(kBlock);
-    EXPECT_EQ(resting.blocks, blocks + 1); // the crossfade's block, then rest
+    EXPECT_EQ(resting.counting->blocks, blocks + 1); // the crossfade's block, then rest
 }
 
 TEST_F(BypassedEffectTest, WithoutLatencyOutputsEqualInputs) {

@@ -34,6 +34,9 @@ TEST(ParameterRouteTest, EachOriginInformsWhatItsRowSays) {
             EXPECT_NEAR(effect.editor->calls[0].value, 1.0 / 3.0, 1e-12);
             EXPECT_TRUE(effect.editor->calls[0].isNormalized);
         }
+        // The host hears of a change only when the reports are sent, outside the mutex.
+        EXPECT_TRUE(effect.reported.empty());
+        effect.FlushHostReports();
         EXPECT_EQ(effect.gestures, c.gesture ? std::vector<int>{kPresetSat} : std::vector<int>{});
         ASSERT_EQ(effect.reported.size(), c.reportedAsGiven || c.gesture ? 1u : 0u);
         if (!effect.reported.empty()) {

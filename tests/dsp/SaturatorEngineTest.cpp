@@ -209,6 +209,43 @@ TEST(SaturatorEngine, BypassIsBitExactAndLateByTheLatency) {
     }
 }
 
+// Magnitude of one DFT bin of the Blackman-Harris windowed signal (the bin width is the sample rate
+// over the length).
+double BinMagnitude(const std::vector<double>& x, double cycles) {
+    const auto n = static_cast<double>(x.size());
+    double re = 0.0, im = 0.0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const double t = 2.0 * std::numbers::pi * static_cast<double>(i) / n;
+        const double w =
+            0.35875 - 0.48829 * std::cos(t) + 0.14128 * std::cos(2 * t) - 0.01168 * std::cos(3 * t);
+        re += x[i] * w * std::cos(cycles * t);
+        im -= x[i] * w * std::sin(cycles * t);
+    }
+    return std::hypot(re, im);
+}
+
+// A 15 kHz sine at -6 dBFS, Saturation 100 %, mode B, 44.1 kHz: its third harmonic folds to 900 Hz.
+// The 1.0 chain at 4x, which feeds the band stage each frame's samples in reverse, leaves it at about
+// -36 dB; 8x, in time order, far lower.
+TEST(SaturatorEngine, EightTimesAliasesLessThanFour) {
+    constexpr int kRate = 44100;
+    double alias[9] = {};
+    for (const int factor : {4, 8}) {
+        auto e = MakeEngine(1.0, 100.0);
+        ASSERT_TRUE(e->SetOversampling(factor));
+        Stereo sine = Silence(2 * kRate);
+        for (int i = 0; i < 2 * kRate; ++i) {
+            sine.left[i] = 0.5 * std::sin(2.0 * std::numbers::pi * 15000.0 * i / kRate);
+            sine.right[i] = sine.left[i];
+        }
+        const Stereo out = Process(*e, sine);
+        const std::vector<double> settled(out.left.begin() + kRate, out.left.end()); // 1 Hz per bin
+        alias[factor] = 20.0 * std::log10(BinMagnitude(settled, 900.0) / BinMagnitude(settled, 15000.0));
+    }
+    EXPECT_GT(alias[4], -45.0);
+    EXPECT_LT(alias[8], alias[4] - 15.0);
+}
+
 // A new latency takes effect at once with the lines' real history: the output is then exactly
 // what an engine that always had that latency gives.
 TEST(SaturatorEngine, ALatencyChangeAlignsAtOnceWithTheLinesHistory) {
@@ -415,9 +452,9 @@ void ExpectPlainChain(SimdPath path, int factor, LatencyMode latency) {
         case 2: {
             const double percent = unit(rng) * 100.0, db = unit(rng) * 30.0 - 12.0;
             e->SetSaturationPercent(percent);
-            r.amount = percent * 0.01;
+            r.SetAmount(percent * 0.01);
             e->SetInputGainDb(db);
-            r.inGain = std::exp(db * kDecibelToExponent);
+            r.SetInGain(std::exp(db * kDecibelToExponent));
             break;
         }
         case 3:
@@ -430,6 +467,7 @@ void ExpectPlainChain(SimdPath path, int factor, LatencyMode latency) {
             if (block == 10) {
                 e->Reset(96000.0);
                 r.sampleRate = 96000.0;
+                r.SettleRamps(); // a new rate restarts behind a fade-in
                 r.fading = true;
                 r.fadeCounter = 0;
                 r.fadeSeconds = 0.1;

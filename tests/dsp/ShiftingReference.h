@@ -21,7 +21,9 @@ struct ShiftingBranches {
     std::vector<std::vector<double>> coefficients; // [phase][tap]
     std::vector<std::vector<double>> lines;        // [phase][tap]
 
-    void Design(int l, double cutoff, int requestedLength, int window, double parameter) {
+    // With timeOrder the prototype's phase p goes to row l - 1 - p.
+    void Design(int l, double cutoff, int requestedLength, int window, double parameter,
+                bool timeOrder = false) {
         factor = l;
         int n = std::max(8, std::min(1016, requestedLength));
         while (n % l != 0) {
@@ -32,8 +34,8 @@ struct ShiftingBranches {
         DesignLowpassFir(prototype.data(), n, window, std::max(0.0, std::min(0.5, cutoff)), parameter);
         coefficients.assign(static_cast<std::size_t>(l), std::vector<double>(static_cast<std::size_t>(taps)));
         for (int i = 0; i < n; ++i) {
-            coefficients[static_cast<std::size_t>(i % l)][static_cast<std::size_t>(i / l)] =
-                prototype[static_cast<std::size_t>(i)];
+            coefficients[static_cast<std::size_t>(timeOrder ? l - 1 - i % l : i % l)]
+                        [static_cast<std::size_t>(i / l)] = prototype[static_cast<std::size_t>(i)];
         }
         if (lines.size() != static_cast<std::size_t>(l)) {
             lines.assign(static_cast<std::size_t>(l), std::vector<double>(128, 0.0));
@@ -55,6 +57,38 @@ struct ShiftingBranches {
     }
 };
 
+// A setting that goes to a new value along a straight line of `length` samples, ending exactly on it.
+struct ReferenceRamp {
+    double value = 0.0, target = 0.0, step = 0.0;
+    int remaining = 0;
+
+    void Set(double to, int length) {
+        if (to == target) {
+            return;
+        }
+        target = to;
+        remaining = length;
+        step = (to - value) / length;
+    }
+    void Settle() {
+        value = target;
+        remaining = 0;
+    }
+    double Next() {
+        if (remaining > 0) {
+            --remaining;
+            value = remaining == 0 ? target : value + step;
+        }
+        return value;
+    }
+    // Moves on by n samples at once (n at most remaining).
+    double Skip(int n) {
+        remaining -= n;
+        value = remaining == 0 ? target : target - step * remaining;
+        return value;
+    }
+};
+
 // The whole chain, one channel pair, written straight from its description.
 struct ReferenceChain {
     // Oversampled steps per host frame, and the latency of both paths.
@@ -70,6 +104,11 @@ struct ReferenceChain {
     BandShaper shapers[4];
     std::vector<double> compensation[2], bypassLine[2];
     double inGain = 1.0, outGain = 1.0, amount = 0.0;
+    // Once the chain has run, the input gain and the amount ramp to new values over 10 ms; the amount
+    // is held for pieces of 8 frames, counted from the end of its ramp.
+    ReferenceRamp inGainRamp, amountRamp;
+    double amountNow = 0.0;
+    int amountPieceLeft = 0;
     bool bypass = false;
     double lowScale = 1.0, highScale = 1.0, crossover = 20.0, envelopeTime = 1.0;
     double lowGain = 1.0, highGain = 1.0, makeUp = 1.0;
@@ -110,12 +149,12 @@ struct ReferenceChain {
 
     void Redesign() {
         for (int c = 0; c < 2; ++c) {
-            down[c].Design(factor, 0.485 / factor, 48 * factor, 10, 4.0);
+            down[c].Design(factor, 0.485 / factor, 48 * factor, 10, 4.0, factor != 4);
             phaseCounter[c] = 0;
             accumulator[c] = 0.0;
         }
         for (int c = 0; c < 2; ++c) {
-            up[c].Design(factor, 0.51 / factor, 32 * factor, 10, 4.0);
+            up[c].Design(factor, 0.51 / factor, 32 * factor, 10, 4.0, factor != 4);
             readIndex[c] = factor - 1;
         }
     }
@@ -155,14 +194,49 @@ struct ReferenceChain {
         return out;
     }
 
+    [[nodiscard]] int RampLength() const { return static_cast<int>(std::round(0.01 * sampleRate)); }
+    // A ramp starts from the value heard: the last one set when no ramp is under way.
+    void SetInGain(double gain) {
+        if (inGainRamp.remaining == 0) {
+            inGainRamp.value = inGainRamp.target = inGain;
+        }
+        inGain = gain;
+        inGainRamp.Set(gain, RampLength());
+    }
+    void SetAmount(double value) {
+        if (amountRamp.remaining == 0) {
+            amountRamp.value = amountRamp.target = amount;
+        }
+        amount = value;
+        amountRamp.Set(value, RampLength());
+        amountPieceLeft = 0;
+    }
+    void SettleRamps() {
+        inGainRamp.Settle();
+        amountRamp.Settle();
+        amountPieceLeft = 0;
+    }
+
     void Frame(double inLeft, double inRight, double& outLeft, double& outRight) {
         const double in[2] = {FiniteOrZero(inLeft), FiniteOrZero(inRight)};
+        const double gainNow = inGainRamp.remaining > 0 ? inGainRamp.Next() : inGain;
+        if (amountPieceLeft == 0) {
+            if (amountRamp.remaining > 0) {
+                amountPieceLeft = amountRamp.remaining % 8 == 0 ? 8 : amountRamp.remaining % 8;
+                amountNow = amountRamp.Skip(amountPieceLeft);
+            } else {
+                amountNow = amount;
+            }
+        }
+        if (amountPieceLeft > 0) {
+            --amountPieceLeft;
+        }
         double bypassed[2];
         for (int c = 0; c < 2; ++c) {
             bypassed[c] = Delay(bypassLine[c], in[c]);
         }
         for (int c = 0; c < 2; ++c) {
-            const double x = std::max(-1e30, std::min(1e30, FiniteOrZero(in[c] * inGain)));
+            const double x = std::max(-1e30, std::min(1e30, FiniteOrZero(in[c] * gainNow)));
             readIndex[c] = up[c].factor - 1;
             for (int p = 0; p < up[c].factor; ++p) {
                 phaseOutputs[c][p] = up[c].Filter(p, x);
@@ -180,7 +254,7 @@ struct ReferenceChain {
                 splitState[c] = low[c];
                 high[c] = sample[c] - low[c];
             }
-            const double lowDrive = amount * lowScale, highDrive = amount * highScale;
+            const double lowDrive = amountNow * lowScale, highDrive = amountNow * highScale;
             const double shapedLow[2] = {ShapeSample(shapers[0], low[0], 10.0, lowDrive),
                                          ShapeSample(shapers[1], low[1], 10.0, lowDrive)};
             const double shapedHigh[2] = {ShapeSample(shapers[2], high[0], 8.0, highDrive),

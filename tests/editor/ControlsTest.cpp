@@ -4,6 +4,7 @@
 #include "editor/IURLControl.h"
 #include "tests/editor/EditorBench.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace cindermill::test {
@@ -179,19 +180,36 @@ TEST(PromptTest, TypedTextIsReadByTheParameterKind) {
     struct Case {
         int param;
         const char* typed;
-        double plain;
+        double plain; // NAN: the value before is kept and the host hears nothing
     };
+    const double kept = std::nan("");
     const Case cases[] = {
-        {kOutGain, "-12.5", -12.5}, {kOutGain, "abc", 0.0}, {kOutGain, "99", 24.0}, // clamped
-        {kPresetSat, "2", 2.0},     {kBypass, "on", 1.0},   {kBypass, "yes", 0.0},  // no display text matches
+        {kOutGain, "-12.5", -12.5},  {kInGain, "3,5", 3.5}, // a decimal comma is a decimal point
+        {kInGain, " -0,25 ", -0.25}, {kOutGain, ",5", 0.5},
+        {kOutGain, "99", 24.0}, // clamped
+        {kOutGain, "abc", kept},     {kOutGain, "", kept},
+        {kOutGain, "-", kept},       {kOutGain, "1,2,3", kept}, // not read as 1.23 or 123
+        {kOutGain, "1.5.", kept},    {kOutGain, "3 dB", kept},
+        {kOutGain, "inf", kept},     {kPresetSat, "2", 2.0},
+        {kBypass, "on", 1.0},        {kBypass, "yes", kept}, // no display text matches
     };
     for (const Case& c : cases) {
         EditorBench bench;
         auto* control = bench.Add<ProbeControl>(IRectangle{0, 0, 10, 10}, c.param);
-        bench.effect.GetParam(c.param)->SetValue(bench.effect.GetParam(c.param)->Minimum() + 0.5);
+        IParameter* param = bench.effect.GetParam(c.param);
+        param->SetValue(param->Minimum() + 1.0);
+        const double before = param->Value();
         bench.Attach();
-        IGraphics::ApplyTextEntry(*control, bench.effect.GetParam(c.param), c.typed);
-        EXPECT_DOUBLE_EQ(bench.effect.GetParam(c.param)->Value(), c.plain) << c.typed;
+        bench.effect.gestures.clear();
+        bench.effect.reported.clear();
+        IGraphics::ApplyTextEntry(*control, param, c.typed);
+        if (std::isnan(c.plain)) {
+            EXPECT_EQ(param->Value(), before) << c.typed;
+            EXPECT_TRUE(bench.effect.gestures.empty()) << c.typed;
+            EXPECT_TRUE(bench.effect.reported.empty()) << c.typed;
+        } else {
+            EXPECT_DOUBLE_EQ(param->Value(), c.plain) << c.typed;
+        }
     }
     EXPECT_TRUE(IGraphics::IsTextEntryCharAllowed(nullptr, 'x'));
 }

@@ -63,18 +63,23 @@ TEST(KnobTest, ItsRectanglesFollowTheTextSizeAndTheFrame) {
 
 TEST(KnobTest, AnEightyTwoPixelDragMovesAQuarterAndModifiersGearItDown) {
     struct Case {
+        bool control;
         bool alt;
         bool shift;
         double change;
     };
-    for (const Case& c : {Case{false, false, 0.25}, Case{true, false, 0.025}, Case{false, true, 0.0025},
-                          Case{true, true, 0.025}}) {
+    // Control and alt are the same fine step (alt is often the desktop's), shift the finest.
+    for (const Case& c :
+         {Case{false, false, false, 0.25}, Case{false, true, false, 0.025}, Case{true, false, false, 0.025},
+          Case{false, false, true, 0.0025}, Case{false, true, true, 0.025}, Case{true, false, true, 0.025}}) {
         KnobBench bench;
         IMouseKeys keys;
+        keys.control = c.control;
         keys.alt = c.alt;
         keys.shift = c.shift;
         bench.Drag(-82, keys);
-        EXPECT_NEAR(bench.knob->Value(), 0.5 + c.change, 1e-12) << "alt " << c.alt << " shift " << c.shift;
+        EXPECT_NEAR(bench.knob->Value(), 0.5 + c.change, 1e-12)
+            << "control " << c.control << " alt " << c.alt << " shift " << c.shift;
         EXPECT_NEAR(bench.effect.GetParam(kInGain)->GetNormalizedValue(), 0.5 + c.change, 1e-4);
         EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain}) << "begin and end frame the drag";
     }
@@ -91,12 +96,22 @@ TEST(KnobTest, TheWheelMovesTheKnobButNotOverTheText) {
     alt.alt = true;
     bench.graphics->OnMouseWheel(60, 100, alt, -1);
     EXPECT_NEAR(bench.knob->Value(), 0.554, 1e-12);
+    IMouseKeys control;
+    control.control = true;
+    bench.graphics->OnMouseWheel(60, 100, control, 1);
+    EXPECT_NEAR(bench.knob->Value(), 0.56, 1e-12);
+    IMouseKeys shift;
+    shift.shift = true;
+    bench.graphics->OnMouseWheel(60, 100, shift, -2);
+    EXPECT_NEAR(bench.knob->Value(), 0.558, 1e-12);
+    bench.graphics->OnMouseWheel(60, 100, control, -1);
+    EXPECT_NEAR(bench.knob->Value(), 0.552, 1e-12);
     const std::size_t reports = bench.effect.reported.size();
     bench.graphics->OnMouseWheel(60, 140, {}, 5);
-    EXPECT_NEAR(bench.knob->Value(), 0.554, 1e-12);
+    EXPECT_NEAR(bench.knob->Value(), 0.552, 1e-12);
     EXPECT_EQ(bench.effect.reported.size(), reports + 1) << "the value is still sent";
     // Each turn reaches the host inside a gesture of its own.
-    EXPECT_EQ(bench.effect.gestures, (std::vector<int>{kInGain, kInGain, kInGain}));
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>(6, kInGain));
     EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
@@ -171,6 +186,19 @@ TEST(KnobTest, ControlClickTogglesBetweenTheDefaultAndTheLastGesture) {
     bench.graphics->OnMouseDoubleClick(60, 100, Left());
     EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.75);
     EXPECT_NEAR(bench.effect.GetParam(kInGain)->Value(), 12.0, 1e-9);
+
+    // A control-press that drags is a fine drag, and its release toggles nothing; the toggle, when it
+    // comes, is inside the press's gesture.
+    IMouseKeys control = Left();
+    control.control = true;
+    bench.effect.gestures.clear();
+    bench.Drag(-82, control);
+    EXPECT_NEAR(bench.knob->Value(), 0.775, 1e-12);
+    bench.effect.gestures.clear();
+    bench.ControlClick();
+    EXPECT_DOUBLE_EQ(bench.knob->Value(), 0.5);
+    EXPECT_EQ(bench.effect.gestures, std::vector<int>{kInGain});
+    EXPECT_TRUE(bench.effect.openGestures.empty());
 }
 
 TEST(KnobTest, APressOrDoubleClickOnTheTextOpensAFieldOverIt) {

@@ -7,6 +7,7 @@
 #include "editor/IURLControl.h"
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "effect/CindermillIdentity.h"
 
 #include <cstring>
@@ -29,7 +30,7 @@ struct LayoutBench {
         graphics->OnMouseUp(x, y, keys);
         graphics->RunTimerTick();
     }
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     IGraphicsHeadless* graphics;
 };
 
@@ -62,7 +63,6 @@ TEST(LayoutTest, TheControlsAreBuiltInDrawingOrderWhereTheArtworkExpectsThem) {
     EXPECT_EQ(dynamic_cast<IBitmapControl*>(g.GetControl(0))->Blend().method, kBlendCopy);
     EXPECT_EQ(dynamic_cast<ISwitchControl*>(g.GetControl(2))->Strip().frameCount, 4);
     EXPECT_NE(dynamic_cast<ITextControl*>(g.GetControl(6)), nullptr);
-    EXPECT_EQ(bench.effect.MessageLine(), g.GetControl(6));
     EXPECT_NE(dynamic_cast<IPresetSaveButtonControl*>(g.GetControl(7)), nullptr);
     for (int i = 3; i <= 5; ++i) {
         auto* knob = dynamic_cast<IKnobMultiControlText*>(g.GetControl(i));

@@ -5,6 +5,7 @@
 #include "editor/IKnobMultiControlText.h"
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "tests/editor/EditorBench.h"
 #include "tests/support/AllocationCounter.h"
 
@@ -15,7 +16,7 @@
 namespace cindermill::test {
 namespace {
 
-IGraphics& EditorOf(Cindermill& effect) {
+IGraphics& EditorOf(CindermillCore& effect) {
     return *dynamic_cast<IGraphics*>(effect.GetEditor());
 }
 
@@ -157,7 +158,7 @@ TEST(ScaleTest, TheUsersSizeHoldsOverTheLargerOfTheHostsAndTheDesktopsScale) {
 }
 
 TEST(ScaleTest, TheBackgroundsSizeMenuSetsTheUsersSize) {
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     auto* g = dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
     ASSERT_NE(g, nullptr);
     g->OpenEditorWindow(nullptr);
@@ -196,8 +197,8 @@ TEST(ScaleTest, ImagesMadeForAScaleAreSharedAndFreedWithTheLastEditorAtIt) {
     };
     auto& cache = IScaledBitmapCache::Instance();
     {
-        Cindermill first;
-        Cindermill second;
+        CindermillCore first{&BuildCindermillEditor};
+        CindermillCore second{&BuildCindermillEditor};
         EditorOf(first).SetScale(2.5);
         EditorOf(second).SetScale(2.5);
         // The knob strip's frames at 2.5 are 160 x 160 pixels, made once for both editors.
@@ -215,7 +216,7 @@ TEST(ScaleTest, ImagesMadeForAScaleAreSharedAndFreedWithTheLastEditorAtIt) {
 }
 
 TEST(ScaleTest, DrawingAFrameAtThreeTimesTheSizeAllocatesNothingAfterTheFirst) {
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     auto* g = dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
     ASSERT_NE(g, nullptr);
     g->SetScale(3.0);

@@ -5,6 +5,7 @@
 #include "editor/IControl.h"
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ namespace cindermill {
 namespace {
 
 TEST(EditorThreadTest, AutomationOnTheAudioThreadMeetsDrawingAndDraggingOnTheUiThread) {
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     auto* graphics = dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
     ASSERT_NE(graphics, nullptr);
     graphics->OpenEditorWindow(nullptr);

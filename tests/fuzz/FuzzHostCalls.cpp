@@ -6,10 +6,12 @@
 // the host bypass reads as the saved bypass word.
 
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "tests/fuzz/FuzzInput.h"
 #include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "vst3/IEffectVST3.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +52,7 @@ ParamID AnyParameter(uint8_t selector) {
     case 1:
         return kProgramChangeId;
     default:
-        return selector % 9; // the effect's parameters, the blank ones and one beyond the list
+        return selector % 11; // the effect's parameters and two beyond the list
     }
 }
 
@@ -94,17 +96,22 @@ void Check(bool condition) {
     }
 }
 
-void CheckAgreement(cindermill::Cindermill& effect) {
+// The core of the instance, as the module makes it: the effect with its (headless) editor.
+std::unique_ptr<cindermill::IEffectBase> MakeCore(cindermill::IEffectHost& host) {
+    return cindermill::CreateCindermill(host, &cindermill::BuildCindermillEditor);
+}
+
+void CheckAgreement(cindermill::IEffectVST3& effect) {
     auto* stream = new cindermill::hostkit::MemoryStream();
     const bool saved = effect.getState(stream) == kResultOk;
     const std::span<const uint8_t> state = stream->Bytes();
-    Check(saved && state.size() == 48);
-    for (ParamID id = 0; id < 5; ++id) {
+    Check(saved && state.size() == 80);
+    for (ParamID id = 0; id < 9; ++id) {
         double plain = 0.0;
         std::memcpy(&plain, state.data() + 4 + 8 * id, sizeof(plain));
         const ParamValue shown = effect.normalizedParamToPlain(id, effect.getParamNormalized(id));
         Check(std::fabs(shown - plain) <= 1e-9 * std::max(1.0, std::fabs(plain)));
-        const cindermill::IParameter& param = *effect.GetParam(static_cast<int>(id));
+        const cindermill::IParameter& param = *effect.Core().GetParam(static_cast<int>(id));
         if (param.Kind() != cindermill::kParamDouble) {
             String128 text{};
             char expected[cindermill::kParamTextSize] = {};
@@ -115,14 +122,14 @@ void CheckAgreement(cindermill::Cindermill& effect) {
             }
         }
     }
-    Check(effect.getParamNormalized(kHostBypassId) == (state[44] != 0 ? 1.0 : 0.0));
+    Check(effect.getParamNormalized(kHostBypassId) == (state[76] != 0 ? 1.0 : 0.0));
     stream->release();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    auto* effect = new cindermill::Cindermill();
+    auto* effect = new cindermill::IEffectVST3(&MakeCore);
     IComponent& component = *effect;
     IAudioProcessor& processor = *effect;
     IEditController& controller = *effect;
@@ -156,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Process(processor, input, buffers, sampleSize);
             break;
         case 4: {
-            const std::span<const uint8_t> bytes = input.TakeBytes(input.Take<uint8_t>() % 60);
+            const std::span<const uint8_t> bytes = input.TakeBytes(input.Take<uint8_t>() % 100);
             auto* stream = new cindermill::hostkit::MemoryStream(bytes);
             if (input.Take<uint8_t>() % 2 == 0) {
                 controller.setEditorState(stream);

@@ -12,11 +12,11 @@
 
 namespace {
 
-using cindermill::Cindermill;
+using cindermill::CindermillCore;
 
-Cindermill& Effect() {
-    static Cindermill* effect = [] {
-        auto* created = new Cindermill();
+CindermillCore& Effect() {
+    static CindermillCore* effect = [] {
+        auto* created = new CindermillCore();
         created->RecallPreset(0);
         created->SetMaxBlockSize(64);
         return created;
@@ -33,7 +33,7 @@ void Check(bool condition) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    Cindermill& effect = Effect();
+    CindermillCore& effect = Effect();
     cindermill::fuzz::FuzzInput input(data, size);
     const auto target = input.Take<uint8_t>() % 3;
     const std::span<const uint8_t> bytes = input.Rest();

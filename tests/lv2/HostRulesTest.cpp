@@ -131,7 +131,8 @@ TEST(Lv2HostRulesTest, ControlValuesOutsideTheRangesAreClamped) {
         {"bypass as any positive", "bypass", 0.3f, 1.0f},
         {"bypass negative", "bypass", -1.0f, 0.0f},
         {"not a number keeps the default", "out_gain", std::numeric_limits<float>::quiet_NaN(), 0.0f},
-        {"infinity keeps the default", "in_gain", std::numeric_limits<float>::infinity(), 0.0f},
+        {"infinity above", "in_gain", std::numeric_limits<float>::infinity(), 24.0f},
+        {"infinity below", "out_gain", -std::numeric_limits<float>::infinity(), -24.0f},
         {"host bypass reserved negative", "enabled", -1.0f, 0.0f},
         {"host bypass above one", "enabled", 5.0f, 1.0f},
     };

@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputCase{"ModeLetterBeyondD",
                      {"@good.wav", "-o", "@out.wav", "--set", "Saturation Mode=E"},
                      1,
-                     "out of range (0 to 3, or A to D)"}),
+                     "is not a value of Saturation Mode"}),
     [](const testing::TestParamInfo<BadInputCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -40,10 +40,14 @@ TEST_F(ControllerTest, ListsTheParametersInTheHostsOrder) {
         {kOutGainId, "Out Gain", "dB", 0, 0.5, 1},
         {kSaturationId, "Saturation", "%", 0, 0.0, 1},
         {kBypassId, "Bypass", "", 1, 0.0, 9},
-        {kModeId, "Saturation Mode", "", 0, 0.0, 1},
+        {kModeId, "Saturation Mode", "", 3, 0.0, 9}, // a list of four: hosts automate it in steps
+        {kMixId, "Mix", "%", 0, 1.0, 1},
+        {kAutoGainId, "Auto Gain", "", 1, 0.0, 9},
+        {kOversamplingId, "Oversampling", "", 2, 0.5, 9},
+        {kLatencyModeId, "Latency", "", 1, 0.0, 9},
     };
-    ASSERT_EQ(effect.controller->getParameterCount(), 7);
-    for (int32 i = 0; i < 7; ++i) {
+    ASSERT_EQ(effect.controller->getParameterCount(), 11);
+    for (int32 i = 0; i < 11; ++i) {
         ParameterInfo info{};
         ASSERT_EQ(effect.controller->getParameterInfo(i, info), kResultOk);
         const Expected& e = expected[i];
@@ -56,7 +60,7 @@ TEST_F(ControllerTest, ListsTheParametersInTheHostsOrder) {
         EXPECT_EQ(info.unitId, kRootUnitId) << i;
     }
     ParameterInfo none{};
-    EXPECT_EQ(effect.controller->getParameterInfo(7, none), kResultFalse);
+    EXPECT_EQ(effect.controller->getParameterInfo(11, none), kResultFalse);
     EXPECT_EQ(effect.controller->getParameterInfo(-1, none), kResultFalse);
 }
 
@@ -65,7 +69,11 @@ TEST_F(ControllerTest, ValueTextsComeFromTheCore) {
     EXPECT_EQ(ValueText(kBypassId, 0.4), "off");
     EXPECT_EQ(ValueText(kSaturationId, 0.5), "12.50"); // shaped: 0.5 cubed of 100 %
     EXPECT_EQ(ValueText(kInGainId, 0.75), "12.00");
-    EXPECT_EQ(ValueText(kModeId, 1.0), "3");
+    EXPECT_EQ(ValueText(kModeId, 1.0), "D");
+    // What a 1.0 project stored for each mode (k / 3) still selects it.
+    EXPECT_EQ(ValueText(kModeId, 0.0), "A");
+    EXPECT_EQ(ValueText(kModeId, 1.0 / 3.0), "B");
+    EXPECT_EQ(ValueText(kModeId, 2.0 / 3.0), "C");
     // The binding's own parameters answer as lists: the host bypass by its rule, 0.5 not bypassing.
     EXPECT_EQ(ValueText(kHostBypassId, 1.0), "on");
     EXPECT_EQ(ValueText(kHostBypassId, 0.5), "off");

@@ -4,15 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace cindermill::test {
 
 using namespace vst3;
 
+// The build's bundle, or the one CINDERMILL_VST3_BUNDLE names (an installed copy, which the packaging
+// tests check with this whole suite).
 const hostkit::ModuleLoader& Bundle() {
     static hostkit::ModuleLoader loader;
-    static const bool loaded = loader.Load(CINDERMILL_BUNDLE_PATH);
+    static const bool loaded = [] {
+        const char* chosen = std::getenv("CINDERMILL_VST3_BUNDLE");
+        if (chosen == nullptr || *chosen == '\0') {
+            return loader.Load(CINDERMILL_BUNDLE_PATH);
+        }
+        std::fprintf(stderr, "vst3 tests: the bundle %s\n", chosen);
+        return loader.Load(chosen);
+    }();
     (void)loaded;
     return loader;
 }

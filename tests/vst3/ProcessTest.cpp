@@ -115,8 +115,9 @@ TEST_F(ProcessTest, HostBypassDelaysTheInputByTheLatency) {
         ASSERT_TRUE(fresh.CreateInitialized());
         ASSERT_EQ(fresh.Prepare(48000.0, 700, size), kResultOk);
         hostkit::ParameterChanges changes;
+        // Two points at the block's start: the later one is what applies from there on.
         changes.AddChange(kHostBypassId, 0.2, 0);
-        changes.AddChange(kHostBypassId, 0.7, 10);
+        changes.AddChange(kHostBypassId, 0.7, 0);
         const Stereo input = TestSignal(700, 48000.0);
         const Stereo output = RunBlock(*fresh.processor, input, size, &changes);
         EXPECT_EQ(fresh.controller->getParamNormalized(kHostBypassId), 1.0);

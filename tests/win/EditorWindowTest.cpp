@@ -7,6 +7,7 @@
 #include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "tests/support/WindowSeamCases.h"
 #include "tests/win/WindowTestSupport.h"
 
@@ -28,7 +29,7 @@ using namespace test;
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mEffect = new Cindermill();
+        mEffect = new CindermillCore(&BuildCindermillEditor);
         mGraphics = dynamic_cast<IGraphicsWin*>(mEffect->GetEditor());
         ASSERT_NE(mGraphics, nullptr);
         ASSERT_NE(mParent.Handle(), nullptr);
@@ -47,7 +48,7 @@ protected:
     }
 
     ParentWindow mParent;
-    Cindermill* mEffect = nullptr;
+    CindermillCore* mEffect = nullptr;
     IGraphicsWin* mGraphics = nullptr;
 };
 
@@ -158,6 +159,34 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     Pump(120);
     EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
+}
+
+TEST_F(EditorWindowTest, ATypedDecimalCommaIsAPointAndUnreadableTextChangesNothing) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(TypeValue(window, 60, 142, "3,5"));
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), 3.5);
+    ASSERT_TRUE(TypeValue(window, 60, 142, "1,2,3"));
+    EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), 3.5);
+}
+
+// A drag of 40 pixels up on the Saturation knob (82 pixels high, four heights of travel), ten times finer
+// with control, a hundred times with shift.
+TEST_F(EditorWindowTest, ControlAndShiftGiveFinerStepsOnADrag) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    struct Case {
+        const char* name;
+        WPARAM modifiers;
+        double change;
+    };
+    for (const Case& c : {Case{"no modifier", 0, 40.0 / 328.0}, Case{"control", MK_CONTROL, 40.0 / 3280.0},
+                          Case{"shift", MK_SHIFT, 40.0 / 32800.0}}) {
+        Pump(450); // no double-click with the drag before
+        const double before = mEffect->GetParam(kSaturation)->GetNormalizedValue();
+        DragUp(window, 230, 90, 40, c.modifiers);
+        EXPECT_NEAR(mEffect->GetParam(kSaturation)->GetNormalizedValue() - before, c.change, 1e-9) << c.name;
+    }
 }
 
 TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
@@ -319,37 +348,82 @@ void CALLBACK PressNextMenuKey(HWND /*window*/, UINT /*message*/, UINT_PTR timer
     }
 }
 
-TEST_F(EditorWindowTest, ChoiceMenuNumbersItsItemsAndReportsTheSubMenuChosen) {
-    ASSERT_NE(Open(), nullptr);
-    IChoiceMenu menu;
-    menu.prefix = kPrefixTwoDigits;
-    menu.AddItem("Soft");
-    menu.AddItem("More").subMenu = std::make_unique<IChoiceMenu>();
-    menu.AddItem("Hard", kItemChecked);
-    IChoiceMenu* sub = menu.items[1].subMenu.get();
+// A menu of three items whose second holds a sub-menu of two.
+std::unique_ptr<IChoiceMenu> MakeNestedMenu() {
+    auto menu = std::make_unique<IChoiceMenu>();
+    menu->prefix = kPrefixTwoDigits;
+    menu->AddItem("Soft");
+    menu->AddItem("More").subMenu = std::make_unique<IChoiceMenu>();
+    menu->AddItem("Hard", kItemChecked);
+    IChoiceMenu* sub = menu->items[1].subMenu.get();
     sub->AddItem("Warm");
     sub->AddItem("Hot");
+    return menu;
+}
+
+TEST_F(EditorWindowTest, ChoiceMenuNumbersItsItemsAndReportsTheSubMenuChosen) {
+    ASSERT_NE(Open(), nullptr);
+    auto menu = MakeNestedMenu();
+    const IChoiceMenu* sub = menu->items[1].subMenu.get();
 
     // Down twice to the sub-menu, right into it (its first item), Return.
     MenuScript script;
     script.keys = {VK_DOWN, VK_DOWN, VK_RIGHT, VK_RETURN};
     gMenuScript = &script;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
-    IChoiceMenu* chosen = mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150});
+    bool closed = false;
+    const IChoiceMenu* chosen = nullptr;
+    int chosenIndex = -1;
+    mGraphics->OpenChoiceMenu(std::move(menu), {198, 68, 262, 150}, [&](const IChoiceMenu* owner) {
+        closed = true;
+        chosen = owner;
+        chosenIndex = owner != nullptr ? owner->chosenIndex : -1;
+    });
     KillTimer(nullptr, timer);
     gMenuScript = nullptr;
+    EXPECT_TRUE(closed);
     EXPECT_EQ(script.labels, (std::vector<std::string>{"01: Soft", "02: More", "03: Hard"}));
-    ASSERT_EQ(chosen, sub);
-    EXPECT_EQ(chosen->chosenIndex, 0);
+    EXPECT_EQ(chosen, sub);
+    EXPECT_EQ(chosenIndex, 0);
 
     // Escape dismisses the menu: nothing is chosen.
     MenuScript dismiss;
     dismiss.keys = {VK_ESCAPE};
     gMenuScript = &dismiss;
     const UINT_PTR second = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
-    EXPECT_EQ(mGraphics->ShowChoiceMenu(menu, {198, 68, 262, 150}), nullptr);
+    closed = false;
+    chosen = sub;
+    mGraphics->OpenChoiceMenu(MakeNestedMenu(), {198, 68, 262, 150}, [&](const IChoiceMenu* owner) {
+        closed = true;
+        chosen = owner;
+    });
     KillTimer(nullptr, second);
     gMenuScript = nullptr;
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(chosen, nullptr);
+}
+
+TEST_F(EditorWindowTest, ARightPressOnTheBackgroundOpensTheSizeMenuAndPicksASize) {
+    HWND window = Open();
+    ASSERT_NE(window, nullptr);
+    mParent.FitClientArea(720, 330);
+    // Automatic, 75 %, 100 %, 125 %, 150 % (the separator is skipped), Return.
+    MenuScript script;
+    script.keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
+    gMenuScript = &script;
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
+    Click(window, 440, 60, true); // the background: no control there
+    KillTimer(nullptr, timer);
+    gMenuScript = nullptr;
+    ASSERT_FALSE(script.labels.empty()) << "the size menu opened";
+    EXPECT_EQ(script.labels.front().rfind("Automatic size", 0), 0u) << script.labels.front();
+    EXPECT_EQ(script.labels.back(), "300 %");
+    Pump(150);
+    EXPECT_DOUBLE_EQ(mGraphics->GetScale(), 1.5);
+    RECT client{};
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 690);
+    EXPECT_EQ(client.bottom, 306);
 }
 
 // Puts text on the clipboard as CF_TEXT.

@@ -60,12 +60,12 @@ void Click(HWND window, int x, int y, bool right) {
     Pump(60);
 }
 
-void DragUp(HWND window, int x, int y, int pixels) {
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+void DragUp(HWND window, int x, int y, int pixels, WPARAM modifiers) {
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON | modifiers, MAKELPARAM(x, y));
     for (int moved = 4; moved <= pixels; moved += 4) {
-        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y - moved));
+        PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON | modifiers, MAKELPARAM(x, y - moved));
     }
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y - pixels));
+    PostMessageA(window, WM_LBUTTONUP, modifiers, MAKELPARAM(x, y - pixels));
     Pump(120);
 }
 

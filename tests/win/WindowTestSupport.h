@@ -20,8 +20,9 @@ bool ClassRegistered(HINSTANCE instance);
 
 // A press and release of the left button at (x, y) of window, then the loop for a moment.
 void Click(HWND window, int x, int y, bool right = false);
-// A left-button drag from (x, y) up by the given number of pixels, in steps.
-void DragUp(HWND window, int x, int y, int pixels);
+// A left-button drag from (x, y) up by the given number of pixels, in steps, with the key flags of
+// modifiers (MK_CONTROL, MK_SHIFT) held.
+void DragUp(HWND window, int x, int y, int pixels, WPARAM modifiers = 0);
 // A press on the value text at (x, y) opens a field; text is typed into it and Return pressed. False
 // when no field opened or it stayed open.
 bool TypeValue(HWND window, int x, int y, const std::string& text);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <chrono>
+#include <cstdlib>
 
 namespace cindermill::test {
 
@@ -117,6 +118,15 @@ bool EditorSession::WaitUntilShown() {
         loop.RunUntil([&] { return EditorWindow() != 0 && display.IsMapped(EditorWindow()); }, 3s);
     loop.RunFor(120ms); // the first ticks draw everything
     return mapped;
+}
+
+bool TakeSnapshot(const std::vector<std::string>& arguments, const std::string& path, Picture& picture) {
+    std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL + "' -o '" + path + "'";
+    for (const std::string& argument : arguments) {
+        command += " '" + argument + "'";
+    }
+    command += " --plugin '" CINDERMILL_BUNDLE_PATH "'";
+    return std::system(command.c_str()) == 0 && ReadPng(path, picture);
 }
 
 } // namespace cindermill::test

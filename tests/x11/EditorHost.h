@@ -9,6 +9,7 @@
 #include "vst3/sdk/PlugView.h"
 
 #include <string>
+#include <vector>
 
 namespace cindermill::test {
 
@@ -81,5 +82,9 @@ struct EditorSession {
     XWindow topLevel = 0;
     XWindow parent = 0;
 };
+
+// The snapshot tool's picture of the bundle's editor with the given arguments (such as "--scale", "2"),
+// written to path and read back into picture. False when the tool failed or the file cannot be read.
+bool TakeSnapshot(const std::vector<std::string>& arguments, const std::string& path, Picture& picture);
 
 } // namespace cindermill::test

@@ -29,6 +29,8 @@ constexpr int kOutGainTextX = 388, kOutGainTextY = 142; // the knob's value text
 constexpr int kModeX = 327, kModeY = 145;
 constexpr int kBypassX = 156, kBypassY = 145;
 constexpr int kInGainX = 60, kInGainY = 100;
+constexpr int kInGainTextX = 60, kInGainTextY = 142;
+constexpr int kBackgroundX = 440, kBackgroundY = 60; // no control there
 constexpr int kPresetButtonX = 12, kPresetButtonY = 191;
 constexpr int kWebLinkX = 40, kWebLinkY = 12;
 
@@ -267,6 +269,98 @@ TEST_F(EditorViewTest, TypingIntoTheOutGainTextSetsTheValue) {
     Settle();
     EXPECT_NE(display.Capture(window).At(kOutGainTextX - 25, kOutGainTextY + 6), 0xFFFFFFu)
         << "the field is gone";
+}
+
+TEST_F(EditorViewTest, ATypedDecimalCommaIsAPointAndUnreadableTextChangesNothing) {
+    auto session = Open();
+    const XWindow window = session->EditorWindow();
+    display.Click(window, kInGainTextX, kInGainTextY);
+    Settle();
+    display.Type("3,5");
+    display.Tap(XK_Return);
+    EXPECT_TRUE(WaitFor([&] { return std::abs(session->Plain(kInGainId) - 3.5) < 1e-9; }))
+        << session->Plain(kInGainId);
+    loop.RunFor(450ms); // no double-click
+    session->handler->ClearEvents();
+    display.Click(window, kInGainTextX, kInGainTextY);
+    Settle();
+    display.Type("1,2,3");
+    display.Tap(XK_Return);
+    Settle();
+    EXPECT_NEAR(session->Plain(kInGainId), 3.5, 1e-9);
+    for (const hostkit::HandlerEvent& event : session->handler->Events()) {
+        EXPECT_NE(event.call, HandlerCall::kPerformEdit) << "nothing reaches the host";
+    }
+}
+
+// A drag of 41 pixels up: a knob's 82-pixel height over four heights of travel gives an eighth of the
+// range, ten times less with control or alt, a hundred times less with shift.
+TEST_F(EditorViewTest, ControlAndShiftGiveFinerStepsOnADrag) {
+    struct Case {
+        const char* name;
+        unsigned long modifier; // 0: none
+        double change;
+    };
+    const Case cases[] = {
+        {"no modifier", 0, 41.0 / 328.0},
+        {"control", XK_Control_L, 41.0 / 3280.0},
+        {"shift", XK_Shift_L, 41.0 / 32800.0},
+    };
+    for (const Case& c : cases) {
+        auto session = Open();
+        const XWindow window = session->EditorWindow();
+        const double before = session->Normalized(kSaturationId);
+        if (c.modifier != 0) {
+            display.Key(c.modifier, true);
+        }
+        display.MoveTo(window, kSaturationX, kSaturationY);
+        display.Button(1, true);
+        loop.RunFor(50ms);
+        for (int step = 1; step <= 41; ++step) {
+            display.MoveTo(window, kSaturationX, kSaturationY - step);
+            loop.RunFor(2ms);
+        }
+        display.Button(1, false);
+        if (c.modifier != 0) {
+            display.Key(c.modifier, false);
+        }
+        Settle();
+        EXPECT_NEAR(session->Normalized(kSaturationId) - before, c.change, 1e-9) << c.name;
+    }
+}
+
+TEST_F(EditorViewTest, ARightPressOnTheBackgroundOpensTheSizeMenuAndPicksASize) {
+    auto session = Open();
+    display.Resize(session->topLevel, 720, 330); // room for the larger editor, as a host's window grows
+    display.Click(session->EditorWindow(), kBackgroundX, kBackgroundY, 3);
+    ASSERT_TRUE(WaitFor([&] { return display.Popups().size() == 1; })) << "the size menu opens";
+    const XWindow popup = display.Popups().front();
+    int x = 0, y = 0, width = 0, height = 0;
+    display.Geometry(popup, x, y, width, height);
+    EXPECT_GT(height, 22 * 8) << "automatic, a separator and the sizes from 75 % to 300 %";
+    ASSERT_TRUE(WritePng("size-menu.png", display.Capture(popup))); // kept beside the test for a look
+    EXPECT_TRUE(session->handler->Events().empty()) << "the background has no host menu";
+    // Automatic, 75 %, 100 %, 125 %, 150 % (the separator is skipped).
+    for (int i = 0; i < 5; ++i) {
+        display.Tap(XK_Down);
+        loop.RunFor(20ms);
+    }
+    display.Tap(XK_Return);
+    EXPECT_TRUE(WaitFor([&] {
+        display.Geometry(session->EditorWindow(), x, y, width, height);
+        return width == 690 && height == 306;
+    })) << width
+        << " x " << height;
+    EXPECT_TRUE(display.Popups().empty());
+    EXPECT_EQ(session->frame->resizeRequests, 1);
+    // The window is the headless picture at 150 %.
+    Settle();
+    Picture snapshot;
+    ASSERT_TRUE(TakeSnapshot({"--scale", "1.5"}, "editor-snapshot-size-menu.png", snapshot));
+    const Picture shown = display.Capture(session->EditorWindow());
+    ASSERT_TRUE(WritePng("editor-window-size-menu.png", shown));
+    ASSERT_EQ(shown.width, snapshot.width);
+    EXPECT_LE(LargestChannelDifference(shown, snapshot), kSnapshotChannelTolerance);
 }
 
 TEST_F(EditorViewTest, TheTextFieldIsCancelledByEscapeAndTheWheel) {

@@ -299,6 +299,9 @@ void HostDisplay::Type(const std::string& text) {
         case '.':
             symbol = XK_period;
             break;
+        case ',':
+            symbol = XK_comma;
+            break;
         case ' ':
             symbol = XK_space;
             break;

@@ -350,7 +350,8 @@ def button_face(ctx, x, y, size, lit):
 def bypass_button(path, scale):
     size = 18
     surface, ctx = scaled_surface(size, size * 2, scale)
-    for frame, lit in enumerate((False, True)):
+    # Frame 1 is the effect at work (Bypass off): the power lamp is lit; frame 2, bypassed, is dark.
+    for frame, lit in enumerate((True, False)):
         y = frame * size
         button_face(ctx, 0, y, size, lit)
         cx, cy = size / 2, y + size / 2

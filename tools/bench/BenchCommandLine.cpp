@@ -114,6 +114,40 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
                     return bad("modes from 0 to 3");
                 }
             }
+        } else if (name == "--oversampling") {
+            if (!value(text)) {
+                return false;
+            }
+            options.oversamplingGiven = true;
+            if (!ParseList(text, options.oversampling)) {
+                return bad("a list such as 2,8");
+            }
+            for (const int factor : options.oversampling) {
+                if (factor != 2 && factor != 4 && factor != 8) {
+                    return bad("factors 2, 4 or 8");
+                }
+            }
+        } else if (name == "--latency") {
+            if (!value(text)) {
+                return false;
+            }
+            options.oversamplingGiven = true;
+            options.minimumLatency.clear();
+            for (std::string_view rest = text; !rest.empty();) {
+                const std::size_t comma = rest.find(',');
+                const std::string_view item = rest.substr(0, comma);
+                if (item == "fixed" || item == "Fixed") {
+                    options.minimumLatency.push_back(false);
+                } else if (item == "minimum" || item == "Minimum") {
+                    options.minimumLatency.push_back(true);
+                } else {
+                    return bad("fixed and/or minimum, such as fixed,minimum");
+                }
+                rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+            }
+            if (options.minimumLatency.empty()) {
+                return bad("fixed and/or minimum");
+            }
         } else if (name == "--precisions") {
             std::vector<int> bits;
             if (!value(text)) {
@@ -176,6 +210,7 @@ std::string BenchHelpText(const std::string& defaultModule) {
 
 Measures how fast a VST 3 effect module, or an LV2 bundle, processes stereo audio, loading it the
 way a host does (through its exported entry functions; an LV2 bundle through lilv). For every combination of "Saturation Mode" (0 to 3),
+"Oversampling" (2x, 4x, 8x), "Latency" (Fixed, Minimum),
 sample size (32 and 64 bits), sample rate (44100, 48000, 96000 Hz) and block size (64, 512, 4096
 frames) it processes stereo noise several times and reports the median: nanoseconds per stereo
 input sample (one frame of two channels) and the realtime factor (audio time / processing time).
@@ -192,6 +227,8 @@ Options
       --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
       --host-bypass       measure with the host's bypass on (the cost of a bypassed instance)
       --modes LIST        e.g. 0,2 (default 0,1,2,3)
+      --oversampling LIST "Oversampling" factors, e.g. 4 (default 2,4,8)
+      --latency LIST      "Latency" settings, fixed and/or minimum (default fixed,minimum)
       --precisions LIST   32 and/or 64 (default 32,64)
       --rates LIST        sample rates in Hz (default 44100,48000,96000)
       --blocks LIST       block sizes in frames (default 64,512,4096)

@@ -22,6 +22,12 @@ struct BenchOptions {
     /// Measure with the host bypass on.
     bool hostBypass = false;
     std::vector<int> modes{0, 1, 2, 3};
+    /// "Oversampling" factors, and "Latency" settings (false "Fixed", true "Minimum").
+    std::vector<int> oversampling{2, 4, 8};
+    std::vector<bool> minimumLatency{false, true};
+    /// Whether the command line chose factors or latency settings (else a module without the "Oversampling"
+    /// and "Latency" parameters is measured at its one setting).
+    bool oversamplingGiven = false;
     std::vector<hostkit::SampleSize> sampleSizes{hostkit::SampleSize::k32, hostkit::SampleSize::k64};
     /// Whether the command line chose the sample sizes (else an LV2 module is measured in 32 bits only).
     bool sampleSizesGiven = false;

@@ -45,10 +45,11 @@ char ModeLetter(int mode) {
 std::string BenchTable(const BenchContext& context, const std::vector<BenchResult>& results) {
     const BenchOptions& options = *context.options;
     std::string out = "module " + context.module + "\n";
+    out += "instruction set " + context.instructionSet + "\n";
     out += Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%%s; median shown\n\n",
                   options.repetitions, options.seconds, options.saturation,
                   options.hostBypass ? ", host bypass on" : "");
-    out += "mode  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
+    out += "mode  over  latency  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
     for (const BenchResult& r : results) {
         double low = r.nsPerFrame.empty() ? 0.0 : r.nsPerFrame.front();
         double high = low;
@@ -56,9 +57,11 @@ std::string BenchTable(const BenchContext& context, const std::vector<BenchResul
             low = std::min(low, value);
             high = std::max(high, value);
         }
-        out += Format("%d (%c)  %2d  %8.0f  %5d  %10.1f  %11.1f   (%.1f .. %.1f)\n", r.benchCase.mode,
-                      ModeLetter(r.benchCase.mode), Bits(r.benchCase.sampleSize), r.benchCase.sampleRate,
-                      r.benchCase.blockSize, r.medianNsPerFrame, r.realtimeFactor, low, high);
+        out += Format(
+            "%d (%c)  %-4s  %-7s  %2d  %8.0f  %5d  %10.1f  %11.1f   (%.1f .. %.1f)\n", r.benchCase.mode,
+            ModeLetter(r.benchCase.mode), OversamplingText(r.benchCase.oversampling).c_str(),
+            LatencyText(r.benchCase.minimumLatency), Bits(r.benchCase.sampleSize), r.benchCase.sampleRate,
+            r.benchCase.blockSize, r.medianNsPerFrame, r.realtimeFactor, low, high);
     }
     out += Format("\n%zu combinations in %.1f s\n", results.size(), context.totalSeconds);
     return out;
@@ -69,6 +72,7 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
     std::string out = "{\n";
     out += "  \"tool\": \"cindermill-bench\",\n";
     out += "  \"module\": " + JsonString(context.module) + ",\n";
+    out += "  \"instruction_set\": " + JsonString(context.instructionSet) + ",\n";
     out += std::string("  \"quick\": ") + (options.quick ? "true" : "false") + ",\n";
     out += Format("  \"repetitions\": %d,\n", options.repetitions);
     out += Format("  \"seconds_per_repetition\": %.17g,\n", options.seconds);
@@ -79,12 +83,13 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
     for (std::size_t i = 0; i < results.size(); ++i) {
         const BenchResult& r = results[i];
         out += i == 0 ? "\n" : ",\n";
-        out += Format("    {\"mode\": %d, \"precision\": %d, \"sample_rate\": %.0f, \"block_size\": %d, "
+        out += Format("    {\"mode\": %d, \"oversampling\": %d, \"latency\": \"%s\", \"precision\": %d, "
+                      "\"sample_rate\": %.0f, \"block_size\": %d, "
                       "\"frames_per_run\": %lld, \"ns_per_sample\": %.6g, \"realtime_factor\": %.6g, "
                       "\"ns_per_sample_runs\": [",
-                      r.benchCase.mode, Bits(r.benchCase.sampleSize), r.benchCase.sampleRate,
-                      r.benchCase.blockSize, static_cast<long long>(r.framesPerRun), r.medianNsPerFrame,
-                      r.realtimeFactor);
+                      r.benchCase.mode, r.benchCase.oversampling, LatencyText(r.benchCase.minimumLatency),
+                      Bits(r.benchCase.sampleSize), r.benchCase.sampleRate, r.benchCase.blockSize,
+                      static_cast<long long>(r.framesPerRun), r.medianNsPerFrame, r.realtimeFactor);
         for (std::size_t run = 0; run < r.nsPerFrame.size(); ++run) {
             out += Format(run == 0 ? "%.6g" : ", %.6g", r.nsPerFrame[run]);
         }

@@ -85,8 +85,15 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
             return false;
         }
     }
+    std::vector<int> factors = options.oversampling;
+    std::vector<bool> latencies = options.minimumLatency;
+    if (!target.HasOversampling() && !options.oversamplingGiven) {
+        factors = {4};
+        latencies = {false};
+    }
     const std::size_t total = options.sampleRates.size() * options.sampleSizes.size() *
-                              options.blockSizes.size() * options.modes.size();
+                              options.blockSizes.size() * options.modes.size() * factors.size() *
+                              latencies.size();
     for (const double rate : options.sampleRates) {
         const std::vector<double> signal = MakeSignal(rate);
         for (const hostkit::SampleSize size : options.sampleSizes) {
@@ -104,31 +111,42 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                         }
                     }
                 }
-                for (const int mode : options.modes) {
-                    if (!target.SetSettings(options.saturation, mode, options.hostBypass, error)) {
-                        return false;
-                    }
-                    BenchResult result;
-                    result.benchCase = {mode, size, rate, block};
-                    result.framesPerRun = std::max<int64_t>(1, std::llround(options.seconds * rate));
-                    if (measurement.Run(std::llround(kWarmUpSeconds * rate)) < 0.0) {
-                        error = "the effect failed to process a block";
-                        return false;
-                    }
-                    for (int run = 0; run < options.repetitions; ++run) {
-                        const double nanoseconds = measurement.Run(result.framesPerRun);
-                        if (nanoseconds < 0.0) {
-                            error = "the effect failed to process a block";
-                            return false;
+                for (const int factor : factors) {
+                    for (const bool minimum : latencies) {
+                        for (const int mode : options.modes) {
+                            EffectSettings settings;
+                            settings.saturation = options.saturation;
+                            settings.mode = mode;
+                            settings.hostBypass = options.hostBypass;
+                            settings.oversampling = factor;
+                            settings.minimumLatency = minimum;
+                            if (!target.SetSettings(settings, error)) {
+                                return false;
+                            }
+                            BenchResult result;
+                            result.benchCase = {mode, factor, minimum, size, rate, block};
+                            result.framesPerRun = std::max<int64_t>(1, std::llround(options.seconds * rate));
+                            if (measurement.Run(std::llround(kWarmUpSeconds * rate)) < 0.0) {
+                                error = "the effect failed to process a block";
+                                return false;
+                            }
+                            for (int run = 0; run < options.repetitions; ++run) {
+                                const double nanoseconds = measurement.Run(result.framesPerRun);
+                                if (nanoseconds < 0.0) {
+                                    error = "the effect failed to process a block";
+                                    return false;
+                                }
+                                result.nsPerFrame.push_back(nanoseconds /
+                                                            static_cast<double>(result.framesPerRun));
+                            }
+                            result.medianNsPerFrame = Median(result.nsPerFrame);
+                            result.realtimeFactor =
+                                result.medianNsPerFrame > 0.0 ? 1e9 / (result.medianNsPerFrame * rate) : 0.0;
+                            results.push_back(std::move(result));
+                            if (progress != nullptr) {
+                                progress(results.size(), total);
+                            }
                         }
-                        result.nsPerFrame.push_back(nanoseconds / static_cast<double>(result.framesPerRun));
-                    }
-                    result.medianNsPerFrame = Median(result.nsPerFrame);
-                    result.realtimeFactor =
-                        result.medianNsPerFrame > 0.0 ? 1e9 / (result.medianNsPerFrame * rate) : 0.0;
-                    results.push_back(std::move(result));
-                    if (progress != nullptr) {
-                        progress(results.size(), total);
                     }
                 }
             }

@@ -12,6 +12,8 @@ namespace cindermill::bench {
 
 struct BenchCase {
     int mode = 0;
+    int oversampling = 4;
+    bool minimumLatency = false;
     hostkit::SampleSize sampleSize = hostkit::SampleSize::k32;
     double sampleRate = 48000.0;
     int blockSize = 512;

@@ -11,7 +11,21 @@
 
 namespace cindermill::bench {
 
+std::string OversamplingText(int factor) {
+    return std::to_string(factor) + "x";
+}
+
+const char* LatencyText(bool minimum) {
+    return minimum ? "Minimum" : "Fixed";
+}
+
 namespace {
+
+// Whether settings ask for other than the defaults of "Oversampling" and "Latency", which a module
+// without those parameters runs.
+bool NeedsOversamplingParameters(const EffectSettings& settings) {
+    return settings.oversampling != 4 || settings.minimumLatency;
+}
 
 class Vst3Target final : public BenchTarget {
 public:
@@ -28,7 +42,8 @@ public:
         config.processMode = vst3::kRealtime;
         return mSession.Configure(config, error);
     }
-    bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) override {
+    bool SetSettings(const EffectSettings& settings, std::string& error) override {
+        const bool hostBypass = settings.hostBypass;
         const auto& parameters = mSession.Parameters();
         const auto bypass =
             std::find_if(parameters.begin(), parameters.end(),
@@ -39,11 +54,24 @@ public:
         }
         hostkit::ResolvedChange saturationChange;
         hostkit::ResolvedChange modeChange;
-        if (!hostkit::ResolveAssignment(mSession, {"Saturation", std::to_string(saturation)},
+        if (!hostkit::ResolveAssignment(mSession, {"Saturation", std::to_string(settings.saturation)},
                                         saturationChange, error) ||
-            !hostkit::ResolveAssignment(mSession, {"Saturation Mode", std::to_string(mode)}, modeChange,
-                                        error)) {
+            !hostkit::ResolveAssignment(mSession, {"Saturation Mode", std::to_string(settings.mode)},
+                                        modeChange, error)) {
             return false;
+        }
+        if (HasOversampling() || NeedsOversamplingParameters(settings)) {
+            hostkit::ResolvedChange factorChange;
+            hostkit::ResolvedChange latencyChange;
+            if (!hostkit::ResolveAssignment(mSession,
+                                            {"Oversampling", OversamplingText(settings.oversampling)},
+                                            factorChange, error) ||
+                !hostkit::ResolveAssignment(mSession, {"Latency", LatencyText(settings.minimumLatency)},
+                                            latencyChange, error)) {
+                return false;
+            }
+            mSession.QueueChange(factorChange.id, factorChange.normalized);
+            mSession.QueueChange(latencyChange.id, latencyChange.normalized);
         }
         mSession.QueueChange(modeChange.id, modeChange.normalized);
         mSession.QueueChange(saturationChange.id, saturationChange.normalized);
@@ -60,6 +88,11 @@ public:
     [[nodiscard]] std::string LibraryPath() const override { return mSession.LibraryPath(); }
     [[nodiscard]] const char* FormatName() const override { return "VST 3"; }
     [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize /*size*/) const override { return true; }
+    [[nodiscard]] bool HasOversampling() const override {
+        const auto& parameters = mSession.Parameters();
+        return std::any_of(parameters.begin(), parameters.end(),
+                           [](const hostkit::ParameterDescription& p) { return p.title == "Oversampling"; });
+    }
 
 private:
     hostkit::PluginSession mSession;
@@ -128,7 +161,8 @@ public:
         return true;
     }
 
-    bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) override {
+    bool SetSettings(const EffectSettings& settings, std::string& error) override {
+        const bool hostBypass = settings.hostBypass;
         if (mSaturationPort >= mControls.size() || mModePort >= mControls.size()) {
             error = "the LV2 plug-in has no \"Saturation\" or \"Saturation Mode\" port";
             return false;
@@ -137,8 +171,19 @@ public:
             error = "the LV2 plug-in has no lv2:enabled port";
             return false;
         }
-        mControls[mSaturationPort] = static_cast<float>(saturation);
-        mControls[mModePort] = static_cast<float>(mode);
+        const bool hasOversampling = HasOversampling();
+        if (!hasOversampling && NeedsOversamplingParameters(settings)) {
+            error = "the LV2 plug-in has no \"Oversampling\" or \"Latency\" port";
+            return false;
+        }
+        mControls[mSaturationPort] = static_cast<float>(settings.saturation);
+        mControls[mModePort] = static_cast<float>(settings.mode);
+        if (hasOversampling) {
+            // The ports take the index of the value text: 0 "2x", 1 "4x", 2 "8x"; 0 "Fixed", 1 "Minimum".
+            mControls[mOversamplingPort] =
+                settings.oversampling == 2 ? 0.0f : (settings.oversampling == 8 ? 2.0f : 1.0f);
+            mControls[mLatencyPort] = settings.minimumLatency ? 1.0f : 0.0f;
+        }
         if (mEnabledPort < mControls.size()) {
             mControls[mEnabledPort] = hostBypass ? 0.0f : 1.0f;
         }
@@ -166,6 +211,9 @@ public:
     [[nodiscard]] const char* FormatName() const override { return "LV2"; }
     [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize size) const override {
         return size == hostkit::SampleSize::k32;
+    }
+    [[nodiscard]] bool HasOversampling() const override {
+        return mOversamplingPort < mControls.size() && mLatencyPort < mControls.size();
     }
 
 private:
@@ -204,6 +252,10 @@ private:
                     mSaturationPort = p;
                 } else if (isInput && text == "Saturation Mode") {
                     mModePort = p;
+                } else if (isInput && text == "Oversampling") {
+                    mOversamplingPort = p;
+                } else if (isInput && text == "Latency") {
+                    mLatencyPort = p;
                 }
             }
         }
@@ -236,6 +288,8 @@ private:
     uint32_t mAudioOut[2] = {};
     uint32_t mSaturationPort = UINT32_MAX;
     uint32_t mModePort = UINT32_MAX;
+    uint32_t mOversamplingPort = UINT32_MAX;
+    uint32_t mLatencyPort = UINT32_MAX;
     uint32_t mEnabledPort = UINT32_MAX;
     std::vector<float> mControls;
     std::vector<bool> mIsControl;

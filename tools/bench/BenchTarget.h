@@ -9,6 +9,23 @@
 
 namespace cindermill::bench {
 
+// The effect's settings during a measurement.
+struct EffectSettings {
+    /// "Saturation" in percent.
+    double saturation = 50.0;
+    /// "Saturation Mode", 0 to 3.
+    int mode = 0;
+    bool hostBypass = false;
+    /// "Oversampling": 2, 4 or 8.
+    int oversampling = 4;
+    /// "Latency": false for "Fixed", true for "Minimum".
+    bool minimumLatency = false;
+};
+
+/// "2x", "4x" or "8x"; "Fixed" or "Minimum", as the effect's value texts name them.
+std::string OversamplingText(int factor);
+const char* LatencyText(bool minimum);
+
 class BenchTarget {
 public:
     virtual ~BenchTarget() = default;
@@ -16,9 +33,9 @@ public:
     // Sets the effect up (again) for a sample rate, a block size and a sample size, and activates it.
     virtual bool Configure(double sampleRate, int blockSize, hostkit::SampleSize sampleSize,
                            std::string& error) = 0;
-    // Sets "Saturation" (percent), "Saturation Mode" and the host bypass, and lets them take effect before
-    // the next block.
-    virtual bool SetSettings(double saturation, int mode, bool hostBypass, std::string& error) = 0;
+    // Sets "Saturation", "Saturation Mode", "Oversampling", "Latency" and the host bypass, and lets them take
+    // effect before the next block. A module without "Oversampling" or "Latency" runs only their defaults.
+    virtual bool SetSettings(const EffectSettings& settings, std::string& error) = 0;
     // Copies frames interleaved stereo frames into the input buffers of the next block.
     virtual void WriteInput(const double* interleaved, int frames) = 0;
     // Processes frames frames (at most the configured block size); the only call that is timed.
@@ -29,6 +46,8 @@ public:
     // "VST 3" or "LV2".
     [[nodiscard]] virtual const char* FormatName() const = 0;
     [[nodiscard]] virtual bool SupportsSampleSize(hostkit::SampleSize size) const = 0;
+    // Whether the effect has the "Oversampling" and "Latency" parameters.
+    [[nodiscard]] virtual bool HasOversampling() const = 0;
 };
 
 // Whether path names an LV2 bundle (a folder with a manifest.ttl) rather than a VST 3 module.

@@ -2,6 +2,7 @@
 // loads it.
 
 #include "effect/CindermillIdentity.h"
+#include "effect/dsp/ProcessKernels.h"
 #include "tools/bench/BenchCommandLine.h"
 #include "tools/bench/BenchReport.h"
 #include "tools/bench/BenchRunner.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
         }
         bench::BenchContext context;
         context.module = target->LibraryPath();
+        context.instructionSet = dsp::SimdPathName(dsp::BestSimdPath());
         context.options = &options;
         context.totalSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -2,6 +2,7 @@
 
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
 #include "tools/hostkit/DefaultModule.h"
 #include "tools/hostkit/NumberText.h"
 #include "tools/hostkit/PendingFile.h"
@@ -126,7 +127,7 @@ int RunSnapshot(const SnapshotOptions& options) {
     if (!StateWithSettings(options, state, error)) {
         return Failure(error);
     }
-    Cindermill effect;
+    CindermillCore effect{&BuildCindermillEditor};
     if (!effect.LoadHostState(state)) {
         return Failure("the module's state does not fit this editor");
     }

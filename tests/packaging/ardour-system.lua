@@ -1,0 +1,76 @@
+-- The installed package as a host finds it: Ardour's Lua session tool, with no plug-in path of ours in
+-- its environment, lists Cindermill as VST 3 from /usr/lib/vst3 and as LV2 (the plug-in in
+-- /usr/lib/lv2), lists the twenty factory presets from /usr/share/vst3/presets (as factory presets) and
+-- loads two of them into an inserted instance, whose parameters then change; the LV2 plug-in is inserted too.
+-- Arguments: <session folder> <preset name>... Prints "system check passed" at the end; any failure raises an error.
+local folder = assert(arg[1], "usage: ardour-system.lua <session folder> <preset name>...")
+
+local function check(condition, message)
+    if not condition then
+        error("system check failed: " .. message)
+    end
+end
+
+ARDOUR.config():set_hide_dummy_backend(false)
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+check(backend ~= nil, "no dummy backend")
+backend:set_device_name("Sine Wave")
+check(create_session(folder, "cindermill-system", 48000) ~= nil, "cannot create a session")
+
+local found = {}
+local kinds = { [ARDOUR.PluginType.VST3] = "VST 3", [ARDOUR.PluginType.LV2] = "LV2" }
+for info in ARDOUR.LuaAPI.list_plugins():iter() do
+    if info.name == "Cindermill" then
+        found[info.type] = info
+        print("found " .. (kinds[info.type] or "other") .. " " .. info.path .. " " .. info.unique_id)
+    end
+end
+local vst3 = found[ARDOUR.PluginType.VST3]
+check(vst3 ~= nil, "no VST 3 plug-in \"Cindermill\" listed")
+check(vst3.path:find("^/usr/lib/vst3/Cindermill.vst3") ~= nil, "the VST 3 plug-in is listed from " .. vst3.path)
+local lv2 = found[ARDOUR.PluginType.LV2]
+check(lv2 ~= nil, "no LV2 plug-in \"Cindermill\" listed")
+
+local track = Session:new_audio_track(1, 2, nil, 1, "Check", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, true, false):front()
+local processor = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
+check(not processor:isnil(), "the host cannot create the VST 3 plug-in")
+check(track:add_processor_by_index(processor, 0, nil, true) == 0, "the host cannot insert the VST 3 plug-in")
+local plugin = processor:to_insert():plugin(0)
+
+-- Each preset named on the command line is listed by the instance as a preset file of this class that
+-- is not the user's (those stay in ~/.vst3/presets, empty here) and not one of the module's programs.
+local presets = 0
+for i = 2, #arg do
+    local record = plugin:preset_by_label(arg[i])
+    check(record ~= nil, "the host does not list the preset \"" .. arg[i] .. "\"")
+    check(record.uri:find("F2AEE70D00DE4F4E4B72656C31563369", 1, true) ~= nil, "a preset of another class: " .. record.uri)
+    check(not record.user, "\"" .. arg[i] .. "\" is listed as the user's")
+    check(record.uri:find("^VST3%-P:") == nil, "\"" .. arg[i] .. "\" is listed as a program of the module")
+    presets = presets + 1
+end
+check(presets == 20, "the test names " .. presets .. " presets, not the twenty factory presets")
+-- Each preset is loaded by name; two different presets leave different settings behind.
+local function settings(label)
+    local record = plugin:preset_by_label(label)
+    check(record ~= nil, "no preset \"" .. label .. "\"")
+    check(plugin:load_preset(record), "the host cannot load \"" .. label .. "\"")
+    local values = {}
+    for index = 1, 5 do
+        values[index] = ARDOUR.LuaAPI.get_processor_param(processor, index)
+    end
+    return values
+end
+local plain = settings("Default")
+local driven = settings("Air Driven")
+local differ = false
+for index = 1, 5 do
+    differ = differ or math.abs(plain[index] - driven[index]) > 1e-4
+end
+check(differ, "\"Air Driven\" leaves the settings of \"Default\"")
+
+local lv2processor = ARDOUR.LuaAPI.new_plugin(Session, lv2.unique_id, ARDOUR.PluginType.LV2, "")
+check(not lv2processor:isnil(), "the host cannot create the LV2 plug-in")
+check(track:add_processor_by_index(lv2processor, 1, nil, true) == 0, "the host cannot insert the LV2 plug-in")
+close_session()
+print("system check passed")
