@@ -38,7 +38,8 @@ bool ParseList(std::string_view text, std::vector<T>& values) {
 constexpr hostkit::OptionSpec kOptions[] = {
     {'q', "quick", false},    {0, "host-bypass", false}, {'p', "plugin", true},   {0, "json", true},
     {0, "repetitions", true}, {0, "seconds", true},      {0, "saturation", true}, {0, "modes", true},
-    {0, "precisions", true},  {0, "rates", true},        {0, "blocks", true},
+    {0, "precisions", true},  {0, "rates", true},        {0, "blocks", true},     {0, "oversampling", true},
+    {0, "latency", true},
 };
 
 } // namespace
