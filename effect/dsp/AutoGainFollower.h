@@ -15,10 +15,12 @@ namespace cindermill::dsp {
 // Allocation-free and trivially copyable.
 class AutoGainFollower {
 public:
-    static constexpr double kSeconds = 1.0;
+    static constexpr double kSeconds = 3.0;
     static constexpr int kMaxChunk = 64;
-    // +-24 dB, the range of the gains.
-    static constexpr double kMaxGain = 15.848931924611133;
+    // +-60 dB: beyond the reach of In Gain and the heaviest saturation together (mode B at 100 % lifts
+    // a signal driven 12 dB hotter by almost 30 dB), so the gain is only ever limited for signals far
+    // below anything heard.
+    static constexpr double kMaxGain = 1000.0;
     static constexpr double kMinGain = 1.0 / kMaxGain;
 
     // The averages' decay over 1 to kMaxChunk samples at a sample rate.
@@ -40,7 +42,8 @@ public:
     // last; the chunk moves between them by a straight line. The first estimate after a restart applies
     // to the whole chunk at once (from equals to) rather than sliding from the gain held before.
     void Update(double sumIn, double sumOut, int frames, double& from, double& to) {
-        const double decay = mDecay[frames < 0 ? 0 : (frames > kMaxChunk ? kMaxChunk : frames)];
+        const int n = frames < 0 ? 0 : (frames > kMaxChunk ? kMaxChunk : frames);
+        const double decay = mDecay[n];
         mPowerIn = mPowerIn * decay + sumIn;
         mPowerOut = mPowerOut * decay + sumOut;
         from = mGain;
