@@ -1,6 +1,6 @@
 #include "lv2/ILv2PortPlan.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,18 +18,23 @@ std::string AudioSymbol(const char* direction, int channel, int channels) {
 
 } // namespace
 
-ILv2PortPlan::ILv2PortPlan(const IEffectBase& plugin, int channels)
-    : mAudioInputs(channels > 0 ? std::min(channels, plugin.NumInputChannels()) : plugin.NumInputChannels()),
-      mAudioOutputs(channels > 0 ? std::min(channels, plugin.NumOutputChannels())
-                                 : plugin.NumOutputChannels()) {
-    for (int i = 0; i < plugin.GetParameterCount(); ++i) {
-        const IParameter* param = plugin.GetParam(i);
+ILv2PortPlan::ILv2PortPlan(const IEditorDelegate& parameters, int audioInputs, int audioOutputs)
+    : mAudioInputs(std::max(audioInputs, 0)), mAudioOutputs(std::max(audioOutputs, 0)) {
+    for (int i = 0; i < parameters.GetParameterCount(); ++i) {
+        const IParameter* param = parameters.GetParam(i);
         // Blank entries of the list have no port, as they have no host parameter in any format.
         if (param != nullptr && param->Kind() != kParamNone) {
             mParameters.push_back(i);
             mParameterSymbols.push_back(SymbolOfName(param->Name()));
         }
     }
+}
+
+double ILv2PortPlan::PlainOfPortValue(const IParameter& param, float value) {
+    if (param.Kind() == kParamBool) {
+        return value > 0.0f ? 1.0 : 0.0;
+    }
+    return static_cast<double>(value);
 }
 
 uint32_t ILv2PortPlan::PortOfParameter(int paramIndex) const {
