@@ -9,7 +9,6 @@
 namespace cindermill::bench {
 
 struct BenchOptions {
-    bool showHelp = false;
     /// Module path (a VST 3 module, or an LV2 bundle folder); empty: the default module.
     std::string plugin;
     bool quick = false;

@@ -1,7 +1,8 @@
 #include "tools/render/CommandLine.h"
 
+#include "tools/hostkit/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -17,19 +18,40 @@ constexpr int kMaxBlockSize = 65536;
 // Far more than the processor cores of any machine this runs on; each worker holds one effect.
 constexpr int kMaxJobs = 256;
 
-template <class T>
-bool ParseValue(std::string_view text, T& value) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) {
-            return false;
-        }
-    }
-    return code == std::errc() && end == text.data() + text.size() && !text.empty();
-}
+// Every option of the tool, for the shared parser; the handler below is given the long name.
+constexpr hostkit::OptionSpec kOptions[] = {
+    {'l', "list", false},
+    {'p', "plugin", true},
+    {'i', "input", true},
+    {'o', "output", true},
+    {0, "save-input", true},
+    {0, "format", true},
+    {0, "encoding", true},
+    {'b', "block-size", true},
+    {0, "precision", true},
+    {0, "host-bypass", false},
+    {0, "allow-truncated", false},
+    {'s', "set", true},
+    {0, "preset", true},
+    {0, "load-state", true},
+    {0, "save-state", true},
+    {0, "save-preset", true},
+    {'j', "jobs", true},
+    {0, "fail-fast", false},
+    {0, "no-progress", false},
+    {'q', "quiet", false},
+    {'g', "generate", true},
+    {0, "length", true},
+    {0, "frames", true},
+    {0, "rate", true},
+    {0, "channels", true},
+    {0, "level", true},
+    {0, "frequency", true},
+    {0, "sweep-from", true},
+    {0, "sweep-to", true},
+    {0, "impulse-at", true},
+    {0, "seed", true},
+};
 
 // Generator settings are collected first and checked once the whole line is read.
 struct GeneratorSettings {
@@ -46,35 +68,21 @@ public:
     Parser(std::span<const char* const> arguments, RenderOptions& options, std::string& error)
         : mArguments(arguments), mOptions(options), mError(error) {}
 
-    bool Run() {
-        while (mIndex < mArguments.size()) {
-            std::string_view argument = mArguments[mIndex++];
-            if (mOptionsEnded || argument.size() < 2 || argument[0] != '-') {
-                mOptions.inputs.emplace_back(argument);
-                continue;
-            }
-            if (argument == "--") {
-                // Everything after it is an input file name, even when it starts with '-'.
-                mOptionsEnded = true;
-                continue;
-            }
-            // --name=value is the same as --name value.
-            mInlineValue.reset();
-            if (argument.starts_with("--")) {
-                if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-                    mInlineValue = std::string(argument.substr(equals + 1));
-                    argument = argument.substr(0, equals);
-                }
-            }
-            mName = argument;
-            if (!Option(argument)) {
-                return false;
-            }
-            if (mInlineValue) {
-                return Fail(std::string(argument) + " takes no value");
-            }
+    hostkit::ParseOutcome Run() {
+        std::vector<std::string> operands;
+        const hostkit::ParseOutcome outcome = hostkit::ParseOptions(
+            mArguments, kOptions,
+            [this](const hostkit::OptionUse& use, std::string&) {
+                mName = use.spelled;
+                mValue = use.value;
+                return Option("--" + std::string(kOptions[use.index].longName));
+            },
+            operands, mError);
+        if (outcome != hostkit::ParseOutcome::kRun) {
+            return outcome;
         }
-        return Finish();
+        mOptions.inputs.insert(mOptions.inputs.end(), operands.begin(), operands.end());
+        return Finish() ? hostkit::ParseOutcome::kRun : hostkit::ParseOutcome::kBadSyntax;
     }
 
 private:
@@ -83,18 +91,9 @@ private:
         return false;
     }
 
-    // The option's value: the part after '=' or the next argument.
+    // The option's value, which the shared parser has taken (never empty).
     bool Value(std::string& value) {
-        if (mInlineValue) {
-            value = *std::exchange(mInlineValue, std::nullopt);
-        } else if (mIndex < mArguments.size()) {
-            value = mArguments[mIndex++];
-        } else {
-            return Fail(mName + " needs a value");
-        }
-        if (value.empty()) {
-            return Fail(mName + " needs a value");
-        }
+        value = mValue;
         return true;
     }
 
@@ -104,7 +103,7 @@ private:
         if (!Value(text)) {
             return false;
         }
-        if (!ParseValue(text, number)) {
+        if (!hostkit::ParseNumberText(text, number)) {
             return Fail(mName + " needs " + what + ", not \"" + text + "\"");
         }
         return true;
@@ -117,22 +116,14 @@ private:
 
     bool Option(std::string_view name) {
         RenderOptions& o = mOptions;
-        if (name == "-h" || name == "--help") {
-            o.showHelp = true;
-            return true;
-        }
-        if (name == "--version") {
-            o.showVersion = true;
-            return true;
-        }
-        if (name == "-l" || name == "--list") {
+        if (name == "--list") {
             o.list = true;
             return true;
         }
-        if (name == "-p" || name == "--plugin") {
+        if (name == "--plugin") {
             return Value(o.plugin);
         }
-        if (name == "-i" || name == "--input") {
+        if (name == "--input") {
             std::string input;
             if (!Value(input)) {
                 return false;
@@ -140,7 +131,7 @@ private:
             o.inputs.push_back(std::move(input));
             return true;
         }
-        if (name == "-o" || name == "--output") {
+        if (name == "--output") {
             return Value(o.output);
         }
         if (name == "--save-input") {
@@ -165,7 +156,7 @@ private:
                        ? true
                        : Fail("unknown --encoding \"" + text + "\" (pcm16, pcm24, pcm32, float or double)");
         }
-        if (name == "-b" || name == "--block-size") {
+        if (name == "--block-size") {
             if (!Number(o.blockSize, "a whole number of frames")) {
                 return false;
             }
@@ -193,7 +184,7 @@ private:
             o.allowTruncated = true;
             return true;
         }
-        if (name == "-s" || name == "--set") {
+        if (name == "--set") {
             std::string text;
             if (!Value(text)) {
                 return false;
@@ -206,9 +197,11 @@ private:
             return true;
         }
         if (name == "--preset") {
+            // A number is a program slot; anything else names a preset file of the effect.
             int preset = 0;
-            if (!Number(preset, "a preset number")) {
-                return false;
+            if (!hostkit::ParseNumberText(mValue, preset)) {
+                o.presetName = mValue;
+                return true;
             }
             if (preset < 0) {
                 return Fail("--preset must not be negative");
@@ -225,7 +218,7 @@ private:
         if (name == "--save-preset") {
             return Value(o.savePreset);
         }
-        if (name == "-j" || name == "--jobs") {
+        if (name == "--jobs") {
             if (!Number(o.jobs, "a number of workers")) {
                 return false;
             }
@@ -242,7 +235,7 @@ private:
             o.progress = false;
             return true;
         }
-        if (name == "-q" || name == "--quiet") {
+        if (name == "--quiet") {
             o.quiet = true;
             return true;
         }
@@ -251,7 +244,7 @@ private:
 
     bool GeneratorOption(std::string_view name) {
         hostkit::SignalSettings& settings = mGenerator.settings;
-        if (name == "-g" || name == "--generate") {
+        if (name == "--generate") {
             std::string text;
             if (!Value(text)) {
                 return false;
@@ -317,9 +310,6 @@ private:
 
     bool Finish() {
         RenderOptions& o = mOptions;
-        if (o.showHelp || o.showVersion) {
-            return true;
-        }
         if (!o.inputs.empty()) {
             o.input = o.inputs.front();
         }
@@ -387,16 +377,15 @@ private:
     std::span<const char* const> mArguments;
     RenderOptions& mOptions;
     std::string& mError;
-    std::size_t mIndex = 0;
     std::string mName;
-    std::optional<std::string> mInlineValue;
-    bool mOptionsEnded = false;
+    std::string mValue;
     GeneratorSettings mGenerator;
 };
 
 } // namespace
 
-bool ParseCommandLine(std::span<const char* const> arguments, RenderOptions& options, std::string& error) {
+hostkit::ParseOutcome ParseCommandLine(std::span<const char* const> arguments, RenderOptions& options,
+                                       std::string& error) {
     options = {};
     return Parser(arguments, options, error).Run();
 }
@@ -476,8 +465,12 @@ Processing
                            number outside the parameter's range is refused with an error naming
                            the range; nothing is clamped. "Saturation=0" is not a bypass: each
                            mode keeps its tone; "Bypass=on" or --host-bypass gives the dry signal.
-      --preset N           recall preset slot N through the program-change parameter (--list shows
-                           the slots); applied before any --set
+      --preset N|NAME      recall preset slot N through the program-change parameter, or load the
+                           preset file NAME (any case) of the effect, as a host finds them: in
+                           ~/.vst3/presets/VENDOR/PLUGIN, /usr/local/share/vst3/presets/VENDOR/PLUGIN,
+                           /usr/share/vst3/presets/VENDOR/PLUGIN, then a presets folder beside the
+                           module (--list shows the slots and the files); applied after
+                           --load-state, before any --set
       --load-state FILE    restore a state saved with --save-state; applied before --preset and --set
       --save-state FILE    save the effect's state after processing (or, with no input, after the
                            settings are applied); written and committed with the other outputs.

@@ -4,11 +4,11 @@
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
 #include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/NumberText.h"
 #include "tools/hostkit/PendingFile.h"
 #include "tools/hostkit/PluginSession.h"
 #include "tools/snapshot/PngWriter.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -44,79 +44,81 @@ bool StateWithSettings(const SnapshotOptions& options, std::vector<uint8_t>& sta
 
 } // namespace
 
-bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOptions& options,
-                              std::string& error) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
-                error = std::string(argument) + " needs a value";
-                return false;
+namespace {
+
+constexpr hostkit::OptionSpec kOptions[] = {
+    {'o', "output", true},
+    {0, "scale", true},
+    {'p', "plugin", true},
+    {'s', "set", true},
+};
+
+} // namespace
+
+hostkit::ParseOutcome ParseSnapshotCommandLine(std::span<const char* const> arguments,
+                                               SnapshotOptions& options, std::string& error) {
+    options = {};
+    std::vector<std::string> operands;
+    const hostkit::ParseOutcome outcome = hostkit::ParseOptions(
+        arguments, kOptions,
+        [&options](const hostkit::OptionUse& use, std::string& message) {
+            const std::string_view name = kOptions[use.index].longName;
+            if (name == "output") {
+                options.output = use.value;
+            } else if (name == "plugin") {
+                options.plugin = use.value;
+            } else if (name == "scale") {
+                double scale = 0.0;
+                if (!hostkit::ParseNumberText(use.value, scale) || !(scale >= IGraphics::kMinScale) ||
+                    !(scale <= IGraphics::kMaxScale)) {
+                    message = use.spelled + " needs a number from 0.75 to 3, not \"" + use.value + "\"";
+                    return false;
+                }
+                options.scale = scale;
+            } else if (name == "set") {
+                hostkit::ParameterAssignment assignment;
+                if (!hostkit::ParseAssignment(use.value, assignment)) {
+                    message = use.spelled + " needs NAME=VALUE, not \"" + use.value + "\"";
+                    return false;
+                }
+                options.assignments.push_back(std::move(assignment));
             }
-            out = arguments[++i];
             return true;
-        };
-        if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "-o" || argument == "--output") {
-            if (!value(options.output)) {
-                return false;
-            }
-        } else if (argument == "--scale") {
-            std::string text;
-            if (!value(text)) {
-                return false;
-            }
-            double scale = 0.0;
-            const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), scale);
-            if (status != std::errc() || end != text.data() + text.size() ||
-                !(scale >= IGraphics::kMinScale) || !(scale <= IGraphics::kMaxScale)) {
-                error = "--scale needs a number from 0.75 to 3, got \"" + text + "\"";
-                return false;
-            }
-            options.scale = scale;
-        } else if (argument == "--plugin") {
-            if (!value(options.plugin)) {
-                return false;
-            }
-        } else if (argument == "--set") {
-            std::string text;
-            hostkit::ParameterAssignment assignment;
-            if (!value(text)) {
-                return false;
-            }
-            if (!hostkit::ParseAssignment(text, assignment)) {
-                error = "--set needs NAME=VALUE, got \"" + text + "\"";
-                return false;
-            }
-            options.assignments.push_back(std::move(assignment));
-        } else {
-            error = "unknown argument \"" + std::string(argument) + "\"";
-            return false;
-        }
+        },
+        operands, error);
+    if (outcome != hostkit::ParseOutcome::kRun) {
+        return outcome;
     }
-    if (!options.help && options.output.empty()) {
+    if (!operands.empty()) {
+        error = "unexpected argument \"" + operands.front() + "\" (the image goes to -o FILE.png)";
+        return hostkit::ParseOutcome::kBadSyntax;
+    }
+    if (options.output.empty()) {
         error = "no output file given (-o FILE.png)";
-        return false;
+        return hostkit::ParseOutcome::kBadSyntax;
     }
-    return true;
+    return hostkit::ParseOutcome::kRun;
 }
 
 std::string SnapshotUsage() {
-    return "usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--plugin PATH]\n"
+    return "Usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--plugin PATH]\n"
            "\n"
            "Draws the Cindermill editor without a window and writes it as a PNG image.\n"
            "\n"
            "  -o, --output FILE   the image to write (replaced only once it is complete)\n"
-           "  --scale S           the editor drawn at S times its size, 0.75 to 3 (default 1), as on a\n"
+           "      --scale S       the editor drawn at S times its size, 0.75 to 3 (default 1), as on a\n"
            "                      screen that shows it scaled\n"
-           "  --set NAME=VALUE    a parameter setting, as cindermill-render takes it: NAME is a title\n"
+           "  -s, --set NAME=VALUE\n"
+           "                      a parameter setting, as cindermill-render takes it: NAME is a title\n"
            "                      (any case) or an identifier, VALUE a plain value with or without its\n"
            "                      unit, or a value text (on, off); out of range is an error\n"
-           "  --plugin PATH       the module whose parameters read the settings (default: " +
+           "  -p, --plugin PATH   the module whose parameters read the settings (default: " +
            hostkit::DefaultModuleDescription() +
            ")\n"
-           "  -h, --help          this text\n";
+           "  -h, --help          this text\n"
+           "      --version       the tool's version\n"
+           "\n"
+           "Exit status: 0 success, 1 a failure (module, settings, drawing, writing), 2 bad command line.\n";
 }
 
 int RunSnapshot(const SnapshotOptions& options) {
