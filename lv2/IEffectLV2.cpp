@@ -131,15 +131,20 @@ void IEffectLV2::Deactivate() noexcept {
 
 void IEffectLV2::Run(uint32_t frames) noexcept {
     std::lock_guard lock(mCore->GetMutex());
-    // The latency is an instant's value: reported in every run, run(0) included.
-    if (float* latency = PortBuffer(mPorts.LatencyPort())) {
-        *latency = static_cast<float>(mCore->GetLatency());
-    }
+    // The latency is an instant's value: reported in every run, run(0) included, as the run's own settings
+    // (the "Latency" port among them) make it.
+    const auto reportLatency = [this] {
+        if (float* latency = PortBuffer(mPorts.LatencyPort())) {
+            *latency = static_cast<float>(mCore->GetLatency());
+        }
+    };
     if (!mActive || mCore->GetBlockSize() <= 0) {
+        reportLatency();
         WriteOutputSilence(frames);
         return;
     }
     ApplyControlPorts();
+    reportLatency();
     const auto pieceLength = static_cast<uint32_t>(mCore->GetBlockSize());
     for (uint32_t offset = 0; offset < frames;) {
         const uint32_t piece = std::min(pieceLength, frames - offset);

@@ -133,7 +133,9 @@ inline void ExpectHeardCleanly(const LiveCase& c, const std::vector<double>& out
         }
         return;
     }
-    const int settled = LastChangeAt(c) + kLiveSettle + (changedAt - kAt);
+    // A host operation waits for the next block; a port change of a block-rate format comes at the start
+    // of the run it falls in, earlier.
+    const int settled = LastChangeAt(c) + kLiveSettle + std::max(0, changedAt - kAt);
     const LiveLevel before = MeasureLive(out, kLiveSteadyFrom, changedAt);
     const LiveLevel after = MeasureLive(out, settled, frames);
     // The steady steps of every setting passed through (a series visits all four modes).
