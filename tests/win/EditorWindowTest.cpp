@@ -38,7 +38,8 @@ protected:
         if (mGraphics != nullptr) {
             mGraphics->CloseEditorWindow();
         }
-        mEffect->release();
+        delete mEffect;
+        mEffect = nullptr;
     }
 
     HWND Open() {
