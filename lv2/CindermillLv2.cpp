@@ -1,12 +1,10 @@
-// The effect as the LV2 bundle presents it: its URIs, its data and the factory of its objects.
+// The effect as the LV2 bundle presents it: its URIs and its data.
 #include "effect/Cindermill.h"
-#include "effect/CindermillEditor.h"
 #include "effect/CindermillFactoryPresets.h"
 #include "effect/CindermillIdentity.h"
 #include "lv2/ILv2Module.h"
 
 #include <cctype>
-#include <new>
 
 namespace cindermill {
 
@@ -64,22 +62,6 @@ int Lv2ChannelsOf(const char* pluginUri) {
         return 2;
     }
     return Lv2Identity().monoPluginUri == pluginUri ? 1 : 0;
-}
-
-namespace {
-
-std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
-    return CreateCindermill(host, &BuildCindermillEditor);
-}
-
-} // namespace
-
-std::unique_ptr<IEffectLV2> CreateLv2Effect() {
-    try {
-        return std::make_unique<IEffectLV2>(&MakeCore);
-    } catch (...) {
-        return nullptr;
-    }
 }
 
 } // namespace cindermill

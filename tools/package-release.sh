@@ -35,11 +35,7 @@ while [ $# -gt 0 ]; do
 done
 out=$(mkdir -p "${out_arg:-$root/dist}" && cd "${out_arg:-$root/dist}" && pwd)
 jobs=${CINDERMILL_JOBS:-6}
-# The version, from the one header that holds it.
-version_part() {
-    sed -n "s/^inline constexpr int kVersion$1 = \([0-9]*\);.*/\1/p" "$root/effect/CindermillIdentity.h"
-}
-version="$(version_part Major).$(version_part Minor).$(version_part Third)"
+version=$(bash "$root/tools/packaging/version.sh")
 
 # build DIR "TARGETS" [CMAKE ARGUMENTS...]
 build() {

@@ -54,12 +54,12 @@ bash "$root/tools/windows/wine-session.sh" --timeout 900 \
 # the system folders, used from PATH and removed again; the Windows installer under Wine, silently, with
 # the VST 3 suite on the installed bundle and nothing left after the uninstall.
 echo "== packages"
-version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/tools/packaging/version.sh")
 dist="$root/build/dist"
 rm -rf "$dist"
 bash "$root/tools/package-release.sh" --linux-build "$root/build/release" --windows-build "$windows" "$dist"
 echo "== package tests"
-bash "$root/tests/packaging/deb-test.sh" "$dist/cindermill_${version}_amd64.deb"
+bash "$root/tests/packaging/deb-test.sh" "$dist/cindermill_${version}_amd64.deb" "$root/build/release"
 bash "$root/tests/packaging/installer-test.sh" "$dist/Cindermill-$version-windows-x64-setup.exe" "$windows"
 
 # The fuzz build (clang, libFuzzer, ASan + UBSan; every library instrumented for libFuzzer's coverage)

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -25,11 +26,11 @@ namespace {
 
 using namespace test;
 
-// The effect, built as a host's factory builds it, with its Windows editor.
+// The effect in a core with its Windows editor.
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mEffect = new CindermillCore(&BuildCindermillEditor);
+        mEffect = std::make_unique<CindermillCore>(&BuildCindermillEditor);
         mGraphics = dynamic_cast<IGraphicsWin*>(mEffect->GetEditor());
         ASSERT_NE(mGraphics, nullptr);
         ASSERT_NE(mParent.Handle(), nullptr);
@@ -38,7 +39,7 @@ protected:
         if (mGraphics != nullptr) {
             mGraphics->CloseEditorWindow();
         }
-        delete mEffect;
+        mEffect.reset();
     }
 
     HWND Open() {
@@ -48,7 +49,7 @@ protected:
     }
 
     ParentWindow mParent;
-    CindermillCore* mEffect = nullptr;
+    std::unique_ptr<CindermillCore> mEffect;
     IGraphicsWin* mGraphics = nullptr;
 };
 
