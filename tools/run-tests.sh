@@ -73,7 +73,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCINDERMILL_WERROR=ON
 cmake --build "$fuzz" -j "$jobs"
 echo "== fuzz runs (${fuzz_seconds} s per target)"
 pids=()
-for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
+for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls cindermill_fuzz_vst_preset_file; do
     # A scratch corpus starting from the seeds, so that new inputs stay out of the source tree.
     work="$fuzz/corpus/$target"
     rm -rf "$work"
@@ -90,7 +90,7 @@ for i in "${!pids[@]}"; do
         status=1
     fi
 done
-for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
+for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls cindermill_fuzz_vst_preset_file; do
     if [ $status -ne 0 ]; then
         cat "$fuzz/$target.log"
     else

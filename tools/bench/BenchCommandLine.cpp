@@ -217,7 +217,7 @@ frames) it processes stereo noise several times and reports the median: nanoseco
 input sample (one frame of two channels) and the realtime factor (audio time / processing time).
 Only the process calls are timed.
 
-Options
+Options:
   -p, --plugin PATH       the .vst3 bundle, or an .lv2 bundle folder (32-bit samples only), to load;
                           default:
                           )" +
@@ -240,7 +240,7 @@ Options
 
 Exit status: 0 success, 1 a failure (module, set-up, processing, writing), 2 bad command line.
 
-Examples
+Examples:
   cindermill-bench --quick
   cindermill-bench --json results.json
   cindermill-bench --modes 2 --rates 96000 --blocks 512 --repetitions 11 --json -

@@ -315,9 +315,9 @@ hostkit::ParseOutcome ParsePresetCommandLine(std::span<const char* const> argume
 
 std::string PresetUsage() {
     return R"(Usage: cindermill-preset INPUT -o OUTPUT [--to vstpreset|state|text] [--name NAME]
-       cindermill-preset --factory NAME -o OUTPUT [--to vstpreset|state|text]
-       cindermill-preset --write-factory FOLDER
-       cindermill-preset --list
+  or:  cindermill-preset --factory NAME -o OUTPUT [--to vstpreset|state|text]
+  or:  cindermill-preset --write-factory FOLDER
+  or:  cindermill-preset --list
 
 Converts a Cindermill preset between its three forms:
   a VST 3 preset file (.vstpreset), as hosts list and share them;
@@ -343,7 +343,7 @@ effect's own state and preset-text code, so values are stepped and clamped as th
 A preset file of another plug-in, or one whose chunk list or state is cut short or of the wrong
 size, is refused with a reason, and nothing is written.
 
-Examples
+Examples:
   cindermill-preset Cindermill_Preset.txt -o "My Setting.vstpreset"
   cindermill-preset "My Setting.vstpreset" -o -
   cindermill-preset warm.state -o Warm.vstpreset

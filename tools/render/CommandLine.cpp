@@ -392,9 +392,9 @@ hostkit::ParseOutcome ParseCommandLine(std::span<const char* const> arguments, R
 
 std::string HelpText(const std::string& defaultModule) {
     return R"(Usage: cindermill-render [options] INPUT --output OUTPUT
-       cindermill-render [options] INPUT... --output FOLDER
-       cindermill-render [options] --generate KIND [signal options] --output OUTPUT
-       cindermill-render [options] --list
+  or:  cindermill-render [options] INPUT... --output FOLDER
+  or:  cindermill-render [options] --generate KIND [signal options] --output OUTPUT
+  or:  cindermill-render [options] --list
 
 Renders an audio file (or a generated test signal) through a VST 3 effect module, the way a host
 would: the module is loaded through its exported entry functions, the effect is created from its
@@ -403,7 +403,7 @@ first input frame the effect runs on silence for its longest start-up fade (0.35
 latency, so that the first sound of the input comes out at full level. The module's latency is
 flushed, so the output is exactly as long as the input and aligned with it.
 
-Module
+Module:
   -p, --plugin PATH        the .vst3 bundle, or its library file, to load (any relative path);
                            default: )" +
            defaultModule + R"(
@@ -411,7 +411,7 @@ Module
                            parameter (identifier, title, range, default, current value); settings
                            given on the same line are applied first
 
-Input and output
+Input and output:
   INPUT, -i, --input FILE  WAV, FLAC or AIFF file, mono or stereo, any sample rate ("--" before a
                            name that starts with "-")
   -o, --output FILE        where the result goes. A file (or a new name) is written to a temporary
@@ -433,7 +433,7 @@ Input and output
       --allow-truncated    render a file that holds fewer frames than its header claims (its
                            frames, with a warning) instead of failing
 
-Batches (several inputs, an input folder, or an --output that is a folder)
+Batches (several inputs, an input folder, or an --output that is a folder):
   INPUT...                 files, or folders whose .wav, .flac, .aif and .aiff files are rendered
                            (not their subfolders); each output keeps its input's name in the
                            --output FOLDER, which must exist (with --format, the extension of the
@@ -448,7 +448,7 @@ Batches (several inputs, an input folder, or an --output that is a folder)
                            and the realtime factor; the exit status is 0 only if every file was
                            rendered. An interruption keeps the files finished before it.
 
-Processing
+Processing:
   -b, --block-size N       frames per process call, 1 to 65536 (default 512)
       --precision 32|64    sample size handed to the effect (default: 64 for 32-bit PCM and 64-bit
                            float inputs, so that the host bypass is lossless; otherwise 32)
@@ -478,7 +478,7 @@ Processing
       --save-preset FILE   save the same state as a VST 3 preset file (.vstpreset), named after
                            the file
 
-Generated input (instead of INPUT)
+Generated input (instead of INPUT):
   -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample) or
                            pluck (plucked-string notes, two per second)
       --length SECONDS     length (default 1); or --frames N for an exact number of frames
@@ -490,7 +490,7 @@ Generated input (instead of INPUT)
       --impulse-at FRAME   frame of the impulse (default: the middle of the signal)
       --seed N             noise and pluck seed (default 1)
 
-Reporting
+Reporting:
       --no-progress        no progress bar (it only appears when stderr is a terminal and the
                            render takes more than a moment)
   -q, --quiet              no summary
@@ -507,7 +507,7 @@ interruption by SIGINT, SIGTERM or SIGHUP; 2 bad command-line syntax. On any fai
 replaced and no temporary file is left behind; a device, FIFO or standard output keeps what it
 was sent.
 
-Examples
+Examples:
   cindermill-render --list
   cindermill-render drums.wav -o drums-sat.wav --set Saturation=40 --set "Saturation Mode=C"
   cindermill-render mix.flac -o mix.wav --encoding pcm24 --set "In Gain=-3" --precision 64
