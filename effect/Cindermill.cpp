@@ -106,6 +106,12 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         }
         mEngine.SetMode(value);
         break;
+    case kMix:
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetMixPercent(value); });
+        break;
+    case kAutoGain:
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetAutoGain(value != 0.0); });
+        break;
     case kOversampling: {
         const int factor = OversamplingFactorFromValue(value);
         if (factor != mEngine.Oversampling()) {

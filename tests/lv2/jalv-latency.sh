@@ -4,6 +4,13 @@
 # lv2:reportsLatency), so its outputs lie 512 frames further from the capture side than its inputs.
 # Usage: jalv-latency.sh LV2_BUNDLE
 set -euo pipefail
+# JACK keeps its servers' registry in /dev/shm, one for the whole machine: where a private mount is allowed
+# (root, as in CI), the test runs with a /dev/shm of its own, so that runs at the same time, and servers
+# that died without cleaning up, do not meet.
+if [ -z "${CINDERMILL_PRIVATE_SHM:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+    exec env CINDERMILL_PRIVATE_SHM=1 unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs tmpfs /dev/shm && exec bash "$0" "$@"' "$0" "$@"
+fi
 bundle=$(cd "$1" && pwd)
 uri=https://marrowline.example/lv2/cindermill
 work=$(mktemp -d)

@@ -30,8 +30,10 @@ fail() {
 }
 
 echo "-- lintian"
-report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges') ||
-    { echo "$report"; fail "lintian reports errors"; }
+status=0
+report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || status=$?
+report=$(grep -v '^running with root privileges' <<<"$report" || true)
+[ $status -eq 0 ] || { echo "$report"; fail "lintian reports errors (exit status $status)"; }
 [ -z "$report" ] || echo "$report"
 while read -r tag; do
     grep -q -- "\`$tag\`" "$root/docs/packages.md" ||

@@ -36,10 +36,10 @@ bool ParseList(std::string_view text, std::vector<T>& values) {
 }
 
 constexpr hostkit::OptionSpec kOptions[] = {
-    {'q', "quick", false},    {0, "host-bypass", false}, {'p', "plugin", true},   {0, "json", true},
-    {0, "repetitions", true}, {0, "seconds", true},      {0, "saturation", true}, {0, "modes", true},
-    {0, "precisions", true},  {0, "rates", true},        {0, "blocks", true},     {0, "oversampling", true},
-    {0, "latency", true},
+    {'q', "quick", false},     {0, "host-bypass", false}, {0, "automation", false}, {'p', "plugin", true},
+    {0, "json", true},         {0, "repetitions", true},  {0, "seconds", true},     {0, "saturation", true},
+    {0, "modes", true},        {0, "precisions", true},   {0, "rates", true},       {0, "blocks", true},
+    {0, "oversampling", true}, {0, "latency", true},
 };
 
 } // namespace
@@ -67,6 +67,8 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
             options.quick = true;
         } else if (name == "--host-bypass") {
             options.hostBypass = true;
+        } else if (name == "--automation") {
+            options.automation = true;
         } else if (name == "--plugin") {
             if (!value(text)) {
                 return false;
@@ -227,6 +229,7 @@ Options:
       --seconds S         audio per repetition in seconds (default 2; quick 0.1)
       --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
       --host-bypass       measure with the host's bypass on (the cost of a bypassed instance)
+      --automation        automate Out Gain and Saturation in every block (a slow ride of both)
       --modes LIST        e.g. 0,2 (default 0,1,2,3)
       --oversampling LIST "Oversampling" factors, e.g. 4 (default 2,4,8)
       --latency LIST      "Latency" settings, fixed and/or minimum (default fixed,minimum)

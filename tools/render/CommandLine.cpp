@@ -480,8 +480,9 @@ Processing:
                            the file
 
 Generated input (instead of INPUT):
-  -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample) or
-                           pluck (plucked-string notes, two per second)
+  -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample),
+                           pluck (plucked-string notes, two per second), pink (pink noise, its RMS
+                           13 dB below the level) or drums (kick, snare and hi-hat at 120 BPM)
       --length SECONDS     length (default 1); or --frames N for an exact number of frames
       --rate HZ            sample rate, 8000 to 384000 (default 48000)
       --channels 1|2       (default 2)
