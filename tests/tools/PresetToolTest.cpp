@@ -104,8 +104,8 @@ TEST(PresetToolTest, FactoryPresetsRoundTripThroughEveryForm) {
 TEST(PresetToolTest, RenderToolWritesAndReadsTheSameFiles) {
     ScratchFolder folder;
     const ToolRun saved =
-        Render({"--set", "Saturation=35", "--set", "Out Gain=-0.5", "--save-preset",
-                folder.File("Lows Warm.vstpreset"), "--save-state", folder.File("warm.state")});
+        Render({"--set", "Saturation=35", "--save-preset", folder.File("Lows Warm.vstpreset"), "--save-state",
+                folder.File("warm.state")});
     ASSERT_EQ(saved.exitCode, 0) << Describe(saved);
     EXPECT_TRUE(FileText(folder.File("Lows Warm.vstpreset")) ==
                 FileText((kFactoryFolder / "Lows Warm.vstpreset").string()));

@@ -459,8 +459,9 @@ TEST_F(EditorWindowTest, PresetButtonWritesBesideTheModuleAndLoadsFromTheClipboa
     char line[256] = {};
     ASSERT_NE(std::fgets(line, sizeof(line), file), nullptr);
     std::fclose(file);
-    EXPECT_STREQ(line, "  MakePresetFromNamedParams(\"preset\",5,  kInGain, 0.000000,  kOutGain, 0.000000,  "
-                       "kSaturation, 0.000000,  kBypass, false,  kPresetSat, 0);\n");
+    EXPECT_STREQ(line, "  MakePresetFromNamedParams(\"preset\",9,  kInGain, 0.000000,  kOutGain, 0.000000,  "
+                       "kSaturation, 0.000000,  kBypass, false,  kPresetSat, 0,  kMix, 100.000000,  "
+                       "kAutoGain, false,  kOversampling, 1,  kLatency, 0);\n");
     std::remove(path.c_str());
 
     // A right click applies the clipboard's preset text.

@@ -158,7 +158,8 @@ def main():
     fig, axes = plt.subplots(1, 3, figsize=(15, 4.2), gridspec_kw={"width_ratios": [2, 2, 1.3]})
     bins = np.fft.rfftfreq(size, 1.0 / RATE)
     for ax, frequency in zip(axes[:2], SINES):
-        for factor in FACTORS:
+        # The finest factor first, so that the coarser ones' aliases show above its floor.
+        for factor in reversed(FACTORS):
             level = 20 * np.log10(np.maximum(spectra[(frequency, factor)], 1e-12))
             alias, where = aliasing[(frequency, factor)]
             ax.plot(bins / 1000.0, level, linewidth=0.7,
