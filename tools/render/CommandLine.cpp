@@ -466,10 +466,11 @@ Processing:
                            the range; nothing is clamped. "Saturation=0" is not a bypass: each
                            mode keeps its tone; "Bypass=on" or --host-bypass gives the dry signal.
       --preset N|NAME      recall preset slot N through the program-change parameter, or load the
-                           preset file NAME (any case) of the effect, as a host finds them: in
-                           ~/.vst3/presets/VENDOR/PLUGIN, /usr/local/share/vst3/presets/VENDOR/PLUGIN,
-                           /usr/share/vst3/presets/VENDOR/PLUGIN, then a presets folder beside the
-                           module (--list shows the slots and the files); applied after
+                           preset file NAME (any case) of the effect: in a presets folder beside
+                           the module (a build's own), then where hosts find them,
+                           ~/.vst3/presets/VENDOR/PLUGIN, /usr/local/share/vst3/presets/VENDOR/PLUGIN
+                           and /usr/share/vst3/presets/VENDOR/PLUGIN (--list shows the slots and
+                           the files); applied after
                            --load-state, before any --set
       --load-state FILE    restore a state saved with --save-state; applied before --preset and --set
       --save-state FILE    save the effect's state after processing (or, with no input, after the
