@@ -264,11 +264,10 @@ void DescribeController(Instance& instance, Transcript& out) {
     out.Result("can process 64", instance.processor->canProcessSampleSize(kSample64));
 }
 
-// The state chunk: the effect's state (version code, its parameter values, host bypass word: 48 bytes for
-// the five values of 1.0, 80 for the nine of 1.1) is shown as its fields so that values compare as
-// numbers, within the tolerance; any other chunk as hexadecimal bytes.
+// The state chunk: the effect's bytes (version code, then a double per parameter, then the host bypass word)
+// are shown as their fields so that values compare as numbers; any other chunk as hexadecimal bytes.
 std::string StateText(std::span<const uint8_t> bytes) {
-    if (bytes.size() != 48 && bytes.size() != 80) {
+    if (bytes.size() < 16 || (bytes.size() - 8) % 8 != 0) {
         return "bytes " + Hex(bytes.data(), bytes.size());
     }
     const std::size_t values = (bytes.size() - 8) / 8;

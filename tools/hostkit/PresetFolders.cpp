@@ -26,14 +26,14 @@ std::vector<std::string> PresetFolders(const std::string& vendor, const std::str
                                        const std::string& extra) {
     const fs::path below = fs::path(PresetFolderName(vendor)) / PresetFolderName(plugin);
     std::vector<std::string> folders;
+    if (!extra.empty()) {
+        folders.push_back(extra);
+    }
     if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
         folders.push_back((fs::path(home) / ".vst3" / "presets" / below).string());
     }
     folders.push_back((fs::path("/usr/local/share/vst3/presets") / below).string());
     folders.push_back((fs::path("/usr/share/vst3/presets") / below).string());
-    if (!extra.empty()) {
-        folders.push_back(extra);
-    }
     return folders;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// Where a host finds the preset files (.vstpreset) of a plug-in on Linux: the user's folder
-// ~/.vst3/presets/VENDOR/PLUGIN, then the shared ones, /usr/local/share/vst3/presets/VENDOR/PLUGIN and
+// Where a host finds the preset files (.vstpreset) of a plug-in on Linux, after a folder of the module's
+// own (its build's factory presets, which match it): the user's folder ~/.vst3/presets/VENDOR/PLUGIN,
+// then the shared ones, /usr/local/share/vst3/presets/VENDOR/PLUGIN and
 // /usr/share/vst3/presets/VENDOR/PLUGIN (where a package puts the factory presets). A preset is named by
-// its file's name without the extension; a name in the user's folder hides the same name further on.
+// its file's name without the extension; a name found first hides the same name further on.
 
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ struct PresetFile {
     std::string path;
 };
 
-/// The folders in the order they are searched; extra (when not empty) is searched last (a build's
+/// The folders in the order they are searched; extra (when not empty) is searched first (a build's
 /// own presets, beside the module it built).
 [[nodiscard]] std::vector<std::string> PresetFolders(const std::string& vendor, const std::string& plugin,
                                                      const std::string& extra = {});
