@@ -416,6 +416,10 @@ raster::Font* IGraphics::ScaledFontFor(ITextStyle& style) {
 
 IRectangle IGraphics::OnTimerTick() {
     mPlugin.UpdateEditorControls();
+    // Controls that follow something of their own (the meters) look at it now.
+    for (const auto& control : mControls) {
+        control->OnIdleTick();
+    }
     IRectangle area;
     CollectDirtyArea(area);
     return area;
