@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 namespace cindermill {
 namespace {
@@ -33,9 +34,9 @@ raster::ClipRect ClipOf(const IRectangle& a, const IRectangle& b) {
 
 } // namespace
 
-ILevelMeterControl::ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, ILevelSource& source,
+ILevelMeterControl::ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ILevelSource> source,
                                        Side side, const ITextStyle& style)
-    : IControl(plugin, rect), mSource(source), mSide(side), mNumberStyle(style) {
+    : IControl(plugin, rect), mSource(std::move(source)), mSide(side), mNumberStyle(style) {
     mNumberStyle.size = kNumberHeight - 1;
     mNumberStyle.align = kAlignCenter;
     mNumberStyle.cachedFont = nullptr;
@@ -64,7 +65,7 @@ void ILevelMeterControl::OnMouseDown(int /*x*/, int /*y*/, const IMouseKeys& key
 
 void ILevelMeterControl::OnIdleTick() {
     ILevelReading reading;
-    mSource.ReadLevels(reading);
+    mSource->ReadLevels(reading);
     const IChannelLevel* levels = mSide == Side::kInput ? reading.input : reading.output;
     const double frameRate = GetGraphics() != nullptr ? GetGraphics()->GetFrameRate() : 30.0;
     const int holdTicks = static_cast<int>(kHoldSeconds * frameRate + 0.5);

@@ -7,6 +7,8 @@
 #include "editor/IControl.h"
 #include "editor/IMeterSources.h"
 
+#include <memory>
+
 namespace cindermill {
 
 class ILevelMeterControl : public IControl {
@@ -25,7 +27,7 @@ public:
 
     // rect holds the light, the bars and the number; style is the number's (its size is ignored: the
     // number is drawn at kNumberHeight - 1).
-    ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, ILevelSource& source, Side side,
+    ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ILevelSource> source, Side side,
                        const ITextStyle& style);
 
     // A click anywhere on the meter clears its clip light and held peaks.
@@ -56,7 +58,7 @@ private:
     static int Index(int channel) { return channel == 1 ? 1 : 0; }
     void DrawBar(IGraphics& graphics, const IRectangle& bar, int channel);
 
-    ILevelSource& mSource;
+    std::shared_ptr<ILevelSource> mSource;
     Side mSide;
     Shown mShown;
     // Ticks left before each held peak starts falling.

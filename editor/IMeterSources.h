@@ -31,12 +31,11 @@ public:
 };
 
 // The shape the saturation gives a signal at the current settings: the output for inputs from -1 to 1
-// (full scale, before the input gain) at kPoints evenly spaced points, and the input gain the signal's
-// level is multiplied by before it meets the curve.
+// (full scale at the effect's input, so the input gain is part of the shape) at kPoints evenly spaced
+// points.
 struct ICurveShape {
     static constexpr int kPoints = 129;
     float output[kPoints] = {};
-    float inputGain = 1.0f;
 
     bool operator==(const ICurveShape&) const = default;
 };

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace cindermill {
 namespace {
@@ -23,8 +24,8 @@ constexpr float kSilence = 0.001f;
 } // namespace
 
 ITransferCurveControl::ITransferCurveControl(IEditorDelegate& plugin, const IRectangle& rect,
-                                             ICurveSource& curve, ILevelSource& levels)
-    : IControl(plugin, rect), mCurve(curve), mLevels(levels) {
+                                             std::shared_ptr<ICurveSource> curve, std::shared_ptr<ILevelSource> levels)
+    : IControl(plugin, rect), mCurve(std::move(curve)), mLevels(std::move(levels)) {
     // Nothing to press: clicks reach the panel below.
     SetTargetRect({});
     for (int i = 0; i < ICurveShape::kPoints; ++i) {
@@ -41,9 +42,9 @@ double ITransferCurveControl::OutputAt(double input) const {
 
 void ITransferCurveControl::OnIdleTick() {
     ICurveShape shape;
-    mCurve.ReadCurve(shape);
+    mCurve->ReadCurve(shape);
     ILevelReading reading;
-    mLevels.ReadLevels(reading);
+    mLevels->ReadLevels(reading);
     float level = 0.0f;
     for (int c = 0; c < std::clamp(reading.channels, 1, 2); ++c) {
         level = std::max(level, reading.input[c].peak);

@@ -7,6 +7,8 @@
 #include "editor/IControl.h"
 #include "editor/IMeterSources.h"
 
+#include <memory>
+
 namespace cindermill {
 
 class ITransferCurveControl : public IControl {
@@ -14,8 +16,8 @@ public:
     // Inputs from -1 to 1 across the width; outputs from -kOutputRange to kOutputRange up the height.
     static constexpr double kOutputRange = 1.25;
 
-    ITransferCurveControl(IEditorDelegate& plugin, const IRectangle& rect, ICurveSource& curve,
-                          ILevelSource& levels);
+    ITransferCurveControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ICurveSource> curve,
+                          std::shared_ptr<ILevelSource> levels);
 
     void OnIdleTick() override;
     bool Draw(IGraphics& graphics) override;
@@ -27,8 +29,8 @@ public:
     [[nodiscard]] double OutputAt(double input) const;
 
 private:
-    ICurveSource& mCurve;
-    ILevelSource& mLevels;
+    std::shared_ptr<ICurveSource> mCurve;
+    std::shared_ptr<ILevelSource> mLevels;
     ICurveShape mShape;
     float mLevel = 0.0f;
     bool mRead = false;

@@ -3,6 +3,7 @@
 #include "core/IEffect.h"
 #include "core/IEffectBase.h"
 #include "effect/dsp/EngineCrossfade.h"
+#include "effect/dsp/LevelMeter.h"
 #include "effect/dsp/SaturatorEngine.h"
 
 #include <array>
@@ -24,6 +25,14 @@ inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillP
 // definition.
 void DefineCindermillParameters(std::span<IParameter* const> params);
 
+class Cindermill;
+
+// Makes the effect's editor over the face it is given and the effect's levels (the publication the meters
+// read), or null. A module with a window passes the effect's editor library's function; one without passes
+// none.
+using CindermillEditorFactory = std::unique_ptr<IEditorLink> (*)(IEditorDelegate& delegate,
+                                                                 dsp::LevelPublication& levels);
+
 // The stereo two-band saturator: identity, parameters, factory preset and state hooks around the
 // processing engine. It is built once for every format: the core it was made for owns it and calls its
 // hooks; it knows no binding and no host.
@@ -38,7 +47,7 @@ public:
 
     // Defines the parameters on core (made with Config()); makeEditor (none: no editor) builds the editor
     // when the core attaches the effect.
-    explicit Cindermill(IEffectBase& core, IEditorFactory makeEditor = nullptr);
+    explicit Cindermill(IEffectBase& core, CindermillEditorFactory makeEditor = nullptr);
 
     // Follows a new sample rate: redesigns the engine when the integer rate changed.
     void OnReset() override;
@@ -66,6 +75,9 @@ public:
     std::unique_ptr<IEditorLink> BuildEditor(IEditorDelegate& delegate) override;
 
     [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
+    // The input and output levels of the last block, for the editor's meters (read on any thread). The
+    // LV2 UI, whose effect hears no audio, stores there what the plug-in's level ports report.
+    [[nodiscard]] dsp::LevelPublication& Levels() { return mLevels; }
 
 private:
     // Versions 1.0.0 up to this one share the state layout.
@@ -82,20 +94,24 @@ private:
     void RestartEngine();
 
     IEffectBase& mCore;
-    IEditorFactory mMakeEditor;
+    CindermillEditorFactory mMakeEditor;
     dsp::SaturatorEngine mEngine;
     dsp::EngineCrossfade mCrossfade;
+    // Audio thread only: the levels of the effect's input and output, handed to mLevels after each block.
+    dsp::LevelMeter mInputMeter;
+    dsp::LevelMeter mOutputMeter;
+    dsp::LevelPublication mLevels;
     // Raised while a state is applied: its values go to the engine only, the copies play on as they were.
     bool mLoadingState = false;
 };
 
 // Gives core (made with Cindermill::Config()) a new Cindermill: the parameters defined, the editor of
 // makeEditor attached (none without one), the factory preset "-" captured.
-void InstallCindermill(IEffectBase& core, IEditorFactory makeEditor = nullptr);
+void InstallCindermill(IEffectBase& core, CindermillEditorFactory makeEditor = nullptr);
 
 // A core holding a new Cindermill (InstallCindermill), as a binding's host needs it; null without memory.
 std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host,
-                                              IEditorFactory makeEditor = nullptr) noexcept;
+                                              CindermillEditorFactory makeEditor = nullptr) noexcept;
 
 namespace detail {
 struct NoHostHolder {
@@ -108,7 +124,7 @@ struct NoHostHolder {
 // bypass delay line made, as every binding leaves them.
 class CindermillCore : private detail::NoHostHolder, public IEffectBase {
 public:
-    explicit CindermillCore(IEditorFactory makeEditor = nullptr) : IEffectBase(Cindermill::Config(), noHost) {
+    explicit CindermillCore(CindermillEditorFactory makeEditor = nullptr) : IEffectBase(Cindermill::Config(), noHost) {
         ConnectInputs(0, NumInputChannels(), true);
         ConnectOutputs(0, NumOutputChannels(), true);
         CreateBypassDelayLine();
