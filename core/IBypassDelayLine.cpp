@@ -16,6 +16,10 @@ void IBypassDelayLine::SetDelay(int delay) {
     mWritePosition = 0;
 }
 
+void IBypassDelayLine::Reserve(int maxDelay) {
+    mRing.reserve(static_cast<std::size_t>(std::max(maxDelay, 0)) * static_cast<std::size_t>(mInputs));
+}
+
 void IBypassDelayLine::Clear() {
     std::fill(mRing.begin(), mRing.end(), 0.0);
     mWritePosition = 0;

@@ -12,8 +12,10 @@ public:
     IBypassDelayLine(int inputs, int outputs, int delay);
 
     // Resizes every ring to delay samples (negative counts as 0), zeroes it and rewinds the write position.
-    // Allocates: call it only while setting up, never while processing.
+    // Allocates beyond the room Reserve made: otherwise call it only while setting up.
     void SetDelay(int delay);
+    // Makes room for a delay of up to maxDelay samples, so that SetDelay within it allocates nothing.
+    void Reserve(int maxDelay);
     // Zeroes every ring and rewinds the write position, keeping the delay. Allocates nothing.
     void Clear();
 

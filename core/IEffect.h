@@ -3,7 +3,9 @@
 #include "core/IEditorDelegate.h"
 #include "core/IEditorLink.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 namespace cindermill {
 
@@ -35,6 +37,11 @@ public:
     virtual void OnPresetRestored() {}
     // Just before the effect runs again after resting through a host bypass (mutex held).
     virtual void OnResumeAfterBypass() {}
+    // The length of the state that bytes begin with, as LoadState reads it, or -1 when bytes begin no
+    // state the effect reads. Only the first bytes are looked at; an effect whose state begins with a
+    // version code answers for states of older releases too. currentSize is the length of the state the
+    // effect writes now, the answer by default.
+    virtual int StateSizeAt(std::span<const uint8_t> /*bytes*/, int currentSize) { return currentSize; }
     // Makes the effect's editor over delegate, or null when this build has none (the core attaches it).
     virtual std::unique_ptr<IEditorLink> BuildEditor(IEditorDelegate& /*delegate*/) { return nullptr; }
 };

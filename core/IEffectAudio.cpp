@@ -135,6 +135,7 @@ bool IEffectBase::CreateBypassDelayLine() {
         return false;
     }
     mDelayLine = std::make_unique<IBypassDelayLine>(NumInputChannels(), NumOutputChannels(), mLatency);
+    mDelayLine->Reserve(mMaxLatency);
     return true;
 }
 

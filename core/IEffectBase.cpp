@@ -10,7 +10,8 @@ namespace cindermill {
 IEffectBase::IEffectBase(const IEffectConfig& config, IEffectHost& host)
     : mDeclaredParameterCount(std::max(config.declaredParameterCount, 0)), mUniqueId(config.uniqueId),
       mMakerId(config.makerId), mVersion(config.version), mInstrument(config.instrument),
-      mMidiInput(config.midiInput), mLatency(std::max(config.latency, 0)), mHost(host) {
+      mMidiInput(config.midiInput), mLatency(std::max(config.latency, 0)),
+      mMaxLatency(std::max({config.maxLatency, config.latency, 0})), mHost(host) {
     for (int i = 0; i < mDeclaredParameterCount; ++i) {
         mParameters.push_back(std::make_unique<IParameter>());
     }
@@ -201,6 +202,25 @@ void IEffectBase::ChangeLatency(int samples) {
         }
     }
     mHost.ReportLatencyChange();
+}
+
+void IEffectBase::SetLatencyFromEffect(int samples) {
+    std::lock_guard lock(mMutex);
+    const int latency = std::clamp(samples, 0, mMaxLatency);
+    if (latency == mLatency) {
+        return;
+    }
+    mLatency = latency;
+    if (mDelayLine) {
+        mDelayLine->SetDelay(mLatency);
+    }
+    mLatencyReportPending = true;
+}
+
+void IEffectBase::FlushLatencyReport() {
+    if (mLatencyReportPending.exchange(false)) {
+        mHost.ReportLatencyChange();
+    }
 }
 
 void IEffectBase::OnPresetRestored() {

@@ -37,6 +37,9 @@ enum class IChangeOrigin {
     kPresetText,     // preset text loaded by the editor's preset button (UI thread)
 };
 
+// Size in bytes of the host bypass word that follows the plug-in state in a host state.
+inline constexpr std::size_t kHostBypassWordSize = 4;
+
 // Size in bytes of the effect and maker name fields.
 inline constexpr std::size_t kEffectNameSize = 128;
 
@@ -145,6 +148,13 @@ public:
     // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line, under the
     // mutex; then, with the mutex released, tells the host. Allocates: not for the audio thread.
     void ChangeLatency(int samples);
+    // Sets the latency from inside an effect's hook (the mutex may be held, on any thread, also while
+    // processing): limited to [0, the configuration's maxLatency], the bypass delay line follows within the
+    // room it reserved, so nothing is allocated; the host hears of it later, when no lock of ours is held
+    // (FlushLatencyReport, also sent by FlushHostReports).
+    void SetLatencyFromEffect(int samples);
+    // Tells the host of a latency change SetLatencyFromEffect made, if one waits. Call with no lock held.
+    void FlushLatencyReport();
     // Sends a MIDI message to the host; false when it was not sent.
     bool SendMidiMessage(const IMidiMessage& message);
     // Posts every parameter's normalised value to the editor's controls (see UpdateEditorControls).
@@ -159,6 +169,10 @@ public:
     // host bypass. Nothing it held from before, and nothing a fade-in would mask, is heard (the dry signal
     // plays on for ResumeHoldSamples), so a fade-in started while it rested may end here. The effect's hook.
     void OnResumeAfterBypass();
+    // The length in bytes of the plug-in state that bytes begin with, as LoadState reads it (the host
+    // bypass word follows it in a host state), or -1 when bytes do not begin a state this plug-in reads:
+    // the effect's StateSizeAt, told the current state's length (which is the answer without an effect).
+    int StateSizeAt(std::span<const uint8_t> bytes);
 
     // Parameter route -------------------------------------------------------------------------------------
     // The one route of every change of a parameter value, whatever its origin. Under the mutex: the value
@@ -318,6 +332,12 @@ public:
     // counts as 0, a non-finite one gives the parameter's default, others are clamped into the range), then
     // calls OnParameterChanged for every parameter of the list. Returns the end position or -1.
     int UnserializeParams(const IStateChunk& chunk, int position);
+    // The same for a state that holds only the first count declared parameters (one of an older release):
+    // those are read as above, and every later declared parameter gets its default.
+    int UnserializeParams(const IStateChunk& chunk, int position, int count);
+    // How many declared parameters, from index 0, a state of the release with versionCode holds: those
+    // up to the first one that release did not have (IParameter::AddedInVersion).
+    [[nodiscard]] int StateValueCount(int32_t versionCode) const;
     // Fills the first empty preset slot with the current state under name.
     void StoreDefaultPreset(std::string_view name);
     // Applies preset slot index, or, when the slot is empty, captures the current state into it under the
@@ -333,8 +353,8 @@ public:
     // The state the host keeps in its project: SaveState, then the 32-bit bypass word (the host bypass).
     // Every format stores exactly these bytes. Replaces out.
     bool SaveHostState(IStateChunk& out);
-    // Restores a host state, whole or not at all: with fewer bytes than the current state's length plus
-    // the four-byte bypass word, or a state that LoadState refuses (which then changes nothing), the
+    // Restores a host state, whole or not at all: with fewer bytes than the state's length (StateSizeAt)
+    // plus the four-byte bypass word, or a state that LoadState refuses (which then changes nothing), the
     // result is false and nothing changes. Otherwise the state is applied, the bypass flag is set from the
     // word, the editor is refreshed and the result is true. Bytes after the bypass word are ignored.
     bool LoadHostState(std::span<const uint8_t> bytes);
@@ -353,7 +373,9 @@ public:
     // from the current one as a user edit does: ChangeParameter with the preset-text origin, so the value
     // is stepped and clamped, OnParameterChanged runs, the host hears BeginParameterGesture,
     // ReportParameterToHost and EndParameterGesture for it and the editor's controls follow. Parameters
-    // the text does not name keep their values. Then OnPresetRestored. A text that names no parameter is
+    // the text does not name keep their values, except in a text of an older release (whose head counts
+    // fewer parameters than are declared): there the parameters that release did not have get their
+    // defaults, so the text sounds as it did. Then OnPresetRestored. A text that names no parameter is
     // refused: false, and nothing changes.
     bool ApplyPresetTextFromEditor(std::string_view text,
                                    std::span<const std::string_view> enumNames) override;
@@ -396,6 +418,8 @@ private:
     double mSampleRate = 44100.0;
     int mBlockSize = 0;
     int mLatency = 0;
+    int mMaxLatency = 0;
+    std::atomic<bool> mLatencyReportPending{false};
     std::unique_ptr<IBypassDelayLine> mDelayLine;
     // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
     std::vector<double> mDryScratch;

@@ -28,6 +28,9 @@ struct IEffectConfig {
     int32_t uniqueId = 0;
     int32_t makerId = 0;
     int32_t latency = 0;
+    // The largest latency the effect may switch to while running (SetLatencyFromEffect); the bypass delay
+    // line reserves room for it. Below the latency counts as the latency.
+    int32_t maxLatency = 0;
     bool midiInput = false;
     bool instrument = false;
 };

@@ -147,6 +147,8 @@ void IEffectBase::FlushHostReports() {
         mSendingReports.clear();
     }
     mFlushingReports = false;
+    // A latency the change made is reported after the values, which the host may read with it.
+    FlushLatencyReport();
 }
 
 void IEffectBase::RefreshParameterControls() {
@@ -176,9 +178,15 @@ bool IEffectBase::ApplyPresetTextFromEditor(std::string_view text,
     }
     {
         std::lock_guard lock(mMutex);
+        // A text of an older release counts fewer parameters in its head than there are now; what that
+        // release did not have sounds as it did then, at its default.
+        const int written = reader.HeadCount();
         for (int i = 0; i < static_cast<int>(reader.Values().size()); ++i) {
             if (reader.IsNamed(i)) {
                 ChangeParameter(i, reader.Values()[static_cast<std::size_t>(i)], IChangeOrigin::kPresetText);
+            } else if (written >= 0 && i >= written) {
+                ChangeParameter(i, mParameters[static_cast<std::size_t>(i)]->DefaultValue(),
+                                IChangeOrigin::kPresetText);
             }
         }
         OnPresetRestored();

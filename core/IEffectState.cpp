@@ -25,10 +25,16 @@ bool IEffectBase::SerializeParams(IStateChunk& chunk) {
 }
 
 int IEffectBase::UnserializeParams(const IStateChunk& chunk, int position) {
+    return UnserializeParams(chunk, position, mDeclaredParameterCount);
+}
+
+int IEffectBase::UnserializeParams(const IStateChunk& chunk, int position, int count) {
     std::lock_guard lock(mMutex);
     for (int i = 0; i < mDeclaredParameterCount; ++i) {
         double value = 0.0;
-        if (position >= 0) {
+        if (i >= count) {
+            value = mParameters[static_cast<std::size_t>(i)]->DefaultValue();
+        } else if (position >= 0) {
             position = chunk.ReadDouble(value, position);
         }
         ChangeParameter(i, value, IChangeOrigin::kState);
@@ -37,6 +43,21 @@ int IEffectBase::UnserializeParams(const IStateChunk& chunk, int position) {
         OnParameterChanged(i);
     }
     return position;
+}
+
+int IEffectBase::StateValueCount(int32_t versionCode) const {
+    int count = 0;
+    while (count < mDeclaredParameterCount &&
+           mParameters[static_cast<std::size_t>(count)]->AddedInVersion() <= versionCode) {
+        ++count;
+    }
+    return count;
+}
+
+int IEffectBase::StateSizeAt(std::span<const uint8_t> bytes) {
+    IStateChunk chunk;
+    const int current = SaveState(chunk) ? chunk.Size() : -1;
+    return mEffect ? mEffect->StateSizeAt(bytes, current) : current;
 }
 
 void IEffectBase::StoreDefaultPreset(std::string_view name) {
@@ -112,22 +133,21 @@ bool IEffectBase::SaveHostState(IStateChunk& out) {
 
 bool IEffectBase::LoadHostState(std::span<const uint8_t> bytes) {
     std::lock_guard lock(mMutex);
-    // The current state's length tells how many bytes belong to the state; the bypass word follows. Both
-    // must be there before anything is applied.
+    // The state's own beginning tells how many bytes belong to it; the bypass word follows. Both must be
+    // there before anything is applied.
+    const int size = StateSizeAt(bytes);
+    if (size <= 0) {
+        return false;
+    }
+    const auto stateSize = static_cast<std::size_t>(size);
+    if (bytes.size() < stateSize + kHostBypassWordSize) {
+        return false;
+    }
     IStateChunk chunk;
-    if (!SaveState(chunk) || chunk.Size() == 0) {
-        return false;
-    }
-    const auto stateSize = static_cast<std::size_t>(chunk.Size());
-    constexpr std::size_t kBypassWordSize = 4;
-    if (bytes.size() < stateSize + kBypassWordSize) {
-        return false;
-    }
     IStateChunk bypassWord;
     int32_t bypass = 0;
-    chunk.Clear();
     if (!chunk.AppendBytes(bytes.first(stateSize)) ||
-        !bypassWord.AppendBytes(bytes.subspan(stateSize, kBypassWordSize)) ||
+        !bypassWord.AppendBytes(bytes.subspan(stateSize, kHostBypassWordSize)) ||
         bypassWord.ReadInt32(bypass, 0) < 0) {
         return false;
     }

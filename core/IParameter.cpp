@@ -91,6 +91,18 @@ void IParameter::DefineInt(std::string_view name, int defaultValue, int minimum,
     DefineDouble(name, defaultValue, minimum, maximum, 1.0, label, 1.0);
 }
 
+void IParameter::DefineEnum(std::string_view name, int defaultValue, std::span<const std::string_view> texts,
+                            std::string_view label) {
+    if (mKind == kParamNone) {
+        mKind = kParamEnum;
+    }
+    const int last = texts.empty() ? 0 : static_cast<int>(texts.size()) - 1;
+    DefineDouble(name, defaultValue, 0.0, last, 1.0, label, 1.0);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        AddDisplayText(static_cast<int>(k), texts[k]);
+    }
+}
+
 void IParameter::AddDisplayText(int value, std::string_view text) {
     IDisplayText entry;
     entry.value = value;

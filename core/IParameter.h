@@ -48,12 +48,20 @@ public:
     void DefineBool(std::string_view name, bool defaultValue, std::string_view label = {});
     void DefineInt(std::string_view name, int defaultValue, int minimum, int maximum,
                    std::string_view label = {});
+    // A choice among named values 0 .. texts.size() - 1 (kParamEnum), each with its display text.
+    void DefineEnum(std::string_view name, int defaultValue, std::span<const std::string_view> texts,
+                    std::string_view label = {});
     // Appends a pair; an earlier pair for the same value keeps precedence in every lookup.
     void AddDisplayText(int value, std::string_view text);
     void SetShapeExponent(double shape);
     void SetGroup(std::string_view group);
     void SetNegateDisplay(bool negate) { mNegateDisplay = negate; }
     void SetCanAutomate(bool canAutomate) { mCanAutomate = canAutomate; }
+    // The version code (major * 10000 + minor * 100 + third) of the release that added the parameter; 0
+    // (the default) for a parameter the plug-in had from its first release. States and preset text of
+    // an older release do not hold it, so loading them gives it its default; a format whose parameter
+    // list is fixed by its first release lists it after everything that release had.
+    void SetAddedInVersion(int32_t versionCode) { mAddedInVersion = versionCode; }
 
     // Conversions -----------------------------------------------------------------------------------
     // Every value a parameter takes passes one rule: the plain value is clamped into the range, and for
@@ -109,6 +117,7 @@ public:
     [[nodiscard]] bool NegateDisplay() const { return mNegateDisplay; }
     [[nodiscard]] bool CanAutomate() const { return mCanAutomate; }
     [[nodiscard]] std::span<const IDisplayText> DisplayTexts() const { return mDisplayTexts; }
+    [[nodiscard]] int32_t AddedInVersion() const { return mAddedInVersion; }
 
 private:
     // Rounds a plain value to the step for the stepped kinds and caps it at the maximum.
@@ -128,6 +137,7 @@ private:
     char mGroup[kParamTextSize] = {};
     bool mNegateDisplay = false;
     bool mCanAutomate = true;
+    int32_t mAddedInVersion = 0;
     std::vector<IDisplayText> mDisplayTexts;
 };
 

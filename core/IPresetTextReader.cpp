@@ -226,9 +226,19 @@ double IPresetTextReader::ReadValue(int paramIndex, std::string_view cleanedToke
 void IPresetTextReader::ParsePresetText(std::string_view text) {
     mValues.assign(mValues.size(), 0.0);
     mNamed.assign(mNamed.size(), false);
+    mHeadCount = -1;
+    // The head: MakePresetFromNamedParams("NAME",COUNT, ...
+    const IPresetTextName head = ReadPresetTextName(text);
+    if (head.found && head.end > 0 && head.end < text.size() && text[head.end] == ',') {
+        std::string count(text.substr(head.end + 1, 16));
+        RemoveChar(count, ' ');
+        if (!count.empty() && count[0] >= '0' && count[0] <= '9') {
+            mHeadCount = ParseLeadingInt(count);
+        }
+    }
 
     // The name is no part of the pairs, whatever it holds.
-    std::string_view rest = text.substr(ReadPresetTextName(text).end);
+    std::string_view rest = text.substr(head.end);
     bool more = true;
     // Takes the next comma-separated token; the last one runs to the end of the text.
     auto nextToken = [&rest, &more]() {

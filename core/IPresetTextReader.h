@@ -59,6 +59,9 @@ public:
     [[nodiscard]] bool IsNamed(int index) const;
     // How many different parameters the text names.
     [[nodiscard]] int NamedCount() const;
+    // The parameter count in the text's head, MakePresetFromNamedParams("NAME",COUNT, ...: how many
+    // parameters the release that wrote it had. -1 for a text without that head.
+    [[nodiscard]] int HeadCount() const { return mHeadCount; }
 
 private:
     [[nodiscard]] int FindName(std::string_view cleanedToken) const;
@@ -69,6 +72,7 @@ private:
     std::vector<double> mDefaults;
     std::vector<double> mValues;
     std::vector<bool> mNamed;
+    int mHeadCount = -1;
 };
 
 } // namespace cindermill

@@ -13,10 +13,11 @@ class IEditorDelegate;
 class IGraphics;
 class IParameter;
 
-// A control bound to a parameter holds no value of its own: its value (0..1) is the normalised value the
-// plug-in core holds. A user's change leaves through SendUserValue, which sends the value to the core (and
-// so to the host) and takes back the value the core applied (stepped and clamped); values from the
-// plug-in side arrive through SetValueFromParameter and are never sent back from there. What a drag or a
+// A control bound to a parameter shows the plug-in core's value: the core's normalised value (0..1) is the
+// truth, and the control's value is its copy of it, which it draws. A user's change leaves through
+// SendUserValue, which sends the value to the core (and so to the host) and takes back, as the copy, the
+// value the core applied (stepped and clamped); values from the plug-in side replace the copy through
+// SetValueFromParameter and are never sent back from there. What a drag or a
 // wheel turn moves is the gesture's own unstepped value (GestureValue), so that moves finer than the
 // parameter's step still add up. A control without a parameter keeps the value it is given. All of it runs
 // on the editor's UI thread.
@@ -118,6 +119,8 @@ private:
     IRectangle mTargetRect;
     int mParamIndex;
     std::vector<AuxParam> mAuxParams;
+    // The copy of the core's normalised value that the control draws (a control without a parameter: its
+    // own value).
     double mValue = 0.0;
     // The unstepped value the last push sent and the value the core applied for it (-1: none).
     double mSentValue = 0.0;

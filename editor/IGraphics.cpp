@@ -61,6 +61,9 @@ bool IGraphics::MeasureText(const ITextStyle& /*style*/, std::string_view /*text
 }
 
 void IGraphics::SetEditorSize(int width, int height) {
+    if (!IsNewEditorSize(width, height)) {
+        return;
+    }
     mWidth = width;
     mHeight = height;
     ReleasePointerCapture();
@@ -70,7 +73,8 @@ void IGraphics::SetEditorSize(int width, int height) {
     mHasBackground = false;
     mDrawBitmap = raster::Bitmap();
     CreateDrawBitmaps();
-    mPlugin.ResizeEditor(width, height);
+    // The host sizes windows in pixels, as every other resize request says.
+    mPlugin.ResizeEditor(WindowWidth(), WindowHeight());
 }
 
 void IGraphics::FitWindowToScale() {}

@@ -63,7 +63,10 @@ public:
     virtual bool MeasureText(const ITextStyle& style, std::string_view text, IRectangle& rect);
     // Closes an open text-entry field without applying it.
     virtual void CancelTextEntry() = 0;
-    // Changes the editor's size; see the base behaviour in the .cpp. A layer extends it to resize its window.
+    // Changes the layout's size (logical units; a size that is not positive, or the present one, changes
+    // nothing): the controls are removed for a new layout, the draw bitmap is remade, and the host is asked
+    // for the window's new size in pixels, the layout's size at the editor's scale. A windowed context also
+    // ends the window's input and resizes its open window to that size.
     virtual void SetEditorSize(int width, int height);
     [[nodiscard]] virtual bool IsEditorWindowOpen() { return GetEditorWindow() != nullptr; }
     // The name of the drawing back end ("" by default).
@@ -304,6 +307,10 @@ protected:
     // For window layers: ends a press whose release will never reach the editor (a popup took it, or the
     // window closes while the button is held). Releases the pointer and ends the gesture the press began.
     void AbandonPress();
+    // Whether SetEditorSize would take this size: positive, and not the present one.
+    [[nodiscard]] bool IsNewEditorSize(int width, int height) const {
+        return width > 0 && height > 0 && (width != mWidth || height != mHeight);
+    }
 
 private:
     // Begins the gesture of a press on a control bound to param (none for -1), for the release to end.

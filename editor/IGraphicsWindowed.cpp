@@ -173,6 +173,64 @@ void IGraphicsWindowed::FitWindowToScale() {
     DrawArea({0, 0, WindowWidth(), WindowHeight()});
 }
 
+void IGraphicsWindowed::SetEditorSize(int width, int height) {
+    if (!IsNewEditorSize(width, height)) {
+        return;
+    }
+    EndWindowInput();
+    IGraphics::SetEditorSize(width, height);
+    if (HasWindow()) {
+        ResizeWindow(WindowWidth(), WindowHeight());
+        AddPendingArea({0, 0, WindowWidth(), WindowHeight()});
+    }
+}
+
+// Dialogs and the browser
+// ---------------------------------------------------------------------------------------------------
+
+namespace {
+
+// ShowMessageBox's button bits and answers (as on Windows).
+constexpr int kMessageYesNo = 4;
+constexpr int kAnswerYes = 6;
+
+} // namespace
+
+void IGraphicsWindowed::AskForFile(std::string& fileName, int action, std::string& directory,
+                                   std::string_view extensions) {
+    if (!HasWindow()) {
+        fileName.clear();
+        return;
+    }
+    std::string start = directory;
+    if (start.empty()) {
+        GetDesktopFolder(start);
+    }
+    const std::optional<IChosenFile> chosen = ShowFileDialog(action == 1, start, fileName, extensions);
+    if (!chosen) {
+        fileName.clear();
+        return;
+    }
+    if (!chosen->folder.empty()) {
+        directory = chosen->folder;
+    }
+    fileName = chosen->path;
+}
+
+bool IGraphicsWindowed::OpenWebAddress(std::string_view url, std::string_view title,
+                                       std::string_view confirmText, std::string_view failureText) {
+    if (!confirmText.empty() && ShowMessageBox(confirmText, title, kMessageYesNo) != kAnswerYes) {
+        return false;
+    }
+    if (LaunchWebAddress(std::string(url))) {
+        return true;
+    }
+    if (!failureText.empty()) {
+        ShowMessageBox(failureText, title, 0);
+    }
+    return false;
+}
+
 // Text entry
 // ---------------------------------------------------------------------------------------------------
 

@@ -11,6 +11,8 @@
 #include "editor/IWindowClient.h"
 
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace cindermill {
 
@@ -28,6 +30,19 @@ public:
     void OpenTextEntry(IControl& control, const ITextStyle& style, const IRectangle& rect,
                        std::string_view initialText, const IParameter* parameter) override;
     void CancelTextEntry() override;
+    // A new layout size: the open field and a held press end first (they belong to controls that go),
+    // and the open window takes the new size in window pixels and is painted whole with the next redraw,
+    // once the new layout's controls are there. The parent windows keep their size: the host resizes them
+    // itself after ResizeEditor.
+    void SetEditorSize(int width, int height) override;
+    // The file dialog starts in directory, or in the desktop folder when directory is empty; the layer
+    // shows it (ShowFileDialog). Without a window no dialog is shown.
+    void AskForFile(std::string& fileName, int action, std::string& directory,
+                    std::string_view extensions) override;
+    // The yes/no question and the failure message are message boxes (ShowMessageBox); the layer hands
+    // the address to the desktop (LaunchWebAddress).
+    bool OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
+                        std::string_view failureText) override;
     [[nodiscard]] bool HasOpenTextEntry() const { return mEntry != nullptr; }
     [[nodiscard]] const ITextEntry* GetTextEntry() const { return mEntry.get(); }
 
@@ -75,6 +90,19 @@ protected:
     virtual void ReturnKeyboardFocus() = 0;
     // The layer's own work on each timer tick before the editor's (true: the tick is used up).
     virtual bool OnLayerTick() { return false; }
+    // A file the user chose in a file dialog, and the folder it is in (as the system writes folders).
+    struct IChosenFile {
+        std::string path;
+        std::string folder;
+    };
+    // Shows the system's file dialog for saving or opening, starting in startFolder with fileName
+    // proposed, offering the blank-separated extensions ("txt fxp"); nothing when it was cancelled or
+    // could not be shown.
+    virtual std::optional<IChosenFile> ShowFileDialog(bool saving, const std::string& startFolder,
+                                                      const std::string& fileName,
+                                                      std::string_view extensions) = 0;
+    // Hands url to the desktop's browser; false when that failed.
+    virtual bool LaunchWebAddress(const std::string& url) = 0;
 
     // For a layer's CloseEditorWindow (before the window goes) and SetEditorSize: closes an open field
     // without applying it and ends a press still held, as if its button had come up.

@@ -6,7 +6,8 @@
 // paint, timer and close events into the calls of IWindowClient, and copies rectangles of the editor's
 // bitmap to the screen. Each layer's graphics context (IGraphicsX11, IGraphicsWin) owns that window and
 // implements only what needs the platform: the window's creation and placement, pixels, keyboard focus,
-// the clipboard, dialogs, folders, opening an address and the popup menu's windows.
+// the clipboard, the system's dialogs, folders, handing an address to the desktop and the popup menu's
+// windows.
 //
 // Above it (editor/) lives every rule, written once and tested headless:
 //   - the key table from keys to editor key codes, and which keys edit a text field (EditorKeyCode);
@@ -16,6 +17,11 @@
 //   - the text field: its editing, keys, presses, drawing and steps (ITextEntry, ITextEntryField);
 //   - gesture framing of press, double-click, wheel, typed value and menu choice (IGraphics);
 //   - the choice menu's items, their numbering and the result handed back (IChoiceMenu, OpenChoiceMenu);
+//   - a new layout size: the window's size in pixels at the editor's scale, the same size asked of the
+//     host, the window's input ended (IGraphicsWindowed::SetEditorSize);
+//   - the file dialog's start in the desktop folder and its answer, and the web address's question and
+//     failure message (IGraphicsWindowed::AskForFile, OpenWebAddress): the layer only shows the system's
+//     dialog and hands the address to the desktop;
 //   - who owns an open window and its run loop (IEditorAttachment).
 // Coordinates cross the seam in window pixels; the graphics context converts them to the layout's
 // logical units when the window is drawn at another scale.

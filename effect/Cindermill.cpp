@@ -10,7 +10,7 @@ namespace cindermill {
 
 IEffectConfig Cindermill::Config() {
     IEffectConfig config;
-    config.declaredParameterCount = 6;
+    config.declaredParameterCount = kNumCindermillParams;
     config.channelText = "1-1 2-2";
     config.presetCount = Cindermill::kNumPresets;
     config.effectName = identity::kProductName;
@@ -27,8 +27,6 @@ IEffectConfig Cindermill::Config() {
 Cindermill::Cindermill(IEffectBase& core, CindermillEditorFactory makeEditor) : mCore(core), mMakeEditor(makeEditor) {
     // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
     // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
-    mCore.SetDeclaredParameterCount(kNumCindermillParams);
-    mCore.AddParameter();
     DefineParameters();
 }
 
@@ -141,7 +139,9 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
         mCrossfade.Begin(mEngine, mEngine.SampleRate());
     }
     mLoadingState = true;
-    const int end = mCore.UnserializeParams(chunk, valuesAt);
+    // A state of an older release holds the values of the parameters it had.
+    const int end = mCore.UnserializeParams(
+        chunk, valuesAt, valuesAt >= 0 ? mCore.StateValueCount(versionCode) : kNumCindermillParams);
     mLoadingState = false;
     if (heard) {
         // The crossfade masks the change: the engine takes the new settings at once.
@@ -178,7 +178,23 @@ void Cindermill::RestartEngine() {
 }
 
 bool Cindermill::IsKnownStateVersion(int32_t versionCode) const {
-    return versionCode >= kOldestStateVersionCode && versionCode <= mCore.GetVersionCode();
+    return (versionCode >= kFirstStateVersionCode && versionCode <= kLastFiveValueStateVersionCode) ||
+           (versionCode >= kMixAddedVersionCode && versionCode <= mCore.GetVersionCode());
+}
+
+int Cindermill::StateSizeAt(std::span<const uint8_t> bytes, int /*currentSize*/) {
+    if (bytes.size() < sizeof(int32_t)) {
+        return -1;
+    }
+    // The version code, little-endian, as IStateChunk writes it.
+    const auto versionCode =
+        static_cast<int32_t>(static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
+                             static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24);
+    if (!IsKnownStateVersion(versionCode)) {
+        return -1;
+    }
+    return static_cast<int>(sizeof(int32_t) +
+                            sizeof(double) * static_cast<std::size_t>(mCore.StateValueCount(versionCode)));
 }
 
 void Cindermill::OnPresetRestored() {

@@ -13,12 +13,35 @@
 
 namespace cindermill {
 
-// Parameter indexes of the effect; the enumerator names also name the parameters in preset text.
-enum ECindermillParam : int { kInGain = 0, kOutGain, kSaturation, kBypass, kPresetSat, kNumCindermillParams };
+// Parameter indexes of the effect; the enumerator names also name the parameters in preset text. The
+// parameters of release 1.0 come first; those added since are appended, never inserted, so that every
+// index keeps its meaning in hosts' projects.
+enum ECindermillParam : int {
+    kInGain = 0,
+    kOutGain,
+    kSaturation,
+    kBypass,
+    kPresetSat,
+    // Added in 1.1.0.
+    kMix,
+    kAutoGain,
+    kOversampling,
+    kLatency,
+    kNumCindermillParams
+};
 
 // The enumerator names of the parameters, by index, as preset text writes them.
 inline constexpr std::array<std::string_view, kNumCindermillParams> kCindermillParamEnumNames = {
-    "kInGain", "kOutGain", "kSaturation", "kBypass", "kPresetSat"};
+    "kInGain", "kOutGain",  "kSaturation",   "kBypass", "kPresetSat",
+    "kMix",    "kAutoGain", "kOversampling", "kLatency"};
+
+// The values of the list parameters, by plain value.
+inline constexpr std::array<std::string_view, 3> kOversamplingTexts = {"2x", "4x", "8x"};
+inline constexpr std::array<std::string_view, 2> kLatencyTexts = {"Fixed", "Minimum"};
+inline constexpr double kDefaultOversampling = 1.0; // 4x
+inline constexpr double kDefaultLatency = 0.0;      // Fixed
+// The version code of the release that added Mix, Auto Gain, Oversampling and Latency (1.1.0).
+inline constexpr int32_t kMixAddedVersionCode = 10100;
 
 // Defines the effect's parameters on params (by index, at least kNumCindermillParams of them): names,
 // ranges, steps, shapes and defaults. The core's list and the LV2 UI's own model are made by this one
@@ -40,9 +63,7 @@ class Cindermill final : public IEffect {
 public:
     static constexpr int kNumPresets = 20;
 
-    // The core's configuration of the effect. The declared count starts at 6 and is brought down to the
-    // five defined parameters by the constructor; the blank entries stay out of state, presets and the
-    // host's list.
+    // The core's configuration of the effect.
     static IEffectConfig Config();
 
     // Defines the parameters on core (made with Config()); makeEditor (none: no editor) builds the editor
@@ -61,8 +82,13 @@ public:
     // Reads the parameter values after the version code and refreshes the editor. While audio plays, the
     // engine as it was goes on being heard and crossfades into the engine with the new settings once
     // they reach the output; before anything was heard they apply at once behind the start-up fade. A
-    // version code this effect never wrote refuses the state (-1) before anything changes.
+    // state of release 1.0 holds the first five values; the parameters added since get their defaults. A
+    // version code no release wrote, or one newer than this release, refuses the state (-1) before
+    // anything changes.
     int LoadState(const IStateChunk& chunk, int position) override;
+    // The length of a state by its version code: 44 bytes for 1.0, 76 from 1.1 on; -1 for a code that
+    // LoadState refuses.
+    int StateSizeAt(std::span<const uint8_t> bytes, int currentSize) override;
     // Activation after audio was heard restarts the engine as a new instance with the same settings
     // would start: nothing it held is heard, and the start-up fade runs again.
     void OnActivate(bool active) override;
@@ -80,8 +106,9 @@ public:
     [[nodiscard]] dsp::LevelPublication& Levels() { return mLevels; }
 
 private:
-    // Versions 1.0.0 up to this one share the state layout.
-    static constexpr int32_t kOldestStateVersionCode = 10000;
+    // The releases whose states this one reads: 1.0.0 to 1.0.3 (five values), then 1.1.0 up to this one.
+    static constexpr int32_t kFirstStateVersionCode = 10000;
+    static constexpr int32_t kLastFiveValueStateVersionCode = 10003;
 
     void DefineParameters();
     [[nodiscard]] bool IsKnownStateVersion(int32_t versionCode) const;

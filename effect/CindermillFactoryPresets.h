@@ -1,7 +1,7 @@
 #pragma once
 // The factory presets of Cindermill, shipped as preset files for hosts to list (they are not part of the
 // effect's own preset bank, whose first slot holds the defaults and whose other slots start empty). Each
-// holds a plain value for every parameter, by parameter index; the first is the defaults.
+// holds a plain value for every parameter of a sound; the first is the defaults.
 
 #include <array>
 #include <string_view>
@@ -14,7 +14,11 @@ struct CindermillFactoryPreset {
     double outGain;    // dB
     double saturation; // %
     bool bypass;
-    int mode; // 0 to 3: A to D
+    int mode;           // 0 to 3: A to D
+    double mix = 100.0; // %
+    bool autoGain = false;
+    // Oversampling and Latency are the listener's choice of quality, not part of a sound: every preset
+    // holds their defaults.
 };
 
 inline constexpr std::array<CindermillFactoryPreset, 20> kCindermillFactoryPresets = {{

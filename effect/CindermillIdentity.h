@@ -18,8 +18,8 @@ inline constexpr const char kCategory[] = "Fx|Distortion";
 
 // The version, from which its three forms follow.
 inline constexpr int kVersionMajor = 1;
-inline constexpr int kVersionMinor = 0;
-inline constexpr int kVersionThird = 3;
+inline constexpr int kVersionMinor = 1;
+inline constexpr int kVersionThird = 0;
 // Packed as the core keeps it: major << 16 | minor << 8 | third.
 inline constexpr int32_t kVersionPacked = kVersionMajor << 16 | kVersionMinor << 8 | kVersionThird;
 // As state chunks hold it: major * 10000 + minor * 100 + third.

@@ -20,6 +20,15 @@ void DefineCindermillParameters(std::span<IParameter* const> params) {
     for (const auto& [value, letter] : {std::pair{0, "A"}, {1, "B"}, {2, "C"}, {3, "D"}}) {
         mode->AddDisplayText(value, letter);
     }
+    // Shown as a whole percentage; automation moves it continuously.
+    params[kMix]->DefineDouble("Mix", 100.0, 0.0, 100.0, 1.0, "%", 1.0);
+    params[kAutoGain]->DefineBool("Auto Gain", false);
+    params[kOversampling]->DefineEnum("Oversampling", static_cast<int>(kDefaultOversampling),
+                                      kOversamplingTexts);
+    params[kLatency]->DefineEnum("Latency", static_cast<int>(kDefaultLatency), kLatencyTexts);
+    for (const int added : {kMix, kAutoGain, kOversampling, kLatency}) {
+        params[static_cast<std::size_t>(added)]->SetAddedInVersion(kMixAddedVersionCode);
+    }
 }
 
 } // namespace cindermill

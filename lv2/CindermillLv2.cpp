@@ -40,7 +40,11 @@ ILv2Identity MakeIdentity() {
                                    {kOutGain, preset.outGain},
                                    {kSaturation, preset.saturation},
                                    {kBypass, preset.bypass ? 1.0 : 0.0},
-                                   {kPresetSat, static_cast<double>(preset.mode)}}});
+                                   {kPresetSat, static_cast<double>(preset.mode)},
+                                   {kMix, preset.mix},
+                                   {kAutoGain, preset.autoGain ? 1.0 : 0.0},
+                                   {kOversampling, kDefaultOversampling},
+                                   {kLatency, kDefaultLatency}}});
     }
     return result;
 }

@@ -181,7 +181,7 @@ void IEffectLV2::ApplyControlPorts() {
     for (std::size_t k = 0; k < parameters.size(); ++k) {
         float value = 0.0f;
         const IParameter* param = mCore->GetParam(parameters[k]);
-        if (param != nullptr && changed(mPorts.FirstParameterPort() + static_cast<uint32_t>(k), value)) {
+        if (param != nullptr && changed(mPorts.ParameterPortAt(k), value)) {
             mCore->ChangeParameter(parameters[k], param->NormalizeValue(PlainOfPortValue(*param, value)),
                                    IChangeOrigin::kHostAutomation);
         }
@@ -232,12 +232,14 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
         if (type != mChunkType) {
             return LV2_STATE_ERR_BAD_TYPE;
         }
-        // Exactly the length of our own state: a longer chunk is not one this plug-in wrote.
-        IStateChunk current;
-        if (!mCore->SaveHostState(current) || size != static_cast<std::size_t>(current.Size())) {
+        // Exactly the length of a host state of the release that wrote it (its version code tells):
+        // a longer chunk is not one this plug-in wrote.
+        const std::span<const uint8_t> bytes(static_cast<const uint8_t*>(data), size);
+        const int stateSize = mCore->StateSizeAt(bytes);
+        if (stateSize <= 0 || size != static_cast<std::size_t>(stateSize) + kHostBypassWordSize) {
             return LV2_STATE_ERR_UNKNOWN;
         }
-        if (!mCore->LoadHostState(std::span(static_cast<const uint8_t*>(data), size))) {
+        if (!mCore->LoadHostState(bytes)) {
             return LV2_STATE_ERR_UNKNOWN;
         }
         std::fill(mLastPortValue.begin(), mLastPortValue.end(), std::numeric_limits<float>::quiet_NaN());

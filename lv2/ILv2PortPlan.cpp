@@ -22,30 +22,56 @@ ILv2PortPlan::ILv2PortPlan(const IEffectBase& plugin, int channels)
     : mAudioInputs(channels > 0 ? std::min(channels, plugin.NumInputChannels()) : plugin.NumInputChannels()),
       mAudioOutputs(channels > 0 ? std::min(channels, plugin.NumOutputChannels())
                                  : plugin.NumOutputChannels()) {
-    for (int i = 0; i < plugin.GetParameterCount(); ++i) {
+    // Blank entries of the list have no port, as they have no host parameter in any format.
+    auto defined = [&plugin](int i) {
         const IParameter* param = plugin.GetParam(i);
-        // Blank entries of the list have no port, as they have no host parameter in any format.
-        if (param != nullptr && param->Kind() != kParamNone) {
-            mParameters.push_back(i);
-            mParameterSymbols.push_back(SymbolOfName(param->Name()));
+        return param != nullptr && param->Kind() != kParamNone;
+    };
+    for (const bool firstRelease : {true, false}) {
+        for (int i = 0; i < plugin.GetParameterCount(); ++i) {
+            if (defined(i) && (plugin.GetParam(i)->AddedInVersion() == 0) == firstRelease) {
+                mParameters.push_back(i);
+            }
         }
+        if (firstRelease) {
+            mFirstReleaseParameters = mParameters.size();
+        }
+    }
+    // A parameter named like a fixed port ("Latency" beside the reported latency) or like an earlier
+    // parameter gets a symbol of its own.
+    std::vector<std::string> taken = {"enabled", "latency"};
+    for (int c = 0; c < mAudioInputs; ++c) {
+        taken.push_back(Symbol(AudioInputPort(c)));
+    }
+    for (int c = 0; c < mAudioOutputs; ++c) {
+        taken.push_back(Symbol(AudioOutputPort(c)));
+    }
+    for (const int paramIndex : mParameters) {
+        std::string symbol = SymbolOfName(plugin.GetParam(paramIndex)->Name());
+        while (std::find(taken.begin(), taken.end(), symbol) != taken.end()) {
+            symbol += "_setting";
+        }
+        taken.push_back(symbol);
+        mParameterSymbols.push_back(symbol);
     }
 }
 
 uint32_t ILv2PortPlan::PortOfParameter(int paramIndex) const {
     for (std::size_t k = 0; k < mParameters.size(); ++k) {
         if (mParameters[k] == paramIndex) {
-            return FirstParameterPort() + static_cast<uint32_t>(k);
+            return ParameterPortAt(k);
         }
     }
     return kNoPort;
 }
 
 int ILv2PortPlan::ParameterOfPort(uint32_t port) const {
-    if (port < FirstParameterPort() || port >= EnabledPort()) {
-        return -1;
+    for (std::size_t k = 0; k < mParameters.size(); ++k) {
+        if (ParameterPortAt(k) == port) {
+            return mParameters[k];
+        }
     }
-    return mParameters[port - FirstParameterPort()];
+    return -1;
 }
 
 std::string ILv2PortPlan::Symbol(uint32_t port) const {
@@ -55,13 +81,18 @@ std::string ILv2PortPlan::Symbol(uint32_t port) const {
     if (port < FirstParameterPort()) {
         return AudioSymbol("out", static_cast<int>(port) - mAudioInputs, mAudioOutputs);
     }
-    if (port < EnabledPort()) {
-        return mParameterSymbols[port - FirstParameterPort()];
-    }
     if (port == EnabledPort()) {
         return "enabled";
     }
-    return port == LatencyPort() ? "latency" : std::string();
+    if (port == LatencyPort()) {
+        return "latency";
+    }
+    for (std::size_t k = 0; k < mParameters.size() && k < mParameterSymbols.size(); ++k) {
+        if (ParameterPortAt(k) == port) {
+            return mParameterSymbols[k];
+        }
+    }
+    return {};
 }
 
 std::string ILv2PortPlan::SymbolOfName(const char* name) {

@@ -10,8 +10,12 @@ class IEffectBase;
 
 // The ports of the LV2 plug-in, derived from the core's channels and parameter list so that the plug-in,
 // its UI and the Turtle written at build time cannot disagree: the audio inputs, the audio outputs, one
-// control input per defined parameter (in index order), the host bypass ("enabled", lv2:enabled) and the
-// latency output. A port's symbol is its stable key; changing one needs a new plug-in URI.
+// control input per defined parameter of the first release (in index order), the host bypass ("enabled",
+// lv2:enabled), the latency output, and then one control input per parameter added by a later release
+// (IParameter::AddedInVersion, in index order). Ports are only ever appended, so every port of an older
+// release keeps its index, and the appended ones are optional (lv2:connectionOptional): a host that
+// leaves one unconnected gets the parameter's default. A port's symbol is its stable key; changing one
+// needs a new plug-in URI.
 class ILv2PortPlan {
 public:
     static constexpr uint32_t kNoPort = UINT32_MAX;
@@ -30,16 +34,28 @@ public:
     [[nodiscard]] uint32_t PortOfParameter(int paramIndex) const;
     // The parameter of a control input port, or -1.
     [[nodiscard]] int ParameterOfPort(uint32_t port) const;
-    // The parameter of every parameter port, in port order from FirstParameterPort on.
+    // The parameter of every parameter port, in port order (the first release's, then the appended ones).
     [[nodiscard]] const std::vector<int>& ParameterPorts() const { return mParameters; }
+    // The port of the k-th entry of ParameterPorts.
+    [[nodiscard]] uint32_t ParameterPortAt(std::size_t k) const {
+        return k < mFirstReleaseParameters
+                   ? FirstParameterPort() + static_cast<uint32_t>(k)
+                   : LatencyPort() + 1 + static_cast<uint32_t>(k - mFirstReleaseParameters);
+    }
+    // Whether the port is one a host may leave unconnected (a parameter added after the first release).
+    [[nodiscard]] bool IsOptionalPort(uint32_t port) const {
+        return port > LatencyPort() && port < PortCount();
+    }
     [[nodiscard]] uint32_t FirstParameterPort() const {
         return static_cast<uint32_t>(mAudioInputs + mAudioOutputs);
     }
     [[nodiscard]] uint32_t EnabledPort() const {
-        return FirstParameterPort() + static_cast<uint32_t>(mParameters.size());
+        return FirstParameterPort() + static_cast<uint32_t>(mFirstReleaseParameters);
     }
     [[nodiscard]] uint32_t LatencyPort() const { return EnabledPort() + 1; }
-    [[nodiscard]] uint32_t PortCount() const { return LatencyPort() + 1; }
+    [[nodiscard]] uint32_t PortCount() const {
+        return LatencyPort() + 1 + static_cast<uint32_t>(mParameters.size() - mFirstReleaseParameters);
+    }
 
     // The symbol of a port ("in_l", "out_r", "in_gain", "enabled", "latency").
     [[nodiscard]] std::string Symbol(uint32_t port) const;
@@ -51,6 +67,7 @@ private:
     int mAudioOutputs = 0;
     std::vector<int> mParameters;
     std::vector<std::string> mParameterSymbols;
+    std::size_t mFirstReleaseParameters = 0;
 };
 
 } // namespace cindermill

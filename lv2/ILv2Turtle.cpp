@@ -96,7 +96,7 @@ void WriteAudioPort(std::ostream& out, const ILv2PortPlan& ports, const ILv2Iden
 }
 
 void WriteParameterPort(std::ostream& out, const IParameter& param, const ILv2Identity& identity,
-                        int paramIndex, uint32_t port, const std::string& symbol) {
+                        int paramIndex, uint32_t port, const std::string& symbol, bool optional) {
     out << "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << port << " ;\n"
         << "        lv2:symbol " << Quoted(symbol) << " ;\n        lv2:name " << Quoted(param.Name())
         << " ;\n"
@@ -114,6 +114,10 @@ void WriteParameterPort(std::ostream& out, const IParameter& param, const ILv2Id
     }
     if (!param.CanAutomate()) {
         properties.emplace_back("pprop:notAutomatic");
+    }
+    // A port added after the first release: a host that does not connect it gets the default.
+    if (optional) {
+        properties.emplace_back("lv2:connectionOptional");
     }
     for (std::size_t k = 0; k < properties.size(); ++k) {
         out << (k == 0 ? "        lv2:portProperty " : " , ") << properties[k];
@@ -186,12 +190,17 @@ void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan
         next();
         WriteAudioPort(out, ports, identity, ports.AudioOutputPort(c), false, c, ports.AudioOutputs());
     }
-    for (const int paramIndex : ports.ParameterPorts()) {
-        const uint32_t port = ports.PortOfParameter(paramIndex);
-        next();
-        WriteParameterPort(out, *plugin.Core().GetParam(paramIndex), identity, paramIndex, port,
-                           ports.Symbol(port));
-    }
+    auto parameterPorts = [&](bool optional) {
+        for (const int paramIndex : ports.ParameterPorts()) {
+            const uint32_t port = ports.PortOfParameter(paramIndex);
+            if (ports.IsOptionalPort(port) == optional) {
+                next();
+                WriteParameterPort(out, *plugin.Core().GetParam(paramIndex), identity, paramIndex, port,
+                                   ports.Symbol(port), optional);
+            }
+        }
+    };
+    parameterPorts(false);
     next();
     out << "    [\n        a lv2:InputPort , lv2:ControlPort ;\n        lv2:index " << ports.EnabledPort()
         << " ;\n        lv2:symbol \"enabled\" ;\n        lv2:name \"Enabled\" ;\n"
@@ -203,7 +212,9 @@ void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan
         << "        lv2:designation lv2:latency ;\n"
         << "        lv2:portProperty lv2:reportsLatency , lv2:integer , pprop:notOnGUI ;\n"
         << "        units:unit units:frame ;\n        lv2:minimum 0 ;\n        lv2:maximum "
-        << plugin.Core().GetLatency() << " ;\n    ] .\n\n";
+        << plugin.Core().GetLatency() << " ;\n    ]";
+    parameterPorts(true);
+    out << " .\n\n";
 }
 
 std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, const ILv2BundleFiles& files) {
@@ -211,7 +222,7 @@ std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, con
     out << kPrefixes;
     out << Uri(identity.stateKey) << "\n    a rdf:Property , owl:DatatypeProperty ;\n"
         << "    rdfs:label " << Quoted(identity.name + " state") << " ;\n"
-        << "    rdfs:comment \"The plug-in's settings and its host bypass, 48 bytes.\" ;\n"
+        << "    rdfs:comment \"The plug-in's settings and its host bypass.\" ;\n"
         << "    rdfs:range atom:Chunk .\n\n";
     out << Uri(identity.groupUri + "in") << "\n    a pg:StereoGroup , pg:InputGroup ;\n"
         << "    lv2:symbol \"in\" ;\n    rdfs:label \"Main Input\" .\n\n"

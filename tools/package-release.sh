@@ -35,7 +35,11 @@ while [ $# -gt 0 ]; do
 done
 out=$(mkdir -p "${out_arg:-$root/dist}" && cd "${out_arg:-$root/dist}" && pwd)
 jobs=${CINDERMILL_JOBS:-6}
-version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# The version, from the one header that holds it.
+version_part() {
+    sed -n "s/^inline constexpr int kVersion$1 = \([0-9]*\);.*/\1/p" "$root/effect/CindermillIdentity.h"
+}
+version="$(version_part Major).$(version_part Minor).$(version_part Third)"
 
 # build DIR "TARGETS" [CMAKE ARGUMENTS...]
 build() {

@@ -108,7 +108,7 @@ tresult PLUGIN_API IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
-    return Entry({.locked = true}, [&] {
+    const tresult result = Entry({.locked = true}, [&] {
         if (data.processContext != nullptr) {
             mProcessContext = *data.processContext;
         }
@@ -123,6 +123,10 @@ tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
         }
         return kResultOk;
     });
+    // A latency change automation made in this block goes to the host now that the mutex is released
+    // (getLatencySamples already answers it).
+    mCore->FlushLatencyReport();
+    return result;
 }
 
 void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {

@@ -21,24 +21,30 @@ tresult IEffectVST3::WriteHostState(IBStream* stream) {
 }
 
 tresult IEffectVST3::ReadHostState(IBStream* stream) {
-    // The current state's length says how many bytes belong to this plug-in; what follows them in the
-    // stream is left unread.
-    IStateChunk current;
-    if (!mCore->SaveHostState(current) || current.Size() <= 0) {
+    // The state's version code says how many bytes belong to this plug-in (a state of an older release
+    // is shorter); what follows them in the stream is left unread.
+    std::vector<uint8_t> bytes;
+    int32 total = 0;
+    auto readUpTo = [&](int32 wanted) {
+        bytes.resize(static_cast<std::size_t>(std::max(wanted, total)));
+        while (total < wanted) {
+            int32 read = 0;
+            const tresult result = stream->read(bytes.data() + total, wanted - total, &read);
+            read = std::clamp(read, 0, wanted - total);
+            total += read;
+            if (result != kResultOk || read == 0) {
+                break;
+            }
+        }
+    };
+    constexpr int32 kVersionCodeSize = 4;
+    readUpTo(kVersionCodeSize);
+    const int stateSize =
+        mCore->StateSizeAt(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)));
+    if (stateSize <= 0) {
         return kResultFalse;
     }
-    const int32 wanted = current.Size();
-    std::vector<uint8_t> bytes(static_cast<std::size_t>(wanted));
-    int32 total = 0;
-    while (total < wanted) {
-        int32 read = 0;
-        const tresult result = stream->read(bytes.data() + total, wanted - total, &read);
-        read = std::clamp(read, 0, wanted - total);
-        total += read;
-        if (result != kResultOk || read == 0) {
-            break;
-        }
-    }
+    readUpTo(stateSize + static_cast<int32>(kHostBypassWordSize));
     return mCore->LoadHostState(std::span<const uint8_t>(bytes.data(), static_cast<std::size_t>(total)))
                ? kResultOk
                : kResultFalse;

@@ -80,18 +80,6 @@ void IGraphicsWin::TakeKeyboardFocus() {
 
 // Size, pointer, images ----------------------------------------------------------------------------------
 
-void IGraphicsWin::SetEditorSize(int width, int height) {
-    if (width == Width() && height == Height()) {
-        return;
-    }
-    CloseTextEntry();
-    IGraphics::SetEditorSize(width, height);
-    // The parent windows keep their size: a VST 3 host resizes them itself after ResizeEditor.
-    if (mWindow && mWindow->Resize(WindowWidth(), WindowHeight())) {
-        AddPendingArea({0, 0, WindowWidth(), WindowHeight()});
-    }
-}
-
 void IGraphicsWin::HidePointer() {
     if (!mPointerHidden) {
         GetCursorPos(&mHiddenPointerPosition);

@@ -24,7 +24,6 @@ public:
     ~IGraphicsWin() override;
 
     // Window ---------------------------------------------------------------------------------------------
-    void SetEditorSize(int width, int height) override;
     // The DPI of the parent's monitor (of the system before there is a parent) over 96.
     [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "Windows GDI"; }
@@ -40,11 +39,7 @@ public:
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
     void GetAppDataFolder(std::string& out) override;
-    void AskForFile(std::string& fileName, int action, std::string& directory,
-                    std::string_view extensions) override;
     bool AskForColour(IArgb& colour, std::string_view prompt) override;
-    bool OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
-                        std::string_view failureText) override;
     bool GetClipboardText(std::string& out) override;
 
     // State, for tests -----------------------------------------------------------------------------------
@@ -69,6 +64,12 @@ private:
     bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override {}
+    // The common open and save dialogs.
+    std::optional<IChosenFile> ShowFileDialog(bool saving, const std::string& startFolder,
+                                              const std::string& fileName,
+                                              std::string_view extensions) override;
+    // The shell's "open", when the system is online.
+    bool LaunchWebAddress(const std::string& url) override;
 
     [[nodiscard]] HWND EditorHwnd() const { return mWindow ? mWindow->Handle() : nullptr; }
     HWND HostMainWindow();

@@ -1,7 +1,5 @@
 // The editor's dialogs and services on Windows: the choice menu, file and colour dialogs, web addresses,
 // message boxes, folders and the clipboard.
-#include "core/IParameter.h"
-#include "editor/IControl.h"
 #include "editor/win/IGraphicsWin.h"
 
 #include <algorithm>
@@ -177,21 +175,14 @@ void IGraphicsWin::GetAppDataFolder(std::string& out) {
 
 // Dialogs ---------------------------------------------------------------------------------------------------
 
-void IGraphicsWin::AskForFile(std::string& fileName, int action, std::string& directory,
-                              std::string_view extensions) {
-    if (EditorHwnd() == nullptr) {
-        fileName.clear();
-        return;
-    }
+std::optional<IGraphicsWindowed::IChosenFile> IGraphicsWin::ShowFileDialog(bool saving,
+                                                                           const std::string& startFolder,
+                                                                           const std::string& fileName,
+                                                                           std::string_view extensions) {
     char file[256] = {};
     char folder[256] = {};
     std::snprintf(file, sizeof(file), "%s", fileName.c_str());
-    std::snprintf(folder, sizeof(folder), "%s", directory.c_str());
-    if (folder[0] == '\0') {
-        std::string desktop;
-        GetDesktopFolder(desktop);
-        std::snprintf(folder, sizeof(folder), "%s", desktop.c_str());
-    }
+    std::snprintf(folder, sizeof(folder), "%s", startFolder.c_str());
 
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof(dialog);
@@ -229,7 +220,7 @@ void IGraphicsWin::AskForFile(std::string& fileName, int action, std::string& di
     }
 
     BOOL confirmed = FALSE;
-    if (action == 1) {
+    if (saving) {
         dialog.Flags |= OFN_OVERWRITEPROMPT;
         confirmed = GetSaveFileNameA(&dialog);
     } else {
@@ -237,17 +228,15 @@ void IGraphicsWin::AskForFile(std::string& fileName, int action, std::string& di
         confirmed = GetOpenFileNameA(&dialog);
     }
     if (!confirmed) {
-        fileName.clear();
-        return;
+        return std::nullopt;
     }
+    IChosenFile chosen{file, {}};
     char drive[_MAX_DRIVE] = {};
     char dir[_MAX_DIR] = {};
     if (_splitpath_s(file, drive, sizeof(drive), dir, sizeof(dir), nullptr, 0, nullptr, 0) == 0) {
-        char joined[256] = {};
-        std::snprintf(joined, sizeof(joined), "%s%s", drive, dir);
-        directory = joined;
+        chosen.folder = std::string(drive) + dir;
     }
-    fileName = file;
+    return chosen;
 }
 
 bool IGraphicsWin::AskForColour(IArgb& colour, std::string_view prompt) {
@@ -277,25 +266,14 @@ bool IGraphicsWin::AskForColour(IArgb& colour, std::string_view prompt) {
 
 // Web addresses and the clipboard --------------------------------------------------------------------------
 
-bool IGraphicsWin::OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
-                                  std::string_view failureText) {
-    const std::string caption(title);
-    if (!confirmText.empty() &&
-        MessageBoxA(EditorHwnd(), Text(confirmText).c_str(), caption.c_str(), MB_YESNO) != IDYES) {
+bool IGraphicsWin::LaunchWebAddress(const std::string& url) {
+    DWORD connection = 0;
+    if (!InternetGetConnectedState(&connection, 0)) {
         return false;
     }
-    DWORD connection = 0;
-    if (InternetGetConnectedState(&connection, 0)) {
-        const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteA(EditorHwnd(), "open", Text(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
-        if (result > 32) {
-            return true;
-        }
-    }
-    if (!failureText.empty()) {
-        MessageBoxA(EditorHwnd(), Text(failureText).c_str(), caption.c_str(), MB_OK);
-    }
-    return false;
+    const auto result = reinterpret_cast<INT_PTR>(
+        ShellExecuteA(EditorHwnd(), "open", Text(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return result > 32;
 }
 
 bool IGraphicsWin::GetClipboardText(std::string& out) {

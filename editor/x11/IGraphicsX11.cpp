@@ -1,7 +1,5 @@
 #include "editor/x11/IGraphicsX11.h"
 
-#include "core/IParameter.h"
-#include "editor/IControl.h"
 #include "editor/IFontCache.h"
 #include "editor/IResourceImages.h"
 #include "editor/raster/Text.h"
@@ -11,16 +9,12 @@
 #include "editor/x11/X11DesktopScale.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <string>
 
 namespace cindermill {
 
 namespace {
 
-// Windows message-box answers and types.
-constexpr int kIdYes = 6;
-constexpr int kTypeYesNo = 4;
 // The choice menu's text.
 constexpr int kMenuTextSize = 14;
 
@@ -82,18 +76,6 @@ bool IGraphicsX11::ResizeWindow(int width, int height) {
 
 double IGraphicsX11::QueryDesktopScale() {
     return x11::QueryDesktopScale(mWindow ? mWindow->GetDisplay() : nullptr);
-}
-
-void IGraphicsX11::SetEditorSize(int width, int height) {
-    if (width == Width() && height == Height()) {
-        return;
-    }
-    CloseTextEntry();
-    IGraphics::SetEditorSize(width, height);
-    if (mWindow) {
-        mWindow->Resize(width, height);
-        AddPendingArea({0, 0, width, height});
-    }
 }
 
 std::unique_ptr<raster::Bitmap> IGraphicsX11::LoadPlatformBitmap(int resourceId, const char* name) {
@@ -216,24 +198,17 @@ void IGraphicsX11::GetAppDataFolder(std::string& out) {
     out = x11::AppDataFolder();
 }
 
-void IGraphicsX11::AskForFile(std::string& fileName, int action, std::string& directory,
-                              std::string_view extensions) {
-    if (!mWindow) {
-        fileName.clear();
-        return;
-    }
-    const std::string start = directory.empty() ? x11::DesktopFolder() : directory;
-    const std::optional<std::string> path =
-        x11::AskForFilePath(action == 1, start, fileName, std::string(extensions));
+std::optional<IGraphicsWindowed::IChosenFile> IGraphicsX11::ShowFileDialog(bool saving,
+                                                                           const std::string& startFolder,
+                                                                           const std::string& fileName,
+                                                                           std::string_view extensions) {
+    std::optional<std::string> path =
+        x11::AskForFilePath(saving, startFolder, fileName, std::string(extensions));
     if (!path) {
-        fileName.clear();
-        return;
+        return std::nullopt;
     }
-    const std::string folder = x11::FolderOfFile(*path);
-    if (!folder.empty()) {
-        directory = folder;
-    }
-    fileName = *path;
+    std::string folder = x11::FolderOfFile(*path);
+    return IChosenFile{std::move(*path), std::move(folder)};
 }
 
 bool IGraphicsX11::AskForColour(IArgb& colour, std::string_view prompt) {
@@ -251,19 +226,8 @@ bool IGraphicsX11::AskForColour(IArgb& colour, std::string_view prompt) {
     return true;
 }
 
-bool IGraphicsX11::OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
-                                  std::string_view failureText) {
-    if (!confirmText.empty() &&
-        x11::ShowMessage(std::string(confirmText), std::string(title), kTypeYesNo) != kIdYes) {
-        return false;
-    }
-    if (x11::OpenWebAddress(std::string(url))) {
-        return true;
-    }
-    if (!failureText.empty()) {
-        x11::ShowMessage(std::string(failureText), std::string(title), 0);
-    }
-    return false;
+bool IGraphicsX11::LaunchWebAddress(const std::string& url) {
+    return x11::OpenWebAddress(url);
 }
 
 bool IGraphicsX11::GetClipboardText(std::string& out) {

@@ -29,7 +29,6 @@ public:
     // Window (the parent is an X11 window id stored in the pointer; without a run loop none opens) --------
     void CloseEditorWindow() override;
     void* GetEditorWindow() override;
-    void SetEditorSize(int width, int height) override;
     // Xft.dpi of the window's display (of the default display before the window exists), else 1.
     [[nodiscard]] double QueryDesktopScale() override;
     const char* GetDrawingApiName() override { return "X11"; }
@@ -47,11 +46,7 @@ public:
     void GetModuleFolder(std::string& out) override;
     void GetDesktopFolder(std::string& out) override;
     void GetAppDataFolder(std::string& out) override;
-    void AskForFile(std::string& fileName, int action, std::string& directory,
-                    std::string_view extensions) override;
     bool AskForColour(IArgb& colour, std::string_view prompt) override;
-    bool OpenWebAddress(std::string_view url, std::string_view title, std::string_view confirmText,
-                        std::string_view failureText) override;
     bool GetClipboardText(std::string& out) override;
 
     [[nodiscard]] bool IsChoiceMenuOpen() const { return mMenu != nullptr; }
@@ -67,6 +62,12 @@ private:
     bool ResizeWindow(int width, int height) override;
     void TakeKeyboardFocus() override;
     void ReturnKeyboardFocus() override;
+    // zenity or kdialog, whichever is installed.
+    std::optional<IChosenFile> ShowFileDialog(bool saving, const std::string& startFolder,
+                                              const std::string& fileName,
+                                              std::string_view extensions) override;
+    // xdg-open.
+    bool LaunchWebAddress(const std::string& url) override;
     // Ends the children of dialogs; runs an open menu's tick.
     bool OnLayerTick() override;
     // IX11EventSink: the menu's popups.

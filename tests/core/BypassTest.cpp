@@ -120,6 +120,27 @@ TEST_F(BypassedEffectTest, DelaysByTheLatencyAcrossBlocks) {
     }
 }
 
+// A latency the effect sets while running moves the bypass line at once (its ring starts from silence), is
+// limited to the configured largest, and reaches the host only when the core flushes its reports.
+TEST_F(BypassedEffectTest, ALatencyFromTheEffectMovesTheLineAndIsReportedOnFlush) {
+    RunInPlace(600);
+    effect.SetLatencyFromEffect(39);
+    EXPECT_EQ(effect.GetLatency(), 39);
+    EXPECT_EQ(effect.latencyReports, 0);
+    const auto out = RunInPlace(100); // fed 601..700
+    for (int n = 0; n < 100; ++n) {
+        ASSERT_EQ(out[static_cast<std::size_t>(n)], n < 39 ? 0.0 : 601.0 + n - 39) << n;
+    }
+    effect.FlushLatencyReport();
+    effect.FlushLatencyReport();
+    EXPECT_EQ(effect.latencyReports, 1);
+    effect.SetLatencyFromEffect(39); // no change, no report
+    effect.SetLatencyFromEffect(5000);
+    EXPECT_EQ(effect.GetLatency(), 512);
+    effect.FlushHostReports();
+    EXPECT_EQ(effect.latencyReports, 2);
+}
+
 TEST_F(BypassedEffectTest, ResumingBypassReplaysTheLastSamplesFed) {
     RunInPlace(1000); // fed 1..1000
     next = 5000;      // processing without bypass does not feed the line

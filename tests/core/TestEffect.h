@@ -46,6 +46,7 @@ inline IEffectConfig MakeConfig(std::string_view channelText = "1-1 2-2") {
     config.uniqueId = MakeFourCharCode('1', 'V', '3', 'i');
     config.makerId = MakeFourCharCode('K', 'r', 'e', 'l');
     config.latency = 512;
+    config.maxLatency = 512;
     return config;
 }
 
@@ -69,6 +70,7 @@ public:
     // As in a host that offers its parameter menu.
     [[nodiscard]] bool HasParameterMenu() const override { return true; }
     void ShowParameterMenu(int paramIndex, int x, int y) override { menus.push_back({paramIndex, x, y}); }
+    void ReportLatencyChange() override { ++latencyReports; }
 
     struct Report {
         int paramIndex;
@@ -82,6 +84,7 @@ public:
     std::vector<int> gestures;
     std::vector<Menu> menus;
     int unmatchedEnds = 0;
+    int latencyReports = 0;
 };
 
 // A core with the recording host behind it and no effect yet: the fixture is core and host at once, so

@@ -52,7 +52,7 @@ ParamID AnyParameter(uint8_t selector) {
     case 1:
         return kProgramChangeId;
     default:
-        return selector % 9; // the effect's parameters, the blank ones and one beyond the list
+        return selector % 11; // the effect's parameters and two beyond the list
     }
 }
 
@@ -105,8 +105,8 @@ void CheckAgreement(cindermill::IEffectVST3& effect) {
     auto* stream = new cindermill::hostkit::MemoryStream();
     const bool saved = effect.getState(stream) == kResultOk;
     const std::span<const uint8_t> state = stream->Bytes();
-    Check(saved && state.size() == 48);
-    for (ParamID id = 0; id < 5; ++id) {
+    Check(saved && state.size() == 80);
+    for (ParamID id = 0; id < 9; ++id) {
         double plain = 0.0;
         std::memcpy(&plain, state.data() + 4 + 8 * id, sizeof(plain));
         const ParamValue shown = effect.normalizedParamToPlain(id, effect.getParamNormalized(id));
@@ -122,7 +122,7 @@ void CheckAgreement(cindermill::IEffectVST3& effect) {
             }
         }
     }
-    Check(effect.getParamNormalized(kHostBypassId) == (state[44] != 0 ? 1.0 : 0.0));
+    Check(effect.getParamNormalized(kHostBypassId) == (state[76] != 0 ? 1.0 : 0.0));
     stream->release();
 }
 
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             Process(processor, input, buffers, sampleSize);
             break;
         case 4: {
-            const std::span<const uint8_t> bytes = input.TakeBytes(input.Take<uint8_t>() % 60);
+            const std::span<const uint8_t> bytes = input.TakeBytes(input.Take<uint8_t>() % 100);
             auto* stream = new cindermill::hostkit::MemoryStream(bytes);
             if (input.Take<uint8_t>() % 2 == 0) {
                 controller.setEditorState(stream);

@@ -33,8 +33,9 @@ struct ParameterPort {
     ParamID vst3Id;
 };
 constexpr ParameterPort kParameterPorts[] = {
-    {"in_gain", kInGainId}, {"out_gain", kOutGainId},     {"saturation", kSaturationId},
-    {"bypass", kBypassId},  {"saturation_mode", kModeId},
+    {"in_gain", kInGainId},     {"out_gain", kOutGainId},          {"saturation", kSaturationId},
+    {"bypass", kBypassId},      {"saturation_mode", kModeId},      {"mix", kMixId},
+    {"auto_gain", kAutoGainId}, {"oversampling", kOversamplingId}, {"latency_setting", kLatencyModeId},
 };
 
 // Settings of both formats: plain values by port symbol, plus the host bypass.
@@ -167,7 +168,7 @@ TEST(Lv2PluginTest, PortsAreTheParametersOfTheVst3Module) {
     const LilvPlugin* plugin = world.plugin;
     const std::unique_ptr<EffectInstance> vst3 = NewVst3();
     ASSERT_NE(vst3, nullptr);
-    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 11U);
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 15U);
 
     for (const ParameterPort& expected : kParameterPorts) {
         SCOPED_TRACE(expected.symbol);
@@ -211,6 +212,29 @@ TEST(Lv2PluginTest, PortsAreTheParametersOfTheVst3Module) {
     EXPECT_TRUE(hasProperty("saturation_mode", LV2_CORE__enumeration));
     EXPECT_TRUE(hasProperty("saturation_mode", LV2_CORE__integer));
     EXPECT_TRUE(hasProperty("enabled", LV2_CORE__toggled));
+    // The ports of release 1.0 keep their indexes; the parameters added since come after all of them,
+    // and a host may leave them unconnected.
+    auto indexOf = [&](const char* symbolText) {
+        LilvNode* symbol = lilv_new_string(world.world, symbolText);
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(plugin, symbol);
+        lilv_node_free(symbol);
+        return port != nullptr ? lilv_port_get_index(plugin, port) : UINT32_MAX;
+    };
+    const char* const firstRelease[] = {"in_l",     "in_r",       "out_l",  "out_r",           "in_gain",
+                                        "out_gain", "saturation", "bypass", "saturation_mode", "enabled",
+                                        "latency"};
+    for (uint32_t index = 0; index < std::size(firstRelease); ++index) {
+        EXPECT_EQ(indexOf(firstRelease[index]), index) << firstRelease[index];
+        EXPECT_FALSE(hasProperty(firstRelease[index], LV2_CORE__connectionOptional)) << firstRelease[index];
+    }
+    const char* const appended[] = {"mix", "auto_gain", "oversampling", "latency_setting"};
+    for (uint32_t k = 0; k < std::size(appended); ++k) {
+        EXPECT_EQ(indexOf(appended[k]), 11U + k) << appended[k];
+        EXPECT_TRUE(hasProperty(appended[k], LV2_CORE__connectionOptional)) << appended[k];
+    }
+    EXPECT_TRUE(hasProperty("auto_gain", LV2_CORE__toggled));
+    EXPECT_TRUE(hasProperty("oversampling", LV2_CORE__enumeration));
+    EXPECT_TRUE(hasProperty("latency_setting", LV2_CORE__enumeration));
 
     // The mode's scale points, which lilv returns in no particular order.
     LilvNode* modeSymbol = lilv_new_string(world.world, "saturation_mode");
@@ -254,7 +278,11 @@ Settings SettingsOf(const CindermillFactoryPreset& preset) {
              {"out_gain", static_cast<float>(preset.outGain)},
              {"saturation", static_cast<float>(preset.saturation)},
              {"bypass", preset.bypass ? 1.0f : 0.0f},
-             {"saturation_mode", static_cast<float>(preset.mode)}}};
+             {"saturation_mode", static_cast<float>(preset.mode)},
+             {"mix", static_cast<float>(preset.mix)},
+             {"auto_gain", preset.autoGain ? 1.0f : 0.0f},
+             {"oversampling", 1.0f},
+             {"latency_setting", 0.0f}}};
 }
 
 TEST(Lv2PluginTest, PresetsAreTheTwentyFactoryPresets) {
@@ -286,7 +314,8 @@ TEST(Lv2PluginTest, PresetsAreTheTwentyFactoryPresets) {
         ASSERT_NE(found, byLabel.end());
         Lv2Instance lv2;
         ASSERT_TRUE(lv2.Valid());
-        Apply(lv2, {{{"saturation", 77.0f}, {"saturation_mode", 3.0f}, {"in_gain", 9.0f}}, true});
+        Apply(lv2,
+              {{{"saturation", 77.0f}, {"saturation_mode", 3.0f}, {"in_gain", 9.0f}, {"mix", 30.0f}}, true});
         lv2.Activate();
         lv2.Run(0);
         LilvState* state = lilv_state_new_from_world(world.world, world.urids.MapFeature(), found->second);
@@ -314,6 +343,7 @@ const Settings kSettingsCases[] = {
     {{{"in_gain", -3.5f}, {"saturation", 40.0f}, {"saturation_mode", 2.0f}}},
     {{{"out_gain", 6.25f}, {"saturation", 100.0f}, {"saturation_mode", 3.0f}, {"bypass", 1.0f}}},
     {{{"saturation", 12.0f}, {"saturation_mode", 1.0f}}, true},
+    {{{"saturation", 60.0f}, {"mix", 35.0f}, {"auto_gain", 1.0f}, {"saturation_mode", 3.0f}}},
 };
 
 TEST(Lv2PluginTest, StateIsTheVst3ModulesStateByteForByte) {
@@ -331,7 +361,7 @@ TEST(Lv2PluginTest, StateIsTheVst3ModulesStateByteForByte) {
         EXPECT_EQ(values[0].key, StateKey());
         EXPECT_EQ(values[0].type, ChunkType());
         EXPECT_EQ(values[0].flags, static_cast<uint32_t>(LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE));
-        EXPECT_EQ(values[0].bytes.size(), 48U);
+        EXPECT_EQ(values[0].bytes.size(), 80U);
 
         const std::unique_ptr<EffectInstance> vst3 = NewVst3();
         ASSERT_NE(vst3, nullptr);
@@ -351,6 +381,44 @@ TEST(Lv2PluginTest, StateIsTheVst3ModulesStateByteForByte) {
         restored.Run(16);
         EXPECT_EQ(Lv2State(restored), values[0].bytes);
     }
+}
+
+// What a host of the 1.0 era does: it knows only the first eleven ports, leaves the ones added since
+// unconnected and restores a 48-byte chunk. The parameters added since stay at their defaults, so the
+// state and the sound are those of the VST 3 module given the same five values.
+TEST(Lv2PluginTest, AHostOfRelease10GetsTheDefaultsOfTheNewParameters) {
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Valid());
+    for (const char* appended : {"mix", "auto_gain", "oversampling", "latency_setting"}) {
+        lv2.Connect(lv2.Port(appended), nullptr);
+    }
+    lv2.Control("saturation") = 45.0f;
+    lv2.Control("saturation_mode") = 2.0f;
+    lv2.Activate();
+    lv2.Run(0);
+    // Version code 10003, five values, the host bypass word (little-endian, as x86 stores them).
+    std::vector<uint8_t> old(48, 0);
+    const int32_t code = 10003;
+    std::memcpy(old.data(), &code, sizeof(code));
+    const double values[] = {-2.0, 1.5, 45.0, 0.0, 2.0};
+    std::memcpy(old.data() + 4, values, sizeof(values));
+    EXPECT_EQ(lv2.Restore({{StateKey(), ChunkType(), 3, old}}), LV2_STATE_SUCCESS);
+    lv2.Control("in_gain") = -2.0f;
+    lv2.Control("out_gain") = 1.5f;
+
+    const Settings settings{
+        {{"in_gain", -2.0f}, {"out_gain", 1.5f}, {"saturation", 45.0f}, {"saturation_mode", 2.0f}}};
+    const std::unique_ptr<EffectInstance> vst3 = NewVst3();
+    ASSERT_NE(vst3, nullptr);
+    hostkit::ParameterChanges changes;
+    Apply(*vst3, settings, changes);
+    ASSERT_EQ(Flush(*vst3->processor, &changes), kResultOk);
+    lv2.Run(0);
+    EXPECT_EQ(Lv2State(lv2), Vst3State(*vst3));
+    const std::vector<uint8_t> state = Lv2State(lv2);
+    double mix = 0.0;
+    std::memcpy(&mix, state.data() + 4 + 8 * 5, sizeof(mix));
+    EXPECT_EQ(mix, 100.0);
 }
 
 TEST(Lv2PluginTest, PortsThatDisagreeWithARestoredChunkWin) {
@@ -383,14 +451,16 @@ TEST(Lv2PluginTest, BadStateIsRefusedAndChangesNothing) {
     lv2.Activate();
     lv2.Run(0);
     const std::vector<uint8_t> good = Lv2State(lv2);
-    ASSERT_EQ(good.size(), 48U);
+    ASSERT_EQ(good.size(), 80U);
 
     auto withBytes = [](std::vector<uint8_t> bytes) {
         return std::vector<Lv2Instance::StoredValue>{{StateKey(), ChunkType(), 3, std::move(bytes)}};
     };
-    std::vector<uint8_t> foreignVersion(48, 0);
+    std::vector<uint8_t> foreignVersion(80, 0);
     foreignVersion[0] = 0xFF; // a version code this effect never wrote
-    std::vector<uint8_t> other(48, 0x11);
+    std::vector<uint8_t> other(80, 0x11);
+    // A state of 1.0 is 48 bytes; one of 1.1 cut to that length is no state.
+    std::vector<uint8_t> cutToOldLength(good.begin(), good.begin() + 48);
     const struct {
         const char* what;
         std::vector<Lv2Instance::StoredValue> values;
@@ -404,6 +474,7 @@ TEST(Lv2PluginTest, BadStateIsRefusedAndChangesNothing) {
          }()),
          LV2_STATE_ERR_UNKNOWN},
         {"foreign version", withBytes(foreignVersion), LV2_STATE_ERR_UNKNOWN},
+        {"cut to the length of a 1.0 state", withBytes(cutToOldLength), LV2_STATE_ERR_UNKNOWN},
         {"base64 text as a literal",
          {{StateKey(), World().urids.Map(LV2_ATOM__Literal), 3, other}},
          LV2_STATE_ERR_BAD_TYPE},
@@ -462,7 +533,7 @@ TEST(Lv2PluginTest, AudioIsBitIdenticalToTheVst3Module) {
 
 TEST(Lv2PluginTest, TheMonoPluginSoundsLikeTheVst3ModuleInMono) {
     ASSERT_NE(World().monoPlugin, nullptr);
-    EXPECT_EQ(lilv_plugin_get_num_ports(World().monoPlugin), 9U);
+    EXPECT_EQ(lilv_plugin_get_num_ports(World().monoPlugin), 13U);
     constexpr int kBlock = 512;
     constexpr int kBlocks = 40;
     const auto input = Noise(kBlock * kBlocks, 3);

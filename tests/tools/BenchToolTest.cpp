@@ -13,7 +13,8 @@ namespace {
 
 TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
     const ToolRun run =
-        RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--json", "-"});
+        RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--oversampling", "4",
+                                        "--latency", "fixed", "--json", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("ns/sample"), std::string::npos) << run.err; // the table, on stderr here
 
@@ -60,9 +61,9 @@ TEST(BenchToolTest, QuickRunReportsEveryCombinationAsJson) {
 
 TEST(BenchToolTest, MeasuresWithTheHostBypassOn) {
     const ToolRun run =
-        RunTool(CINDERMILL_BENCH_TOOL,
-                {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--host-bypass", "--modes", "0", "--rates",
-                 "48000", "--blocks", "512", "--precisions", "32", "--json", "-"});
+        RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--quick", "--host-bypass",
+                                        "--modes", "0", "--rates", "48000", "--blocks", "512", "--precisions",
+                                        "32", "--oversampling", "4", "--latency", "fixed", "--json", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.err.find("host bypass on"), std::string::npos) << run.err;
     const auto report = JsonReader::Parse(run.out);
@@ -82,8 +83,9 @@ TEST(BenchToolTest, UnwritableJsonFailsBeforeMeasuring) {
 }
 
 TEST(BenchToolTest, MeasuresTheLv2BundleIn32BitSamples) {
-    const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_LV2_BUNDLE, "--quick",
-                                                        "--modes", "1", "--rates", "48000", "--json", "-"});
+    const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL,
+                                {"--plugin", CINDERMILL_TEST_LV2_BUNDLE, "--quick", "--modes", "1", "--rates",
+                                 "48000", "--oversampling", "4", "--latency", "fixed", "--json", "-"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto report = JsonReader::Parse(run.out);
     ASSERT_TRUE(report) << run.out;

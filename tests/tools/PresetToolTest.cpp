@@ -51,17 +51,25 @@ TEST(PresetToolTest, FactoryPresetsRoundTripThroughEveryForm) {
 
         ASSERT_EQ(Convert(file, folder.File(tag + ".state")).exitCode, 0);
         const std::string state = FileText(folder.File(tag + ".state"));
-        ASSERT_EQ(state.size(), 48u);
-        // The version code 10003, the five values of the table, the host bypass word.
-        const double expected[5] = {preset.inGain, preset.outGain, preset.saturation,
-                                    preset.bypass ? 1.0 : 0.0, static_cast<double>(preset.mode)};
-        EXPECT_EQ(state.substr(0, 4), std::string("\x13\x27\0\0", 4));
-        for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(state.size(), 80u);
+        // The version code 10100, the nine values of the table (Oversampling and Latency at their
+        // defaults), the host bypass word.
+        const double expected[9] = {preset.inGain,
+                                    preset.outGain,
+                                    preset.saturation,
+                                    preset.bypass ? 1.0 : 0.0,
+                                    static_cast<double>(preset.mode),
+                                    preset.mix,
+                                    preset.autoGain ? 1.0 : 0.0,
+                                    1.0,
+                                    0.0};
+        EXPECT_EQ(state.substr(0, 4), std::string("\x74\x27\0\0", 4));
+        for (int i = 0; i < 9; ++i) {
             double value = 0.0;
             std::memcpy(&value, state.data() + 4 + 8 * i, 8);
             EXPECT_EQ(value, expected[i]) << i;
         }
-        EXPECT_EQ(state.substr(44), std::string(4, '\0'));
+        EXPECT_EQ(state.substr(76), std::string(4, '\0'));
         // The module takes the preset as a host loads it, and saves the same state again.
         const ToolRun module =
             Render({"--load-state", file, "--save-state", folder.File(tag + "-module.state")});
@@ -113,7 +121,8 @@ TEST(PresetToolTest, RenderToolWritesAndReadsTheSameFiles) {
     EXPECT_TRUE(FileText(folder.File("preset.wav")) == FileText(folder.File("state.wav")));
 }
 
-// The text the editor's preset button writes converts like any other.
+// The text the editor's preset button writes converts like any other; one that release 1.0 wrote (five
+// parameters) gives the parameters added since their defaults.
 TEST(PresetToolTest, ButtonTextBecomesAPresetFile) {
     ScratchFolder folder;
     std::ofstream(folder.File("Cindermill_Preset.txt"))
@@ -123,7 +132,13 @@ TEST(PresetToolTest, ButtonTextBecomesAPresetFile) {
     ASSERT_EQ(Convert(folder.File("Cindermill_Preset.txt"), folder.File("Mine.vstpreset")).exitCode, 0);
     const ToolRun back = Convert(folder.File("Mine.vstpreset"), "-");
     ASSERT_EQ(back.exitCode, 0) << Describe(back);
-    EXPECT_EQ(back.out, FileText(folder.File("Cindermill_Preset.txt")));
+    EXPECT_EQ(back.out,
+              "  MakePresetFromNamedParams(\"preset\",9,  kInGain, -3.000000,  kOutGain, 2.500000,  "
+              "kSaturation, 45.000000,  kBypass, false,  kPresetSat, 1,  kMix, 100.000000,  kAutoGain, "
+              "false,  kOversampling, 1,  kLatency, 0);\n");
+    std::ofstream(folder.File("Mine.txt")) << back.out;
+    ASSERT_EQ(Convert(folder.File("Mine.txt"), folder.File("Mine-again.vstpreset")).exitCode, 0);
+    EXPECT_TRUE(FileText(folder.File("Mine-again.vstpreset")) == FileText(folder.File("Mine.vstpreset")));
     const ToolRun listed = Render({"--load-state", folder.File("Mine.vstpreset"), "--list"});
     ASSERT_EQ(listed.exitCode, 0) << Describe(listed);
     EXPECT_NE(listed.out.find("45.00"), std::string::npos) << listed.out;
@@ -182,7 +197,7 @@ TEST(PresetToolTest, RefusesInputsThatAreNoPreset) {
     std::ofstream(folder.File("words.txt")) << "hello, world";
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases{
         {{folder.File("short.state"), "-o", folder.File("x.txt")},
-         "has 5 bytes; a state of Cindermill has 48"},
+         "has 5 bytes; a state of Cindermill 1.0.3 has 48"},
         {{folder.File("words.txt"), "-o", folder.File("x.state")}, "naming a parameter"},
         {{folder.File("missing"), "-o", folder.File("x.state")}, "not found"},
         {{folder.File("words.txt"), "-o", folder.File("./words.txt"), "--to", "text"},

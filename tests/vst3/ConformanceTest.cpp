@@ -44,7 +44,8 @@ struct Host {
         std::memcpy(&value, state.data() + 4 + 8 * id, sizeof(value));
         return value;
     }
-    bool SavedHostBypass() { return State()[44] != 0; }
+    // The host bypass word follows the nine values.
+    bool SavedHostBypass() { return State()[76] != 0; }
     std::string ValueText(ParamID id, double normalized) {
         String128 text{};
         EXPECT_EQ(effect.controller->getParamStringByValue(id, normalized, text), kResultOk) << id;
@@ -116,6 +117,8 @@ TEST(ConformanceTest, TextPlainValueStateAndAudioAgree) {
         {kModeId, 0.9, "D", 3.0, true},
         {kSaturationId, 0.5, "12.50", 12.5, false},
         {kOutGainId, 0.0, "-24.00", -24.0, false},
+        {kMixId, 0.5, "50", 50.0, false},
+        {kAutoGainId, 0.7, "on", 1.0, true},
     };
     const Stereo signal = TestSignal(4 * kBlock, kRate);
     for (const auto& c : cases) {
@@ -148,7 +151,7 @@ TEST(ConformanceTest, TextPlainValueStateAndAudioAgree) {
 
 TEST(ConformanceTest, IdentifiersWithoutAParameterGiveValuesBack) {
     Host host;
-    for (const ParamID id : {5u, 6u, 12345u}) {
+    for (const ParamID id : {9u, 10u, 12345u}) {
         EXPECT_EQ(host.effect.controller->normalizedParamToPlain(id, 1.5), 1.5) << id;
         EXPECT_EQ(host.effect.controller->plainParamToNormalized(id, 0.3), 0.3) << id;
         String128 text{};
@@ -231,11 +234,12 @@ TEST(ConformanceTest, ARefusedStateChangesNothing) {
     foreign[0] ^= 0x5A; // a version code we never wrote
 
     std::vector<vst3::RefPtr<MemoryStream>> streams;
-    for (const std::size_t length : {0, 44, 45, 47}) {
+    for (const std::size_t length : {0, 44, 45, 47, 48, 76, 77, 79}) {
         streams.push_back(StreamOf(std::span(other).first(length)));
     }
     streams.push_back(StreamOf(foreign));
     streams.push_back(vst3::RefPtr<MemoryStream>::adopt(new FailingStream(other, 44)));
+    streams.push_back(vst3::RefPtr<MemoryStream>::adopt(new FailingStream(other, 76)));
     const Stereo signal = TestSignal(2 * kBlock, kRate);
     Host reference;
     reference.Queue(kOutGainId, 0.25);

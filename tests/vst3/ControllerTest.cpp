@@ -41,9 +41,13 @@ TEST_F(ControllerTest, ListsTheParametersInTheHostsOrder) {
         {kSaturationId, "Saturation", "%", 0, 0.0, 1},
         {kBypassId, "Bypass", "", 1, 0.0, 9},
         {kModeId, "Saturation Mode", "", 3, 0.0, 9}, // a list of four: hosts automate it in steps
+        {kMixId, "Mix", "%", 0, 1.0, 1},
+        {kAutoGainId, "Auto Gain", "", 1, 0.0, 9},
+        {kOversamplingId, "Oversampling", "", 2, 0.5, 9},
+        {kLatencyModeId, "Latency", "", 1, 0.0, 9},
     };
-    ASSERT_EQ(effect.controller->getParameterCount(), 7);
-    for (int32 i = 0; i < 7; ++i) {
+    ASSERT_EQ(effect.controller->getParameterCount(), 11);
+    for (int32 i = 0; i < 11; ++i) {
         ParameterInfo info{};
         ASSERT_EQ(effect.controller->getParameterInfo(i, info), kResultOk);
         const Expected& e = expected[i];
@@ -56,7 +60,7 @@ TEST_F(ControllerTest, ListsTheParametersInTheHostsOrder) {
         EXPECT_EQ(info.unitId, kRootUnitId) << i;
     }
     ParameterInfo none{};
-    EXPECT_EQ(effect.controller->getParameterInfo(7, none), kResultFalse);
+    EXPECT_EQ(effect.controller->getParameterInfo(11, none), kResultFalse);
     EXPECT_EQ(effect.controller->getParameterInfo(-1, none), kResultFalse);
 }
 

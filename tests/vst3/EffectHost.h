@@ -19,6 +19,10 @@ inline constexpr vst3::ParamID kOutGainId = 1;
 inline constexpr vst3::ParamID kSaturationId = 2;
 inline constexpr vst3::ParamID kBypassId = 3;
 inline constexpr vst3::ParamID kModeId = 4;
+inline constexpr vst3::ParamID kMixId = 5;
+inline constexpr vst3::ParamID kAutoGainId = 6;
+inline constexpr vst3::ParamID kOversamplingId = 7;
+inline constexpr vst3::ParamID kLatencyModeId = 8;
 inline constexpr int kLatency = 512;
 inline constexpr int kPresetCount = 20;
 

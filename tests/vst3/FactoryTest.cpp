@@ -46,7 +46,7 @@ TEST(FactoryTest, DescribesTheVendorAndTheOneClass) {
     EXPECT_EQ(info2.classFlags, 2u);
     EXPECT_STREQ(info2.subCategories, "Fx|Distortion");
     EXPECT_STREQ(info2.vendor, "");
-    EXPECT_STREQ(info2.version, "1.0.3");
+    EXPECT_STREQ(info2.version, "1.1.0");
     EXPECT_STREQ(info2.sdkVersion, "VST 3.6.0");
 
     auto factory3 = vst3::queryFace<IPluginFactory3>(factory);
@@ -54,7 +54,7 @@ TEST(FactoryTest, DescribesTheVendorAndTheOneClass) {
     PClassInfoW wide{};
     ASSERT_EQ(factory3->getClassInfoUnicode(0, &wide), kResultOk);
     EXPECT_EQ(Text(wide.name), "Cindermill");
-    EXPECT_EQ(Text(wide.version), "1.0.3");
+    EXPECT_EQ(Text(wide.version), "1.1.0");
     EXPECT_STREQ(wide.subCategories, "Fx|Distortion");
 
     EXPECT_EQ(factory->getClassInfo(1, &basic), kInvalidArgument);

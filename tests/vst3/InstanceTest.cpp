@@ -50,12 +50,12 @@ TEST(InstanceTest, FacesShareOneObjectAndOneCount) {
 TEST(InstanceTest, InitializesOnceAndAgainAfterTerminate) {
     EffectInstance effect;
     ASSERT_TRUE(effect.CreateInitialized());
-    EXPECT_EQ(effect.controller->getParameterCount(), 7);
+    EXPECT_EQ(effect.controller->getParameterCount(), 11);
     EXPECT_EQ(effect.component->getBusCount(kAudio, kInput), 1);
 
     // Through the other face: refused, nothing doubled.
     EXPECT_EQ(effect.controller->initialize(static_cast<IHostApplication*>(effect.host.get())), kResultFalse);
-    EXPECT_EQ(effect.controller->getParameterCount(), 7);
+    EXPECT_EQ(effect.controller->getParameterCount(), 11);
     EXPECT_EQ(effect.component->getBusCount(kAudio, kOutput), 1);
 
     EXPECT_EQ(effect.component->terminate(), kResultOk);
@@ -63,10 +63,10 @@ TEST(InstanceTest, InitializesOnceAndAgainAfterTerminate) {
     EXPECT_EQ(effect.component->getBusCount(kAudio, kInput), 0);
 
     EXPECT_EQ(effect.component->initialize(nullptr), kResultOk);
-    EXPECT_EQ(effect.controller->getParameterCount(), 7);
+    EXPECT_EQ(effect.controller->getParameterCount(), 11);
     // Without a context to remember, a second initialize is still refused and doubles nothing.
     EXPECT_EQ(effect.controller->initialize(nullptr), kResultFalse);
-    EXPECT_EQ(effect.controller->getParameterCount(), 7);
+    EXPECT_EQ(effect.controller->getParameterCount(), 11);
     EXPECT_EQ(effect.component->getBusCount(kAudio, kOutput), 1);
     ASSERT_EQ(effect.Prepare(48000.0, 256), kResultOk);
     const Stereo output = RunBlock(*effect.processor, TestSignal(256, 48000.0));

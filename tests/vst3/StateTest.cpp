@@ -42,7 +42,7 @@ TEST_F(StateTest, RoundTripsThroughEitherFace) {
     Set(kModeId, 1.0);
     Set(kHostBypassId, 1.0);
     const std::vector<uint8_t> controllerState = SavedState(false);
-    ASSERT_EQ(controllerState.size(), 48u);
+    ASSERT_EQ(controllerState.size(), 80u);
     EXPECT_EQ(SavedState(true), controllerState);
 
     for (bool componentFace : {false, true}) {
@@ -64,15 +64,15 @@ TEST_F(StateTest, ReadsOnlyItsOwnBytes) {
     state.insert(state.end(), {1, 2, 3, 4, 5});
     auto stream = NewStream(state);
     EXPECT_EQ(effect.component->setState(stream.get()), kResultOk);
-    EXPECT_EQ(stream->Position(), 48);
+    EXPECT_EQ(stream->Position(), 80);
 }
 
 TEST_F(StateTest, ShortOrMissingStreamsChangeNothing) {
     Set(kInGainId, 0.25);
     std::vector<uint8_t> state = SavedState(false);
     Set(kInGainId, 0.75);
-    // The state itself is 44 bytes; without the whole bypass word nothing is applied either.
-    for (const std::size_t length : {0, 20, 43, 44, 46, 47}) {
+    // The state itself is 76 bytes; without the whole bypass word nothing is applied either.
+    for (const std::size_t length : {0, 3, 20, 43, 44, 47, 48, 75, 76, 78, 79}) {
         auto stream = NewStream(std::span<const uint8_t>(state.data(), length));
         EXPECT_EQ(effect.controller->setEditorState(stream.get()), kResultFalse) << length;
         EXPECT_NEAR(effect.controller->getParamNormalized(kInGainId), 0.75, 1e-9) << length;

@@ -393,13 +393,15 @@ bool PluginSession::SaveState(std::vector<uint8_t>& bytes, std::string& error) {
 }
 
 bool PluginSession::LoadState(std::span<const uint8_t> bytes, std::string& error) {
-    // The effect reads as many bytes as its current state has; a state of another length is not one
-    // of its states (or belongs to another version), and a short one would be read half.
+    // The effect reads as many bytes as the state it is given has: one of its current length, or a
+    // shorter one of an earlier release, whose version the effect knows. A state longer than its own is
+    // none of its states, and one it reads only in part (a state cut short, or of another length) is
+    // not one either.
     std::vector<uint8_t> current;
     if (!SaveState(current, error)) {
         return false;
     }
-    if (bytes.size() != current.size()) {
+    if (bytes.size() > current.size()) {
         error = "the state holds " + std::to_string(bytes.size()) + " bytes, but this effect's state has " +
                 std::to_string(current.size());
         return false;
@@ -412,6 +414,11 @@ bool PluginSession::LoadState(std::span<const uint8_t> bytes, std::string& error
     }
     if (result != kResultOk) {
         error = "the effect refused the state (" + ResultText(result) + ")";
+        return false;
+    }
+    if (stream->Position() != static_cast<int64_t>(bytes.size())) {
+        error = "the effect read " + std::to_string(stream->Position()) + " of the state's " +
+                std::to_string(bytes.size()) + " bytes; its own state has " + std::to_string(current.size());
         return false;
     }
     return true;

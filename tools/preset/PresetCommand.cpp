@@ -58,7 +58,8 @@ public:
         switch (FormOfBytes(bytes)) {
         case PresetForm::kVstPreset: {
             hostkit::VstPreset preset;
-            if (!hostkit::ReadVstPreset(bytes, ClassId(), mStateSize, preset, error)) {
+            // Any state size: a preset file of an older release holds a shorter state.
+            if (!hostkit::ReadVstPreset(bytes, ClassId(), 0, preset, error)) {
                 error = what + ": " + error;
                 return false;
             }
@@ -76,9 +77,12 @@ public:
                 return false;
             }
             if (!mEffect->ApplyPresetTextFromEditor(text, kCindermillParamEnumNames)) {
+                std::string names;
+                for (const std::string_view enumName : kCindermillParamEnumNames) {
+                    names += (names.empty() ? "" : ", ") + std::string(enumName);
+                }
                 error = what + " is neither a preset file, a state of " + std::to_string(mStateSize) +
-                        " bytes nor preset text naming a parameter (kInGain, kOutGain, kSaturation, kBypass, "
-                        "kPresetSat)";
+                        " bytes nor preset text naming a parameter (" + names + ")";
                 return false;
             }
             name = ReadPresetTextName(text).name;
@@ -89,9 +93,15 @@ public:
     }
 
     void Apply(const CindermillFactoryPreset& preset) {
-        const double values[kNumCindermillParams] = {preset.inGain, preset.outGain, preset.saturation,
+        const double values[kNumCindermillParams] = {preset.inGain,
+                                                     preset.outGain,
+                                                     preset.saturation,
                                                      preset.bypass ? 1.0 : 0.0,
-                                                     static_cast<double>(preset.mode)};
+                                                     static_cast<double>(preset.mode),
+                                                     preset.mix,
+                                                     preset.autoGain ? 1.0 : 0.0,
+                                                     kDefaultOversampling,
+                                                     kDefaultLatency};
         for (int i = 0; i < kNumCindermillParams; ++i) {
             mEffect->ChangeParameter(i, values[i], IChangeOrigin::kState);
         }
@@ -118,7 +128,19 @@ public:
 
 private:
     bool LoadState(std::span<const unsigned char> bytes, const std::string& what, std::string& error) {
-        if (bytes.size() != mStateSize) {
+        // The state's version code tells its length: a state of this release, or a shorter one of an
+        // older release.
+        const int stateSize = mEffect->StateSizeAt(bytes);
+        if (stateSize > 0 && bytes.size() != static_cast<std::size_t>(stateSize) + kHostBypassWordSize) {
+            const int32_t code =
+                static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
+            error = what + " has " + std::to_string(bytes.size()) + " bytes; a state of " +
+                    identity::kProductName + " " +
+                    identity::MakeVersionText(code / 10000, code / 100 % 100, code % 100).text + " has " +
+                    std::to_string(static_cast<std::size_t>(stateSize) + kHostBypassWordSize);
+            return false;
+        }
+        if (stateSize <= 0 && bytes.size() != mStateSize) {
             error = what + " has " + std::to_string(bytes.size()) + " bytes; a state of " +
                     identity::kProductName + " has " + std::to_string(mStateSize);
             return false;
@@ -270,7 +292,8 @@ std::string PresetUsage() {
 
 Converts a Cindermill preset between its three forms:
   a VST 3 preset file (.vstpreset), as hosts list and share them;
-  a state, the 48 bytes a host keeps in its project (cindermill-render --save-state writes it);
+  a state, the bytes a host keeps in its project (cindermill-render --save-state writes it;
+  the 48-byte states of release 1.0 are read too);
   preset text, the line the editor's preset button writes and reads from the clipboard.
 The input's form is told by its content; "-" reads standard input. Every conversion runs the
 effect's own state and preset-text code, so values are stepped and clamped as the effect does.

@@ -12,7 +12,7 @@ inline constexpr int kPresetExitUsage = 2;
 
 enum class PresetForm {
     kVstPreset, // a VST 3 preset file
-    kState,     // the 48 bytes a host keeps in its project
+    kState,     // the bytes a host keeps in its project (80 since 1.1; 48 in 1.0)
     kText,      // one line of preset text, as the editor's preset button writes it
 };
 

@@ -1,0 +1,125 @@
+// The binding in a host whose edit notifications wait for its audio thread: beginEdit, performEdit and
+// endEdit each return only after the audio thread has finished one more process call. The plug-in must
+// make them with none of its locks held, or the process call waits for the lock and the host for the
+// process call. The editor runs headless in the test's thread, which plays the host's UI thread.
+#include "editor/IControl.h"
+#include "editor/headless/IGraphicsHeadless.h"
+#include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
+#include "effect/CindermillEditorLayout.h"
+#include "tests/support/AudioThread.h"
+#include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/HostBlock.h"
+#include "vst3/IEffectVST3.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace cindermill::test {
+namespace {
+
+using namespace vst3;
+
+std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
+    return CreateCindermill(host, &BuildCindermillEditor);
+}
+
+// Records every notification after waiting for one more block of the audio thread.
+class WaitingHandler final : public hostkit::RecordingComponentHandler {
+public:
+    tresult PLUGIN_API beginEdit(ParamID id) noexcept override {
+        Wait();
+        return RecordingComponentHandler::beginEdit(id);
+    }
+    tresult PLUGIN_API performEdit(ParamID id, ParamValue value) noexcept override {
+        Wait();
+        return RecordingComponentHandler::performEdit(id, value);
+    }
+    tresult PLUGIN_API endEdit(ParamID id) noexcept override {
+        Wait();
+        return RecordingComponentHandler::endEdit(id);
+    }
+
+    std::atomic<AudioThread*> audio{nullptr};
+    std::atomic<int> stuck{0};
+
+private:
+    void Wait() {
+        if (AudioThread* thread = audio.load(); thread != nullptr && !thread->WaitForNextBlock()) {
+            ++stuck;
+        }
+    }
+};
+
+TEST(HostWaitTest, ADragATypedValueAndAPresetLoadReachAHostThatWaitsForItsAudioThread) {
+    auto* effect = new IEffectVST3(&MakeCore);
+    IComponent& component = *effect;
+    IAudioProcessor& processor = *effect;
+    IEditController& controller = *effect;
+    ASSERT_EQ(component.initialize(nullptr), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component.setActive(true), kResultOk);
+    processor.setProcessing(true);
+    auto* handler = new WaitingHandler();
+    ASSERT_EQ(controller.setComponentHandler(handler), kResultOk);
+    auto* graphics = dynamic_cast<IGraphicsHeadless*>(effect->Core().GetEditor());
+    ASSERT_NE(graphics, nullptr);
+
+    hostkit::HostBlock<float> block(256, 0.25f, 0.0f);
+    {
+        AudioThread audio([&] { processor.process(block.data); });
+        handler->audio = &audio;
+        // A drag on the Saturation knob.
+        const IRectangle knob = layout::kKnobs[1].rect;
+        const int x = (knob.left + knob.right) / 2;
+        const int y = (knob.top + knob.bottom) / 2;
+        graphics->OnMouseDown(x, y, IMouseKeys{.left = true});
+        graphics->OnMouseDrag(x, y - 20, IMouseKeys{.left = true});
+        graphics->OnMouseUp(x, y - 20, IMouseKeys{.left = true});
+        // A value typed into In Gain's field.
+        graphics->GetControl(3)->PromptForValue();
+        graphics->TypeIntoTextEntry("3");
+        // A preset loaded from the clipboard by a right press on the preset button.
+        graphics->SetClipboardText(
+            "  MakePresetFromNamedParams(\"preset\",5,  kInGain, -3.000000,  kOutGain, "
+            "2.500000,  kSaturation, 40.000000,  kBypass, false,  kPresetSat, 2);");
+        graphics->OnMouseDown(layout::kPresetButton.left + 2, layout::kPresetButton.top + 2,
+                              IMouseKeys{.right = true});
+        graphics->OnMouseUp(layout::kPresetButton.left + 2, layout::kPresetButton.top + 2,
+                            IMouseKeys{.right = true});
+        handler->audio = nullptr;
+    }
+    EXPECT_EQ(handler->stuck, 0) << "a notification waited for a block that could not run";
+
+    // Every change reached the host, each inside its gesture, in the order the user made them (a drag's
+    // steps are one or more performEdit calls).
+    std::vector<std::pair<hostkit::HandlerCall, ParamID>> calls;
+    for (const hostkit::HandlerEvent& event : handler->Events()) {
+        if (calls.empty() || calls.back() != std::pair(event.call, event.id)) {
+            calls.emplace_back(event.call, event.id);
+        }
+    }
+    using enum hostkit::HandlerCall;
+    const std::vector<std::pair<hostkit::HandlerCall, ParamID>> expected = {
+        {kBeginEdit, 2}, {kPerformEdit, 2}, {kEndEdit, 2}, // the drag
+        {kBeginEdit, 0}, {kPerformEdit, 0}, {kEndEdit, 0}, // the typed value
+        {kBeginEdit, 0}, {kPerformEdit, 0}, {kEndEdit, 0}, // the preset: In Gain,
+        {kBeginEdit, 1}, {kPerformEdit, 1}, {kEndEdit, 1}, // Out Gain,
+        {kBeginEdit, 2}, {kPerformEdit, 2}, {kEndEdit, 2}, // Saturation
+        {kBeginEdit, 4}, {kPerformEdit, 4}, {kEndEdit, 4}, // and the mode
+    };
+    EXPECT_EQ(calls, expected);
+    EXPECT_DOUBLE_EQ(effect->Core().GetParam(kSaturation)->Value(), 40.0);
+
+    controller.setComponentHandler(nullptr);
+    component.setActive(false);
+    component.terminate();
+    handler->release();
+    effect->release();
+}
+
+} // namespace
+} // namespace cindermill::test
