@@ -21,7 +21,7 @@ IChoiceBoxControl::IChoiceBoxControl(IEditorDelegate& plugin, const IRectangle& 
 
 bool IChoiceBoxControl::IsSwitch() const {
     const IParameter* param = GetPlugin().GetParam(ParamIndex());
-    return param != nullptr && param->Maximum() - param->Minimum() <= 1.0;
+    return param != nullptr && param->Kind() == kParamBool;
 }
 
 void IChoiceBoxControl::Press() {
@@ -66,14 +66,24 @@ IValueDescriptionControl::IValueDescriptionControl(IEditorDelegate& plugin, cons
     : IControl(plugin, rect, paramIndex), mDescribe(std::move(describe)) {
     TextStyle() = style;
     SetTargetRect({});
+    mShown = PlainValue();
+}
+
+double IValueDescriptionControl::PlainValue() const {
+    const IParameter* param = GetPlugin().GetParam(ParamIndex());
+    return param != nullptr ? param->Value() : 0.0;
+}
+
+void IValueDescriptionControl::OnIdleTick() {
+    const double plain = PlainValue();
+    if (plain != mShown) {
+        mShown = plain;
+        MarkDirty(false);
+    }
 }
 
 std::string IValueDescriptionControl::Text() const {
-    const IParameter* param = GetPlugin().GetParam(ParamIndex());
-    if (param == nullptr || !mDescribe) {
-        return {};
-    }
-    return mDescribe(param->AppliedValueOfNormalized(Value()));
+    return mDescribe ? mDescribe(mShown) : std::string();
 }
 
 bool IValueDescriptionControl::Draw(IGraphics& graphics) {

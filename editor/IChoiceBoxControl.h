@@ -12,7 +12,8 @@ namespace cindermill {
 // with a click and is lit while on; a longer list opens the menu of its values.
 class IChoiceBoxControl : public IControl {
 public:
-    IChoiceBoxControl(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex, const ITextStyle& style);
+    IChoiceBoxControl(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex,
+                      const ITextStyle& style);
 
     void OnMouseDown(int x, int y, const IMouseKeys& keys) override;
     void OnMouseDoubleClick(int x, int y, const IMouseKeys& keys) override;
@@ -26,7 +27,8 @@ private:
 };
 
 // A line of text describing the parameter's value in words, made by describe from the plain value; it
-// takes no presses (they reach the panel below).
+// takes no presses (they reach the panel below). It follows the parameter itself on the editor's timer,
+// so it changes with another control bound to the same parameter as well as with automation.
 class IValueDescriptionControl : public IControl {
 public:
     using Describe = std::function<std::string(double plain)>;
@@ -34,11 +36,15 @@ public:
     IValueDescriptionControl(IEditorDelegate& plugin, const IRectangle& rect, int paramIndex,
                              const ITextStyle& style, Describe describe);
 
+    void OnIdleTick() override;
     bool Draw(IGraphics& graphics) override;
     [[nodiscard]] std::string Text() const;
 
 private:
+    [[nodiscard]] double PlainValue() const;
+
     Describe mDescribe;
+    double mShown = 0.0;
 };
 
 } // namespace cindermill

@@ -34,8 +34,9 @@ raster::ClipRect ClipOf(const IRectangle& a, const IRectangle& b) {
 
 } // namespace
 
-ILevelMeterControl::ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ILevelSource> source,
-                                       Side side, const ITextStyle& style)
+ILevelMeterControl::ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect,
+                                       std::shared_ptr<ILevelSource> source, Side side,
+                                       const ITextStyle& style)
     : IControl(plugin, rect), mSource(std::move(source)), mSide(side), mNumberStyle(style) {
     mNumberStyle.size = kNumberHeight - 1;
     mNumberStyle.align = kAlignCenter;
@@ -74,8 +75,8 @@ void ILevelMeterControl::OnIdleTick() {
     next.channels = std::clamp(reading.channels, 1, 2);
     for (int c = 0; c < 2; ++c) {
         const IChannelLevel level = c < next.channels ? levels[c] : IChannelLevel{};
-        next.peakDb[c] = std::max(ToDb(level.peak), kFloorDb - 1.0);
-        next.rmsDb[c] = std::max(ToDb(level.rms), kFloorDb - 1.0);
+        next.peakDb[c] = std::max(ToDb(level.peak), kSilentDb);
+        next.rmsDb[c] = std::max(ToDb(level.rms), kSilentDb);
         if (next.peakDb[c] >= next.heldDb[c]) {
             next.heldDb[c] = next.peakDb[c];
             mHoldTicks[c] = holdTicks;

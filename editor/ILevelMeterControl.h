@@ -17,6 +17,8 @@ public:
 
     static constexpr double kFloorDb = -48.0;
     static constexpr double kCeilingDb = 6.0;
+    // What the meter shows for silence (below the floor).
+    static constexpr double kSilentDb = kFloorDb - 1.0;
     // The held peak stays this long, then falls.
     static constexpr double kHoldSeconds = 1.5;
     static constexpr double kHoldFallDbPerSecond = 20.0;
@@ -27,8 +29,8 @@ public:
 
     // rect holds the light, the bars and the number; style is the number's (its size is ignored: the
     // number is drawn at kNumberHeight - 1).
-    ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ILevelSource> source, Side side,
-                       const ITextStyle& style);
+    ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ILevelSource> source,
+                       Side side, const ITextStyle& style);
 
     // A click anywhere on the meter clears its clip light and held peaks.
     void OnMouseDown(int x, int y, const IMouseKeys& keys) override;
@@ -37,7 +39,7 @@ public:
     bool Draw(IGraphics& graphics) override;
 
     [[nodiscard]] bool ClipLit() const { return mShown.clipped; }
-    // What the bars show, in dB (kFloorDb or below for silence).
+    // What the bars show, in dB (kSilentDb for silence).
     [[nodiscard]] double PeakDb(int channel) const { return mShown.peakDb[Index(channel)]; }
     [[nodiscard]] double RmsDb(int channel) const { return mShown.rmsDb[Index(channel)]; }
     [[nodiscard]] double HeldDb(int channel) const { return mShown.heldDb[Index(channel)]; }
@@ -49,9 +51,9 @@ public:
 private:
     struct Shown {
         int channels = 2;
-        double peakDb[2] = {kFloorDb, kFloorDb};
-        double rmsDb[2] = {kFloorDb, kFloorDb};
-        double heldDb[2] = {kFloorDb, kFloorDb};
+        double peakDb[2] = {kSilentDb, kSilentDb};
+        double rmsDb[2] = {kSilentDb, kSilentDb};
+        double heldDb[2] = {kSilentDb, kSilentDb};
         bool clipped = false;
         bool operator==(const Shown&) const = default;
     };

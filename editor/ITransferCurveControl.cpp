@@ -24,7 +24,8 @@ constexpr float kSilence = 0.001f;
 } // namespace
 
 ITransferCurveControl::ITransferCurveControl(IEditorDelegate& plugin, const IRectangle& rect,
-                                             std::shared_ptr<ICurveSource> curve, std::shared_ptr<ILevelSource> levels)
+                                             std::shared_ptr<ICurveSource> curve,
+                                             std::shared_ptr<ILevelSource> levels)
     : IControl(plugin, rect), mCurve(std::move(curve)), mLevels(std::move(levels)) {
     // Nothing to press: clicks reach the panel below.
     SetTargetRect({});
@@ -94,13 +95,14 @@ bool ITransferCurveControl::Draw(IGraphics& graphics) {
         const double unityLeft = rowOf(inputOf(column));
         const double unityRight = rowOf(inputOf(column + 1.0));
         raster::BlendSpan(target, x, static_cast<float>(std::min(unityLeft, unityRight) - 0.5 * scale),
-                          static_cast<float>(std::max(unityLeft, unityRight) + 0.5 * scale), kUnityColour, clip);
+                          static_cast<float>(std::max(unityLeft, unityRight) + 0.5 * scale), kUnityColour,
+                          clip);
         const double left = rowOf(OutputAt(inputOf(column)));
         const double right = rowOf(OutputAt(inputOf(column + 1.0)));
         const double top = std::min(left, right);
         const double bottom = std::max(left, right);
-        raster::BlendSpan(target, x, static_cast<float>(top - glow * 0.5), static_cast<float>(bottom + glow * 0.5),
-                          kCurveGlowColour, clip);
+        raster::BlendSpan(target, x, static_cast<float>(top - glow * 0.5),
+                          static_cast<float>(bottom + glow * 0.5), kCurveGlowColour, clip);
         raster::BlendSpan(target, x, static_cast<float>(top - thickness * 0.5),
                           static_cast<float>(bottom + thickness * 0.5), kCurveColour, clip);
     }

@@ -16,8 +16,8 @@ public:
     // Inputs from -1 to 1 across the width; outputs from -kOutputRange to kOutputRange up the height.
     static constexpr double kOutputRange = 1.25;
 
-    ITransferCurveControl(IEditorDelegate& plugin, const IRectangle& rect, std::shared_ptr<ICurveSource> curve,
-                          std::shared_ptr<ILevelSource> levels);
+    ITransferCurveControl(IEditorDelegate& plugin, const IRectangle& rect,
+                          std::shared_ptr<ICurveSource> curve, std::shared_ptr<ILevelSource> levels);
 
     void OnIdleTick() override;
     bool Draw(IGraphics& graphics) override;

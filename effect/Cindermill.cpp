@@ -24,7 +24,8 @@ IEffectConfig Cindermill::Config() {
     return config;
 }
 
-Cindermill::Cindermill(IEffectBase& core, CindermillEditorFactory makeEditor) : mCore(core), mMakeEditor(makeEditor) {
+Cindermill::Cindermill(IEffectBase& core, CindermillEditorFactory makeEditor)
+    : mCore(core), mMakeEditor(makeEditor) {
     // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
     // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
     DefineParameters();
@@ -37,7 +38,8 @@ void InstallCindermill(IEffectBase& core, CindermillEditorFactory makeEditor) {
     core.StoreDefaultPreset("-");
 }
 
-std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host, CindermillEditorFactory makeEditor) noexcept {
+std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host,
+                                              CindermillEditorFactory makeEditor) noexcept {
     try {
         auto core = std::make_unique<IEffectBase>(Cindermill::Config(), host);
         InstallCindermill(*core, makeEditor);

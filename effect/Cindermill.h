@@ -151,7 +151,8 @@ struct NoHostHolder {
 // bypass delay line made, as every binding leaves them.
 class CindermillCore : private detail::NoHostHolder, public IEffectBase {
 public:
-    explicit CindermillCore(CindermillEditorFactory makeEditor = nullptr) : IEffectBase(Cindermill::Config(), noHost) {
+    explicit CindermillCore(CindermillEditorFactory makeEditor = nullptr)
+        : IEffectBase(Cindermill::Config(), noHost) {
         ConnectInputs(0, NumInputChannels(), true);
         ConnectOutputs(0, NumOutputChannels(), true);
         CreateBypassDelayLine();

@@ -63,7 +63,7 @@ inline constexpr std::array<Knob, 4> kKnobs{{
 }};
 
 // What the mode does, beside its switch.
-inline constexpr IRectangle kModeText{159, 180, 275, 198};
+inline constexpr IRectangle kModeText{165, 180, 275, 198};
 
 struct Choice {
     IRectangle rect;

@@ -35,7 +35,8 @@ void BlendPixel(Bitmap& target, int x, int y, uint32_t colour, float coverage, c
     }
 }
 
-void BlendRect(Bitmap& target, int left, int top, int right, int bottom, uint32_t colour, const ClipRect& clip) {
+void BlendRect(Bitmap& target, int left, int top, int right, int bottom, uint32_t colour,
+               const ClipRect& clip) {
     left = std::max({left, clip.left, 0});
     top = std::max({top, clip.top, 0});
     right = std::min({right, clip.right, target.Width()});
@@ -61,7 +62,8 @@ void BlendSpan(Bitmap& target, int x, float top, float bottom, uint32_t colour, 
     const int first = static_cast<int>(std::floor(low));
     const int last = static_cast<int>(std::ceil(high)) - 1;
     for (int y = first; y <= last; ++y) {
-        const float covered = std::min(high, static_cast<float>(y + 1)) - std::max(low, static_cast<float>(y));
+        const float covered =
+            std::min(high, static_cast<float>(y + 1)) - std::max(low, static_cast<float>(y));
         BlendPixel(target, x, y, colour, covered, clip);
     }
 }

@@ -19,7 +19,8 @@ struct ClipRect {
 // colour (0xAARRGGBB, not premultiplied) over the pixel, at its alpha times coverage (0..1).
 void BlendPixel(Bitmap& target, int x, int y, uint32_t colour, float coverage, const ClipRect& clip);
 // The pixels from (left, top) to (right, bottom) exclusive, colour at its alpha.
-void BlendRect(Bitmap& target, int left, int top, int right, int bottom, uint32_t colour, const ClipRect& clip);
+void BlendRect(Bitmap& target, int left, int top, int right, int bottom, uint32_t colour,
+               const ClipRect& clip);
 // Column x from y = top to y = bottom (pixel edges, top < bottom), the end pixels covered by the part of
 // them that lies inside the span: a line one column wide, smooth at any height.
 void BlendSpan(Bitmap& target, int x, float top, float bottom, uint32_t colour, const ClipRect& clip);

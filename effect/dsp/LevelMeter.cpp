@@ -46,10 +46,11 @@ void LevelMeter::Process(const double* const* channels, int channelCount, int fr
         const double fallen = mPeak[c] * fall;
         mPeak[c] = peak > fallen ? peak : fallen;
         mMeanSquare[c] += (power / frames - mMeanSquare[c]) * approach;
-        if (mMeanSquare[c] < 1.0e-30) {
+        // Far below anything a meter shows (-140 dB), silence is zero rather than ever smaller numbers.
+        if (mMeanSquare[c] < 1.0e-14) {
             mMeanSquare[c] = 0.0;
         }
-        if (mPeak[c] < 1.0e-15) {
+        if (mPeak[c] < 1.0e-7) {
             mPeak[c] = 0.0;
         }
     }
@@ -70,6 +71,19 @@ void LevelPublication::Store(AtomicSide& side, const LevelMeter& meter) {
         side.rms[c].store(static_cast<float>(meter.Rms(c)), std::memory_order_relaxed);
     }
     side.clipped.store(meter.Clipped(), std::memory_order_relaxed);
+}
+
+void LevelPublication::Store(AtomicSide& side, const Side& levels) {
+    for (int c = 0; c < LevelMeter::kChannels; ++c) {
+        side.peak[c].store(levels.peak[c], std::memory_order_relaxed);
+        side.rms[c].store(levels.rms[c], std::memory_order_relaxed);
+    }
+    side.clipped.store(levels.clipped, std::memory_order_relaxed);
+}
+
+void LevelPublication::Set(const Side& input, const Side& output) {
+    Store(mInput, input);
+    Store(mOutput, output);
 }
 
 void LevelPublication::Load(const AtomicSide& side, Side& out) {

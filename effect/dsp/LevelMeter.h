@@ -51,6 +51,8 @@ public:
     void Publish(const LevelMeter& input, const LevelMeter& output);
     // Any thread: silence (a reset, a new sample rate).
     void Clear();
+    // Levels measured elsewhere (the LV2 UI hears them from the plug-in's ports; tools draw given ones).
+    void Set(const Side& input, const Side& output);
     // UI thread.
     void Read(Side& input, Side& output) const;
 
@@ -61,6 +63,7 @@ private:
         std::atomic<bool> clipped{false};
     };
     static void Store(AtomicSide& side, const LevelMeter& meter);
+    static void Store(AtomicSide& side, const Side& levels);
     static void Load(const AtomicSide& side, Side& out);
 
     AtomicSide mInput;

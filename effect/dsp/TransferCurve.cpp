@@ -47,7 +47,8 @@ void DescribeMode(SaturationMode mode, char* text, std::size_t capacity) {
     const bool kilo = hz >= 1000.0;
     const auto written = std::to_chars(number, number + sizeof(number) - 1, kilo ? hz / 1000.0 : hz);
     *written.ptr = '\0';
-    std::snprintf(text, capacity, "%s %s %s", DrivesLows(m) ? "lows <" : "highs >", number, kilo ? "kHz" : "Hz");
+    std::snprintf(text, capacity, "%s %s %s", DrivesLows(m) ? "lows <" : "highs >", number,
+                  kilo ? "kHz" : "Hz");
 }
 
 } // namespace cindermill::dsp

@@ -3,6 +3,7 @@
 // calls, on a private Xvfb.
 
 #include "tests/lv2/Lv2Host.h"
+#include "tests/support/EditorPlaces.h"
 #include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/HostDisplay.h"
 
@@ -26,7 +27,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr uint32_t kInGainPort = 4, kOutGainPort = 5, kSaturationPort = 6, kModePort = 8;
-constexpr int kSaturationX = 230, kSaturationY = 100;
+constexpr int kSaturationX = places::KnobImage(layout::kSaturationParam).x;
+constexpr int kSaturationY = places::KnobImage(layout::kSaturationParam).y - 2;
 
 // What the UI told the host.
 struct HostRecord {
@@ -90,8 +92,8 @@ protected:
         ASSERT_TRUE(display.IsUsable()) << "no X server with XTest";
         ASSERT_NE(library.Descriptor(), nullptr) << "the UI library did not load";
         EXPECT_EQ(std::string(library.Descriptor()->URI), library.Uri());
-        top = display.CreateTopLevel(600, 300);
-        parent = display.CreateChild(top, 10, 10, 500, 250);
+        top = display.CreateTopLevel(places::kWidth + 60, places::kHeight + 60);
+        parent = display.CreateChild(top, 10, 10, places::kWidth + 40, places::kHeight + 40);
     }
 
     // Instantiates the UI in parent with the host's features (touch only when asked; a scale factor among
@@ -181,8 +183,8 @@ TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     ASSERT_NE(ui, nullptr);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(display.Children(parent), std::vector<XWindow>{Widget()});
-    EXPECT_EQ(record.width, 460);
-    EXPECT_EQ(record.height, 204);
+    EXPECT_EQ(record.width, places::kWidth);
+    EXPECT_EQ(record.height, places::kHeight);
     // The host sends the ports' values; the controls follow on the next idle calls.
     PortEvent(ui, kSaturationPort, 40.0f);
     PortEvent(ui, kModePort, 2.0f);
@@ -257,9 +259,10 @@ TEST_F(Lv2UiTest, ClicksAndTypedValuesBecomePortWritesInsideTouches) {
         uint32_t port;
         float value;
     } cases[] = {
-        {"the mode button steps to B", 327, 145, nullptr, kModePort, 1.0f},
-        {"the bypass button", 156, 145, nullptr, 7, 1.0f},
-        {"-6 typed into Out Gain", 388, 142, "-6", kOutGainPort, -6.0f},
+        {"the mode button steps to B", places::kMode.x, places::kMode.y, nullptr, kModePort, 1.0f},
+        {"the bypass button", places::kBypass.x, places::kBypass.y, nullptr, 7, 1.0f},
+        {"-6 typed into Out Gain", places::KnobText(layout::kOutGainParam).x,
+         places::KnobText(layout::kOutGainParam).y, "-6", kOutGainPort, -6.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -295,7 +298,8 @@ TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
     LV2UI_Handle ui = Open();
     ASSERT_NE(ui, nullptr);
     Idle(ui, 100ms);
-    display.Click(Widget(), 12, 191, 3); // a right click on the preset button
+    display.Click(Widget(), places::kPresetButton.x, places::kPresetButton.y,
+                  3); // a right click on the preset button
     Idle(ui, 400ms);
     std::map<uint32_t, float> written;
     for (const HostRecord::Write& write : record.writes) {
@@ -314,7 +318,7 @@ TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
     ASSERT_NE(ui, nullptr);
     PortEvent(ui, 4, 40.0f); // "Saturation" of the mono plug-in
     Idle(ui, 100ms);
-    display.Click(Widget(), 327, 145); // the mode button
+    display.Click(Widget(), places::kMode.x, places::kMode.y); // the mode button
     Idle(ui, 150ms);
     ASSERT_FALSE(record.writes.empty());
     EXPECT_EQ(record.writes.back().port, 6U);
@@ -328,17 +332,17 @@ TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
 
 TEST_F(Lv2UiTest, TheHostsScaleFactorSizesTheEditor) {
     // A parent as large as the host makes it once the UI has asked for its size.
-    const XWindow bigTop = display.CreateTopLevel(1000, 500);
-    parent = display.CreateChild(bigTop, 10, 10, 960, 440);
+    const XWindow bigTop = display.CreateTopLevel(2 * places::kWidth + 80, 2 * places::kHeight + 90);
+    parent = display.CreateChild(bigTop, 10, 10, 2 * places::kWidth + 40, 2 * places::kHeight + 30);
     LV2UI_Handle ui = Open(true, true, CINDERMILL_LV2_PLUGIN_URI, 2.0f);
     ASSERT_NE(ui, nullptr);
     Idle(ui, 300ms);
-    EXPECT_EQ(record.width, 920);
-    EXPECT_EQ(record.height, 408);
+    EXPECT_EQ(record.width, 2 * places::kWidth);
+    EXPECT_EQ(record.height, 2 * places::kHeight);
     int x = 0, y = 0, width = 0, height = 0;
     display.Geometry(Widget(), x, y, width, height);
-    EXPECT_EQ(width, 920);
-    EXPECT_EQ(height, 408);
+    EXPECT_EQ(width, 2 * places::kWidth);
+    EXPECT_EQ(height, 2 * places::kHeight);
     const Picture window = display.Capture(Widget());
     ASSERT_TRUE(WritePng("lv2-editor-window-2x.png", window)); // kept beside the test for a look
     // The editor at twice its size, as the headless snapshot draws it at that scale.

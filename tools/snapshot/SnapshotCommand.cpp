@@ -9,6 +9,7 @@
 #include "tools/snapshot/PngWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -40,6 +41,37 @@ bool StateWithSettings(const SnapshotOptions& options, std::vector<uint8_t>& sta
         }
     }
     return session.ApplyQueuedChanges(error) && session.SaveState(state, error);
+}
+
+// "IN" or "IN,OUT": peaks in dBFS; one number is both.
+bool ParseLevels(const std::string& text, SnapshotOptions& options) {
+    const std::size_t comma = text.find(',');
+    const auto number = [](std::string_view part, double& out) {
+        const auto [end, status] = std::from_chars(part.data(), part.data() + part.size(), out);
+        return status == std::errc() && end == part.data() + part.size() && out >= -120.0 && out <= 24.0;
+    };
+    const std::string_view all(text);
+    if (!number(all.substr(0, comma), options.inputPeakDb)) {
+        return false;
+    }
+    options.outputPeakDb = options.inputPeakDb;
+    if (comma != std::string::npos && !number(all.substr(comma + 1), options.outputPeakDb)) {
+        return false;
+    }
+    options.levels = true;
+    return true;
+}
+
+// The publication a sine of the peak (dBFS) gives on both channels once its RMS has settled.
+dsp::LevelPublication::Side SineLevels(double peakDb) {
+    dsp::LevelPublication::Side side;
+    const auto peak = static_cast<float>(std::pow(10.0, peakDb / 20.0));
+    for (int c = 0; c < dsp::LevelMeter::kChannels; ++c) {
+        side.peak[c] = peak;
+        side.rms[c] = peak * static_cast<float>(std::sqrt(0.5));
+    }
+    side.clipped = peak > 1.0f;
+    return side;
 }
 
 } // namespace
@@ -75,6 +107,15 @@ bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOp
                 return false;
             }
             options.scale = scale;
+        } else if (argument == "--levels") {
+            std::string text;
+            if (!value(text)) {
+                return false;
+            }
+            if (!ParseLevels(text, options)) {
+                error = "--levels needs IN[,OUT] in dBFS from -120 to 24, got \"" + text + "\"";
+                return false;
+            }
         } else if (argument == "--plugin") {
             if (!value(options.plugin)) {
                 return false;
@@ -103,7 +144,8 @@ bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOp
 }
 
 std::string SnapshotUsage() {
-    return "usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--plugin PATH]\n"
+    return "usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--levels IN[,OUT]]\n"
+           "                          [--plugin PATH]\n"
            "\n"
            "Draws the Cindermill editor without a window and writes it as a PNG image.\n"
            "\n"
@@ -113,6 +155,8 @@ std::string SnapshotUsage() {
            "  --set NAME=VALUE    a parameter setting, as cindermill-render takes it: NAME is a title\n"
            "                      (any case) or an identifier, VALUE a plain value with or without its\n"
            "                      unit, or a value text (on, off); out of range is an error\n"
+           "  --levels IN[,OUT]   the meters and the curve as a sine of these peaks in dBFS gives them\n"
+           "                      at the input and output (one number: both); default silence\n"
            "  --plugin PATH       the module whose parameters read the settings (default: " +
            hostkit::DefaultModuleDescription() +
            ")\n"
@@ -132,6 +176,9 @@ int RunSnapshot(const SnapshotOptions& options) {
     auto* graphics = dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
     if (graphics == nullptr) {
         return Failure("the effect has no headless editor");
+    }
+    if (options.levels) {
+        effect.Effect().Levels().Set(SineLevels(options.inputPeakDb), SineLevels(options.outputPeakDb));
     }
     graphics->SetScale(options.scale);
     graphics->OpenEditorWindow(nullptr);

@@ -14,6 +14,11 @@ struct SnapshotOptions {
     std::string plugin; // empty: the default module
     std::vector<hostkit::ParameterAssignment> assignments;
     double scale = 1.0; // window pixels per logical unit
+    // --levels: the meters and the curve's dot as with a sine of these peaks (dBFS) at the input and the
+    // output on both channels (its RMS level 3 dB below); none: silence.
+    bool levels = false;
+    double inputPeakDb = 0.0;
+    double outputPeakDb = 0.0;
     bool help = false;
 };
 
