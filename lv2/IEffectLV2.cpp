@@ -46,7 +46,8 @@ int64_t IntegerOption(const LV2_Options_Option& option, LV2_URID intType, LV2_UR
 
 } // namespace
 
-IEffectLV2::IEffectLV2(ICoreFactory makeCore) : mCore(makeCore != nullptr ? makeCore(*this) : nullptr) {
+IEffectLV2::IEffectLV2(ICoreFactory makeCore, ILv2LevelBridge levels)
+    : mCore(makeCore != nullptr ? makeCore(*this) : nullptr), mLevelBridge(levels) {
     if (!mCore) {
         throw std::bad_alloc();
     }
@@ -157,6 +158,27 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
         mCore->AttachFloatOutputs(0, mPorts.AudioOutputs(), mOutputPieces.data());
         mCore->RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
         offset += piece; // never past frames, so never wrapping
+    }
+    WriteLevelPorts();
+}
+
+void IEffectLV2::WriteLevelPorts() {
+    ILv2Levels levels;
+    if (mLevelBridge.read != nullptr) {
+        mLevelBridge.read(*mCore, levels);
+    }
+    for (int side = 0; side < ILv2Levels::kSides; ++side) {
+        for (int c = 0; c < mPorts.MeterChannels(); ++c) {
+            if (float* peak = PortBuffer(mPorts.PeakPort(side, c))) {
+                *peak = levels.peak[side][c];
+            }
+            if (float* rms = PortBuffer(mPorts.RmsPort(side, c))) {
+                *rms = levels.rms[side][c];
+            }
+        }
+        if (float* clip = PortBuffer(mPorts.ClipPort(side))) {
+            *clip = levels.clipped[side] ? 1.0f : 0.0f;
+        }
     }
 }
 
@@ -286,6 +308,30 @@ bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller contr
 }
 
 void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept {
+    if (mPorts.IsLevelPort(port)) {
+        if (format != 0 || size != sizeof(float) || buffer == nullptr) {
+            return;
+        }
+        float value = 0.0f;
+        std::memcpy(&value, buffer, sizeof(value));
+        value = std::isfinite(value) ? std::clamp(value, 0.0f, 16.0f) : 0.0f;
+        for (int side = 0; side < ILv2Levels::kSides; ++side) {
+            for (int c = 0; c < mPorts.MeterChannels(); ++c) {
+                if (port == mPorts.PeakPort(side, c)) {
+                    mUiLevels.peak[side][c] = value;
+                } else if (port == mPorts.RmsPort(side, c)) {
+                    mUiLevels.rms[side][c] = value;
+                }
+            }
+            if (port == mPorts.ClipPort(side)) {
+                mUiLevels.clipped[side] = value > 0.5f;
+            }
+        }
+        if (mLevelBridge.write != nullptr) {
+            mLevelBridge.write(*mCore, mUiLevels);
+        }
+        return;
+    }
     const int paramIndex = mPorts.ParameterOfPort(port);
     if (format != 0 || size != sizeof(float) || buffer == nullptr || paramIndex < 0) {
         return;

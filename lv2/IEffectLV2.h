@@ -34,11 +34,19 @@ inline constexpr int kLv2MaxBlockFrames = 1 << 16;
 // The entry points (lv2/Lv2PluginEntry.cpp, lv2/Lv2UiEntry.cpp) call these functions; none of them lets
 // an exception out, and each copes with what a host that breaks the format's rules does (run before
 // activate, unconnected ports, blocks longer than announced, values outside the ranges, damaged state).
+// How the binding reaches an effect's levels (both may be null: the level outputs then report silence).
+struct ILv2LevelBridge {
+    // Plug-in role, after each run (audio thread, the plug-in mutex held): the levels to report.
+    void (*read)(IEffectBase& core, ILv2Levels& levels) = nullptr;
+    // UI role: the levels the plug-in reported, as the host's port events bring them.
+    void (*write)(IEffectBase& core, const ILv2Levels& levels) = nullptr;
+};
+
 class IEffectLV2 final : public IEffectHost {
 public:
     // Makes the core with makeCore, connects every channel, creates the bypass delay line and names the
     // buses. Throws std::bad_alloc when the core cannot be made.
-    explicit IEffectLV2(ICoreFactory makeCore);
+    explicit IEffectLV2(ICoreFactory makeCore, ILv2LevelBridge levels = {});
 
     // The core this binding holds.
     [[nodiscard]] IEffectBase& Core() const { return *mCore; }
@@ -56,8 +64,8 @@ public:
     void Activate() noexcept;
     void Deactivate() noexcept;
     // One run of the host: the latency output, then (when active) the changed control inputs and
-    // frames samples of audio, split into pieces the scratch buffers hold. Before activate, every
-    // connected audio output gets silence. Allocates nothing; takes only the plug-in mutex.
+    // frames samples of audio, split into pieces the scratch buffers hold, then the level outputs. Before
+    // activate, every connected audio output gets silence. Allocates nothing; takes only the plug-in mutex.
     void Run(uint32_t frames) noexcept;
     // The state extension: exactly the core's host state (SaveHostState), one atom:Chunk under the key.
     LV2_State_Status SaveLv2State(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
@@ -76,7 +84,8 @@ public:
     [[nodiscard]] double HostScaleFactor() const { return mHostScaleFactor; }
     // A control port's value from the host (float protocol only): the parameter follows through the
     // core's route and the editor's controls with it. Values for a parameter the user is dragging are
-    // the host's echo of our own writes and are not applied.
+    // the host's echo of our own writes and are not applied. A level output's value goes to the effect's
+    // levels, which the editor's meters read.
     void PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept;
 
     [[nodiscard]] const ILv2PortPlan& Ports() const { return mPorts; }
@@ -96,6 +105,7 @@ private:
     void ReadPluginOptions(const LV2_Feature* const* features, int& maxBlock);
     void ApplyControlPorts();
     void WriteOutputSilence(uint32_t frames);
+    void WriteLevelPorts();
     [[nodiscard]] float* PortBuffer(uint32_t port) const {
         return port < mPortData.size() ? mPortData[port] : nullptr;
     }
@@ -116,6 +126,8 @@ private:
     const LV2UI_Touch* mTouch = nullptr;
     const LV2UI_Resize* mResize = nullptr;
     std::vector<int> mGestures; // open gestures per parameter
+    ILv2LevelBridge mLevelBridge;
+    ILv2Levels mUiLevels; // the levels the host's port events brought
     double mHostScaleFactor = 0.0;
 };
 

@@ -37,7 +37,9 @@ TEST(LevelMeterTest, ASineGivesItsPeakAndRmsAndSilenceLetsThemFall) {
     meter.Prepare(kRate);
     long n = 0;
     const double amplitude = std::pow(10.0, -6.0 / 20.0);
-    const auto sine = [amplitude](long i) { return amplitude * std::sin(2.0 * M_PI * 1000.0 * i / kRate); };
+    const auto sine = [amplitude](long i) {
+        return amplitude * std::sin(2.0 * 3.14159265358979323846 * 1000.0 * i / kRate);
+    };
     Feed(meter, 3.0, sine, n);
     for (int c = 0; c < 2; ++c) {
         EXPECT_NEAR(Db(meter.Peak(c)), -6.0, 0.01) << c;

@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -556,6 +557,70 @@ TEST_F(EditorViewTest, ClosingWhileTheTextFieldIsOpenLeavesNothing) {
     Settle();
     session.reset();
     EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0);
+}
+
+// A sine of 1 kHz at 48 kHz (its peak on a sample), the same on both channels, at a peak of db dBFS.
+Stereo Sine(double db, std::size_t frames, std::size_t& phase) {
+    Stereo signal(frames);
+    const double amplitude = std::pow(10.0, db / 20.0);
+    for (std::size_t i = 0; i < frames; ++i, ++phase) {
+        signal.left[i] = signal.right[i] =
+            amplitude * std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(phase % 48) / 48.0);
+    }
+    return signal;
+}
+
+// The host plays blocks of 512 through the effect for the given seconds (as fast as it can: the editor
+// reads the levels the last block left on its own timer afterwards).
+void Play(EditorSession& session, double db, double seconds, std::size_t& phase) {
+    for (int block = 0; block < static_cast<int>(seconds * 48000.0 / 512.0); ++block) {
+        RunBlock(*session.effect.processor, Sine(db, 512, phase));
+    }
+}
+
+// The effect's own bypass is on, so its output is its input, delayed: both meters show the input's level.
+TEST_F(EditorViewTest, ASineOfMinusSixDbfsShowsItsLevelsSilenceLetsThemFallAndAClipLightHolds) {
+    auto session = Open();
+    ASSERT_EQ(session->effect.Prepare(48000.0, 512), vst3::kResultOk);
+    display.Click(session->EditorWindow(), kBypassX, kBypassY);
+    ASSERT_TRUE(WaitFor([&] { return session->Plain(kBypassId) == 1.0; }));
+    std::size_t phase = 0;
+    const auto compare = [&](const char* name, const std::vector<std::string>& settings) {
+        const Picture window = display.Capture(session->EditorWindow());
+        ASSERT_TRUE(WritePng(std::string("editor-window-") + name + ".png", window));
+        Picture snapshot;
+        std::vector<std::string> arguments{"--set", "Bypass=on"};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        ASSERT_TRUE(TakeSnapshot(arguments, std::string("editor-snapshot-") + name + ".png", snapshot));
+        ASSERT_EQ(window.width, snapshot.width);
+        EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance) << name;
+    };
+
+    Play(*session, -6.0, 3.0, phase); // long enough for the RMS level to settle
+    loop.RunFor(300ms);
+    compare("playing", {"--levels", "-6"});
+
+    // Silence: the peaks fall at once, the held peaks after their hold, and the dot leaves the curve.
+    Play(*session, -1000.0, 3.0, phase);
+    loop.RunFor(4s);
+    compare("silent", {});
+
+    // A sine at +0.1 dBFS lights both clip lights, which stay lit in silence until clicked.
+    Play(*session, 0.1, 0.2, phase);
+    loop.RunFor(200ms);
+    Play(*session, -1000.0, 2.0, phase);
+    loop.RunFor(2s);
+    const auto red = [&](places::Point light) {
+        const std::uint32_t pixel = display.Capture(session->EditorWindow()).At(light.x, light.y);
+        return (pixel >> 16) > 0xC0u && ((pixel >> 8) & 0xFFu) < 0x80u;
+    };
+    EXPECT_TRUE(red(places::kInputClipLight));
+    EXPECT_TRUE(red(places::kOutputClipLight));
+    display.Click(session->EditorWindow(), places::kInputClipLight.x, places::kInputClipLight.y);
+    loop.RunFor(150ms);
+    EXPECT_FALSE(red(places::kInputClipLight)) << "the click cleared the input's light";
+    EXPECT_TRUE(red(places::kOutputClipLight)) << "and only that one";
+    session->effect.Deactivate();
 }
 
 } // namespace
