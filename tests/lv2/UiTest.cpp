@@ -209,6 +209,59 @@ TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     EXPECT_TRUE(display.Children(parent).empty());
 }
 
+// The host plays a sine through the plug-in and sends the UI the level outputs after each run, as hosts
+// send output ports to a UI: the meters and the curve's dot show what the snapshot draws at those levels.
+TEST_F(Lv2UiTest, TheLevelsThePluginReportsAfterASineOfMinusSixDbfsShowInTheMeters) {
+    LV2UI_Handle ui = Open();
+    ASSERT_NE(ui, nullptr);
+    Lv2Instance plugin;
+    ASSERT_TRUE(plugin.Valid());
+    plugin.Control("bypass") = 1.0f; // the effect's own bypass: the output is the input, delayed
+    plugin.Activate();
+    std::size_t phase = 0;
+    const auto play = [&](double db, double seconds) {
+        const double amplitude = db > -200.0 ? std::pow(10.0, db / 20.0) : 0.0;
+        std::vector<std::vector<float>> input(2, std::vector<float>(512));
+        for (int block = 0; block < static_cast<int>(seconds * 48000.0 / 512.0); ++block) {
+            for (std::size_t i = 0; i < 512; ++i, ++phase) {
+                input[0][i] = input[1][i] =
+                    static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979323846 *
+                                                            static_cast<double>(phase % 48) / 48.0));
+            }
+            plugin.Process(input, 512);
+        }
+        for (const char* symbol : {"in_peak_l", "in_peak_r", "in_rms_l", "in_rms_r", "in_clip", "out_peak_l",
+                                   "out_peak_r", "out_rms_l", "out_rms_r", "out_clip"}) {
+            PortEvent(ui, plugin.Port(symbol), plugin.Control(symbol));
+        }
+        PortEvent(ui, 7, 1.0f); // the bypass, as the host shows it
+    };
+    play(-6.0, 3.0);
+    EXPECT_NEAR(plugin.Control("in_peak_l"), std::pow(10.0, -6.0 / 20.0), 1e-4);
+    EXPECT_NEAR(plugin.Control("in_rms_r"), std::pow(10.0, -6.0 / 20.0) * std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(plugin.Control("out_peak_l"), std::pow(10.0, -6.0 / 20.0), 1e-4);
+    EXPECT_EQ(plugin.Control("in_clip"), 0.0f);
+    Idle(ui, 300ms);
+    const auto compare = [&](const char* name, const std::string& levels) {
+        const Picture window = display.Capture(Widget());
+        ASSERT_TRUE(WritePng(std::string("lv2-editor-window-") + name + ".png", window));
+        const std::string path = std::string("lv2-editor-snapshot-") + name + ".png";
+        const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL + "' -o " + path +
+                                    " --set Bypass=on " + levels + " --plugin '" CINDERMILL_BUNDLE_PATH "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        Picture snapshot;
+        ASSERT_TRUE(ReadPng(path, snapshot));
+        ASSERT_EQ(window.width, snapshot.width);
+        EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance) << name;
+    };
+    compare("playing", "--levels -6");
+    play(-1000.0, 3.0);
+    Idle(ui, 4000ms); // the held peaks fall after their hold
+    compare("silent", "");
+    plugin.Deactivate();
+    library.Descriptor()->cleanup(ui);
+}
+
 TEST_F(Lv2UiTest, ADragIsWritesBetweenTouchesAndTheHostsEchoDoesNotMoveTheKnob) {
     for (const bool withTouch : {true, false}) {
         SCOPED_TRACE(withTouch ? "with touch" : "without touch (as jalv)");
