@@ -17,7 +17,12 @@ function(cindermill_layer target)
             file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${link} SYMBOLIC COPY_ON_ERROR)
         endif()
     endforeach()
-    target_include_directories(${target} PUBLIC ${stage})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        target_include_directories(${target} INTERFACE ${stage})
+    else()
+        target_include_directories(${target} PUBLIC ${stage})
+    endif()
 endfunction()
 
 # Lets an executable or a test include from the project root.

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/IBypassCrossfade.h"
 #include "core/IBypassDelayLine.h"
 #include "core/IChannels.h"
 #include "core/IControlUpdates.h"
@@ -14,6 +13,7 @@
 #include "core/IParameter.h"
 #include "core/IPresetSlot.h"
 #include "core/IStateChunk.h"
+#include "effect/dsp/SwitchCrossfade.h"
 
 #include <atomic>
 #include <cstddef>
@@ -292,7 +292,7 @@ public:
     // delayed by the latency through the bypass delay line, or the input itself without a latency or a
     // line) is taken in every block, so it holds the recent input whenever the bypass switches on. Each
     // switch crossfades linearly between the effect's output and the dry signal over
-    // IBypassCrossfade::kSeconds. Once only the dry signal is heard the effect rests (it is not run, so a
+    // dsp::SwitchCrossfade::kSeconds. Once only the dry signal is heard the effect rests (it is not run, so a
     // bypassed plug-in costs little); when the bypass goes off, the effect runs again at once but the dry
     // signal plays on for ResumeHoldSamples, until nothing the effect held from before the bypass reaches
     // its output, and only then the crossfade back begins. Before the first block the bypass applies at
@@ -424,7 +424,8 @@ private:
     // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
     std::vector<double> mDryScratch;
     std::vector<double*> mDryData;
-    IBypassCrossfade mHostBypassFade;
+    // The host bypass's blend: weight 0 is the effect's output, 1 the dry signal.
+    dsp::SwitchCrossfade mHostBypassFade;
     bool mBlockRun = false;
     bool mEffectResting = false; // the host bypass is settled and the effect is not run
     std::vector<std::string> mParameterGroups;

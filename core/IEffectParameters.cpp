@@ -169,9 +169,22 @@ void IEffectBase::UpdateEditorControls() {
         [editor] { editor->MarkAllControlsDirty(); });
 }
 
+bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_view> enumNames,
+                                  std::string_view presetName) const {
+    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(mDeclaredParameterCount)) {
+        return false;
+    }
+    return WritePresetTextFile(path, FormatPresetText(enumNames, presetName));
+}
+
+std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enumNames,
+                                          std::string_view presetName) const {
+    return cindermill::FormatPresetText(*this, mDeclaredParameterCount, enumNames, presetName);
+}
+
 bool IEffectBase::ApplyPresetTextFromEditor(std::string_view text,
                                             std::span<const std::string_view> enumNames) {
-    IPresetTextReader reader(*this, enumNames);
+    IPresetTextReader reader(*this, mDeclaredParameterCount, enumNames);
     reader.ParsePresetText(text);
     if (reader.NamedCount() == 0) {
         return false;

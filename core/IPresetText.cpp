@@ -1,5 +1,5 @@
-// The preset source text writer of IEffectBase.
-#include "core/IEffectBase.h"
+// The preset source text writer.
+#include "core/IEditorDelegate.h"
 #include "core/IPresetTextReader.h"
 
 #include <charconv>
@@ -8,12 +8,10 @@
 
 namespace cindermill {
 
-bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_view> enumNames,
-                                  std::string_view presetName) const {
-    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(mDeclaredParameterCount)) {
+bool WritePresetTextFile(const char* path, std::string_view text) {
+    if (path == nullptr) {
         return false;
     }
-    const std::string text = FormatPresetText(enumNames, presetName);
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr) {
         return false;
@@ -23,9 +21,9 @@ bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_
     return std::fclose(file) == 0 && written;
 }
 
-std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enumNames,
-                                          std::string_view presetName) const {
-    const int count = mDeclaredParameterCount;
+std::string FormatPresetText(const IEditorDelegate& parameters, int declaredCount,
+                             std::span<const std::string_view> enumNames, std::string_view presetName) {
+    const int count = declaredCount;
     if (enumNames.size() < static_cast<std::size_t>(count)) {
         return {};
     }
@@ -36,7 +34,11 @@ std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enum
     text += "\",";
     text += std::to_string(count);
     for (int i = 0; i < count; ++i) {
-        const IParameter& param = *mParameters[static_cast<std::size_t>(i)];
+        const IParameter* found = parameters.GetParam(i);
+        if (found == nullptr) {
+            return {};
+        }
+        const IParameter& param = *found;
         text += ",  ";
         text += enumNames[static_cast<std::size_t>(i)];
         text += ", ";

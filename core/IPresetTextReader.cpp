@@ -1,6 +1,6 @@
 #include "core/IPresetTextReader.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 #include "core/IText.h"
 
 #include <algorithm>
@@ -179,10 +179,11 @@ bool IsPresetTextCutShort(std::string_view text) {
     return false;
 }
 
-IPresetTextReader::IPresetTextReader(const IEffectBase& plugin, std::span<const std::string_view> enumNames) {
-    const int count = plugin.GetDeclaredParameterCount();
+IPresetTextReader::IPresetTextReader(const IEditorDelegate& parameters, int declaredCount,
+                                     std::span<const std::string_view> enumNames) {
+    const int count = declaredCount;
     for (int i = 0; i < count; ++i) {
-        const IParameter* param = plugin.GetParam(i);
+        const IParameter* param = parameters.GetParam(i);
         mNames.push_back(static_cast<std::size_t>(i) < enumNames.size()
                              ? enumNames[static_cast<std::size_t>(i)]
                              : std::string_view{});

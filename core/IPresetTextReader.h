@@ -7,7 +7,7 @@
 
 namespace cindermill {
 
-class IEffectBase;
+class IEditorDelegate;
 
 // The head of a line of preset text, before its name: MakePresetFromNamedParams("NAME",COUNT, ...
 inline constexpr std::string_view kPresetTextHead = "MakePresetFromNamedParams(\"";
@@ -34,6 +34,14 @@ struct IPresetTextName {
 // not judged here.
 [[nodiscard]] bool IsPresetTextCutShort(std::string_view text);
 
+// One line of preset source text for the first declaredCount parameters of parameters (enumNames by
+// index), line break included; empty when a name is missing.
+[[nodiscard]] std::string FormatPresetText(const IEditorDelegate& parameters, int declaredCount,
+                                           std::span<const std::string_view> enumNames,
+                                           std::string_view presetName);
+// Writes text to the file at path; false when it cannot be opened or wholly written and closed.
+bool WritePresetTextFile(const char* path, std::string_view text);
+
 // Reads one line of preset source text back into one value per parameter. The text is split at commas; a
 // token that, cleaned of spaces, semicolons and carriage-return pairs, equals a parameter's enumerator name
 // is followed by its value token, which is read by that parameter's kind and recorded for that parameter.
@@ -48,7 +56,8 @@ class IPresetTextReader {
 public:
     // Takes the declared count and the kinds of the plug-in's parameters, and their enumerator names by
     // index (names beyond the declared count are ignored; missing ones never match).
-    IPresetTextReader(const IEffectBase& plugin, std::span<const std::string_view> enumNames);
+    IPresetTextReader(const IEditorDelegate& parameters, int declaredCount,
+                      std::span<const std::string_view> enumNames);
 
     // Parses text, starting from an empty row.
     void ParsePresetText(std::string_view text);

@@ -19,6 +19,8 @@ IEffectConfig Cindermill::Config() {
     config.uniqueId = identity::kUniqueId;
     config.makerId = identity::kMakerId;
     config.latency = dsp::SaturatorEngine::kLatencySamples;
+    // "Latency" moves it between the filters' own delay and this, while running.
+    config.maxLatency = dsp::SaturatorEngine::kLatencySamples;
     config.midiInput = false;
     config.instrument = false;
     return config;
@@ -109,8 +111,43 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         }
         mEngine.SetMode(value);
         break;
+    case kMix:
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetMixPercent(value); });
+        break;
+    case kAutoGain:
+        ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetAutoGain(value != 0.0); });
+        break;
+    case kOversampling: {
+        const int factor = OversamplingFactorFromValue(value);
+        if (factor != mEngine.Oversampling()) {
+            BeginCrossfade();
+            mEngine.SetOversampling(factor);
+        }
+        break;
+    }
+    case kLatency: {
+        const dsp::LatencyMode mode = value >= 0.5 ? dsp::LatencyMode::kMinimum : dsp::LatencyMode::kFixed;
+        if (mode != mEngine.GetLatencyMode()) {
+            BeginCrossfade();
+            mEngine.SetLatencyMode(mode);
+        }
+        // The core declares what the engine delays by; the host hears of a change once no lock is held.
+        mCore.SetLatencyFromEffect(mEngine.LatencySamples());
+        break;
+    }
     default:
         break;
+    }
+}
+
+int OversamplingFactorFromValue(double value) {
+    return value < 0.5 ? 2 : (value < 1.5 ? 4 : 8);
+}
+
+void Cindermill::BeginCrossfade() {
+    // Before anything was heard there is nothing to crossfade from; a state load began its own.
+    if (mEngine.HasProcessed() && !mLoadingState) {
+        mCrossfade.Begin(mEngine, mEngine.SampleRate());
     }
 }
 

@@ -40,6 +40,8 @@ inline constexpr std::array<std::string_view, 3> kOversamplingTexts = {"2x", "4x
 inline constexpr std::array<std::string_view, 2> kLatencyTexts = {"Fixed", "Minimum"};
 inline constexpr double kDefaultOversampling = 1.0; // 4x
 inline constexpr double kDefaultLatency = 0.0;      // Fixed
+// The factor of an "Oversampling" plain value: 0 is 2, 1 is 4, 2 (and above) is 8.
+int OversamplingFactorFromValue(double value);
 // The version code of the release that added Mix, Auto Gain, Oversampling and Latency (1.1.0).
 inline constexpr int32_t kMixAddedVersionCode = 10100;
 
@@ -119,6 +121,8 @@ private:
 
     // Rebuilds the engine as construction, the current settings and the sample rate make it.
     void RestartEngine();
+    // Starts the engine crossfade before a change the engine cannot make smoothly, once anything was heard.
+    void BeginCrossfade();
 
     IEffectBase& mCore;
     CindermillEditorFactory mMakeEditor;

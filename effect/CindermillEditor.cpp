@@ -82,7 +82,11 @@ std::unique_ptr<IEditorLink> BuildCindermillEditor(IEditorDelegate& delegate, ds
         return nullptr;
     }
     graphics->SetBackgroundImage(layout::kBackground.resourceId, layout::kBackground.name);
-    const auto defined = [&delegate](int index) { return index < delegate.GetParameterCount(); };
+    // A parameter the effect does not define (a blank entry of the list) gets no control.
+    const auto defined = [&delegate](int index) {
+        const IParameter* param = delegate.GetParam(index);
+        return param != nullptr && param->Kind() != kParamNone;
+    };
 
     for (const layout::Switch& item : {layout::kBypass, layout::kMode}) {
         const IBitmapStrip strip =

@@ -1,12 +1,10 @@
-// The effect as the LV2 bundle presents it: its URIs, its data and the factory of its objects.
+// The effect as the LV2 bundle presents it: its URIs and its data.
 #include "effect/Cindermill.h"
-#include "effect/CindermillEditor.h"
 #include "effect/CindermillFactoryPresets.h"
 #include "effect/CindermillIdentity.h"
 #include "lv2/ILv2Module.h"
 
 #include <cctype>
-#include <new>
 
 namespace cindermill {
 
@@ -64,51 +62,6 @@ int Lv2ChannelsOf(const char* pluginUri) {
         return 2;
     }
     return Lv2Identity().monoPluginUri == pluginUri ? 1 : 0;
-}
-
-namespace {
-
-std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
-    return CreateCindermill(host, &BuildCindermillEditor);
-}
-
-dsp::LevelPublication& LevelsOf(IEffectBase& core) {
-    return static_cast<Cindermill&>(*core.GetEffect()).Levels();
-}
-
-// The plug-in reports what its meters measured; the UI's effect, which hears no audio, takes it over.
-void ReadLevels(IEffectBase& core, ILv2Levels& levels) {
-    dsp::LevelPublication::Side sides[ILv2Levels::kSides];
-    LevelsOf(core).Read(sides[0], sides[1]);
-    for (int side = 0; side < ILv2Levels::kSides; ++side) {
-        for (int c = 0; c < ILv2Levels::kChannels; ++c) {
-            levels.peak[side][c] = sides[side].peak[c];
-            levels.rms[side][c] = sides[side].rms[c];
-        }
-        levels.clipped[side] = sides[side].clipped;
-    }
-}
-
-void WriteLevels(IEffectBase& core, const ILv2Levels& levels) {
-    dsp::LevelPublication::Side sides[ILv2Levels::kSides];
-    for (int side = 0; side < ILv2Levels::kSides; ++side) {
-        for (int c = 0; c < ILv2Levels::kChannels; ++c) {
-            sides[side].peak[c] = levels.peak[side][c];
-            sides[side].rms[c] = levels.rms[side][c];
-        }
-        sides[side].clipped = levels.clipped[side];
-    }
-    LevelsOf(core).Set(sides[0], sides[1]);
-}
-
-} // namespace
-
-std::unique_ptr<IEffectLV2> CreateLv2Effect() {
-    try {
-        return std::make_unique<IEffectLV2>(&MakeCore, ILv2LevelBridge{&ReadLevels, &WriteLevels});
-    } catch (...) {
-        return nullptr;
-    }
 }
 
 } // namespace cindermill

@@ -17,15 +17,6 @@ namespace cindermill {
 
 namespace {
 
-// A control input's float as the plain value of its parameter: a toggle is on for any value above 0, as
-// the format defines it; other values are clamped and stepped by the core's route.
-double PlainOfPortValue(const IParameter& param, float value) {
-    if (param.Kind() == kParamBool) {
-        return value > 0.0f ? 1.0 : 0.0;
-    }
-    return static_cast<double>(value);
-}
-
 // The value of an option whose type is atom:Int or atom:Long, or -1.
 int64_t IntegerOption(const LV2_Options_Option& option, LV2_URID intType, LV2_URID longType) {
     if (option.value == nullptr) {
@@ -46,8 +37,8 @@ int64_t IntegerOption(const LV2_Options_Option& option, LV2_URID intType, LV2_UR
 
 } // namespace
 
-IEffectLV2::IEffectLV2(ICoreFactory makeCore, ILv2LevelBridge levels)
-    : mCore(makeCore != nullptr ? makeCore(*this) : nullptr), mLevelBridge(levels) {
+IEffectLV2::IEffectLV2(ICoreFactory makeCore, ILv2LevelReader readLevels)
+    : mCore(makeCore != nullptr ? makeCore(*this) : nullptr), mReadLevels(readLevels) {
     if (!mCore) {
         throw std::bad_alloc();
     }
@@ -58,7 +49,10 @@ IEffectLV2::IEffectLV2(ICoreFactory makeCore, ILv2LevelBridge levels)
     mCore->NameOutputBus(0, "Output");
 }
 
-// Plug-in role ----------------------------------------------------------------------------------------------
+ILv2PortPlan IEffectLV2::PortPlanOf(const IEffectBase& core, int channels) {
+    return ILv2PortPlan(core, std::min(channels, core.NumInputChannels()),
+                        std::min(channels, core.NumOutputChannels()));
+}
 
 bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* features,
                                    const std::string& stateKey, int channels) {
@@ -67,7 +61,7 @@ bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* 
     }
     try {
         std::lock_guard lock(mCore->GetMutex());
-        mPorts = ILv2PortPlan(*mCore, channels);
+        mPorts = PortPlanOf(*mCore, channels);
         mCore->ConnectInputs(mPorts.AudioInputs(), mCore->NumInputChannels() - mPorts.AudioInputs(), false);
         mCore->ConnectOutputs(mPorts.AudioOutputs(), mCore->NumOutputChannels() - mPorts.AudioOutputs(),
                               false);
@@ -132,15 +126,20 @@ void IEffectLV2::Deactivate() noexcept {
 
 void IEffectLV2::Run(uint32_t frames) noexcept {
     std::lock_guard lock(mCore->GetMutex());
-    // The latency is an instant's value: reported in every run, run(0) included.
-    if (float* latency = PortBuffer(mPorts.LatencyPort())) {
-        *latency = static_cast<float>(mCore->GetLatency());
-    }
+    // The latency is an instant's value: reported in every run, run(0) included, as the run's own settings
+    // (the "Latency" port among them) make it.
+    const auto reportLatency = [this] {
+        if (float* latency = PortBuffer(mPorts.LatencyPort())) {
+            *latency = static_cast<float>(mCore->GetLatency());
+        }
+    };
     if (!mActive || mCore->GetBlockSize() <= 0) {
+        reportLatency();
         WriteOutputSilence(frames);
         return;
     }
     ApplyControlPorts();
+    reportLatency();
     const auto pieceLength = static_cast<uint32_t>(mCore->GetBlockSize());
     for (uint32_t offset = 0; offset < frames;) {
         const uint32_t piece = std::min(pieceLength, frames - offset);
@@ -164,8 +163,8 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
 
 void IEffectLV2::WriteLevelPorts() {
     ILv2Levels levels;
-    if (mLevelBridge.read != nullptr) {
-        mLevelBridge.read(*mCore, levels);
+    if (mReadLevels != nullptr) {
+        mReadLevels(*mCore, levels);
     }
     for (int side = 0; side < ILv2Levels::kSides; ++side) {
         for (int c = 0; c < mPorts.MeterChannels(); ++c) {
@@ -204,7 +203,8 @@ void IEffectLV2::ApplyControlPorts() {
         float value = 0.0f;
         const IParameter* param = mCore->GetParam(parameters[k]);
         if (param != nullptr && changed(mPorts.ParameterPortAt(k), value)) {
-            mCore->ChangeParameter(parameters[k], param->NormalizeValue(PlainOfPortValue(*param, value)),
+            mCore->ChangeParameter(parameters[k],
+                                   param->NormalizeValue(ILv2PortPlan::PlainOfPortValue(*param, value)),
                                    IChangeOrigin::kHostAutomation);
         }
     }
@@ -268,127 +268,6 @@ LV2_State_Status IEffectLV2::RestoreLv2State(LV2_State_Retrieve_Function retriev
         return LV2_STATE_SUCCESS;
     } catch (...) {
         return LV2_STATE_ERR_UNKNOWN;
-    }
-}
-
-// UI role ---------------------------------------------------------------------------------------------------
-
-bool IEffectLV2::AttachUiHost(LV2UI_Write_Function write, LV2UI_Controller controller,
-                              const LV2_Feature* const* features, int channels) {
-    try {
-        mPorts = ILv2PortPlan(*mCore, channels);
-        mGestures.assign(static_cast<std::size_t>(mCore->GetParameterCount()), 0);
-    } catch (...) {
-        return false;
-    }
-    mWrite = write;
-    mController = controller;
-    if (features != nullptr) {
-        mTouch = static_cast<const LV2UI_Touch*>(lv2_features_data(features, LV2_UI__touch));
-        mResize = static_cast<const LV2UI_Resize*>(lv2_features_data(features, LV2_UI__resize));
-        const auto* map = static_cast<const LV2_URID_Map*>(lv2_features_data(features, LV2_URID__map));
-        const auto* options =
-            static_cast<const LV2_Options_Option*>(lv2_features_data(features, LV2_OPTIONS__options));
-        if (map != nullptr && map->map != nullptr) {
-            const LV2_URID scaleKey = map->map(map->handle, LV2_UI__scaleFactor);
-            const LV2_URID floatType = map->map(map->handle, LV2_ATOM__Float);
-            for (const LV2_Options_Option* o = options; o != nullptr && o->key != 0; ++o) {
-                float value = 0.0f;
-                if (o->key == scaleKey && o->type == floatType && o->size == sizeof(float) &&
-                    o->value != nullptr) {
-                    std::memcpy(&value, o->value, sizeof(value));
-                    mHostScaleFactor = std::isfinite(value) && value > 0.0f ? value : 0.0;
-                }
-            }
-        }
-    }
-    mCore->OnInitialized();
-    mCore->RecallPreset(0);
-    return true;
-}
-
-void IEffectLV2::PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept {
-    if (mPorts.IsLevelPort(port)) {
-        if (format != 0 || size != sizeof(float) || buffer == nullptr) {
-            return;
-        }
-        float value = 0.0f;
-        std::memcpy(&value, buffer, sizeof(value));
-        value = std::isfinite(value) ? std::clamp(value, 0.0f, 16.0f) : 0.0f;
-        for (int side = 0; side < ILv2Levels::kSides; ++side) {
-            for (int c = 0; c < mPorts.MeterChannels(); ++c) {
-                if (port == mPorts.PeakPort(side, c)) {
-                    mUiLevels.peak[side][c] = value;
-                } else if (port == mPorts.RmsPort(side, c)) {
-                    mUiLevels.rms[side][c] = value;
-                }
-            }
-            if (port == mPorts.ClipPort(side)) {
-                mUiLevels.clipped[side] = value > 0.5f;
-            }
-        }
-        if (mLevelBridge.write != nullptr) {
-            mLevelBridge.write(*mCore, mUiLevels);
-        }
-        return;
-    }
-    const int paramIndex = mPorts.ParameterOfPort(port);
-    if (format != 0 || size != sizeof(float) || buffer == nullptr || paramIndex < 0) {
-        return;
-    }
-    if (static_cast<std::size_t>(paramIndex) < mGestures.size() &&
-        mGestures[static_cast<std::size_t>(paramIndex)] > 0) {
-        return;
-    }
-    float value = 0.0f;
-    std::memcpy(&value, buffer, sizeof(value));
-    const IParameter* param = mCore->GetParam(paramIndex);
-    if (param == nullptr || std::isnan(value)) {
-        return;
-    }
-    mCore->ChangeParameter(paramIndex, param->NormalizeValue(PlainOfPortValue(*param, value)),
-                           IChangeOrigin::kHostEdit);
-}
-
-// Core operations for this host -----------------------------------------------------------------------------
-
-void IEffectLV2::BeginGesture(int paramIndex) {
-    const uint32_t port = mPorts.PortOfParameter(paramIndex);
-    if (port == ILv2PortPlan::kNoPort || static_cast<std::size_t>(paramIndex) >= mGestures.size()) {
-        return;
-    }
-    if (mGestures[static_cast<std::size_t>(paramIndex)]++ == 0 && mTouch != nullptr &&
-        mTouch->touch != nullptr) {
-        mTouch->touch(mTouch->handle, port, true);
-    }
-}
-
-void IEffectLV2::ReportValue(int paramIndex, double /*normalized*/) {
-    const uint32_t port = mPorts.PortOfParameter(paramIndex);
-    const IParameter* param = mCore->GetParam(paramIndex);
-    if (port == ILv2PortPlan::kNoPort || param == nullptr || mWrite == nullptr) {
-        return;
-    }
-    // Ports carry plain values: the value the route applied.
-    const auto value = static_cast<float>(param->Value());
-    mWrite(mController, port, sizeof(value), 0, &value);
-}
-
-void IEffectLV2::EndGesture(int paramIndex) {
-    const uint32_t port = mPorts.PortOfParameter(paramIndex);
-    if (port == ILv2PortPlan::kNoPort || static_cast<std::size_t>(paramIndex) >= mGestures.size() ||
-        mGestures[static_cast<std::size_t>(paramIndex)] == 0) {
-        return;
-    }
-    if (--mGestures[static_cast<std::size_t>(paramIndex)] == 0 && mTouch != nullptr &&
-        mTouch->touch != nullptr) {
-        mTouch->touch(mTouch->handle, port, false);
-    }
-}
-
-void IEffectLV2::ResizeEditor(int width, int height) {
-    if (mResize != nullptr && mResize->ui_resize != nullptr) {
-        mResize->ui_resize(mResize->handle, width, height);
     }
 }
 

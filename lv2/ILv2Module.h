@@ -1,13 +1,14 @@
 #pragma once
 
-#include "lv2/IEffectLV2.h"
-
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace cindermill {
+
+class IEffectLV2;
+class ILv2UiModel;
 
 // A factory preset as hosts list it: a label and a plain value per parameter index.
 struct ILv2Preset {
@@ -41,7 +42,11 @@ struct ILv2Identity {
 const ILv2Identity& Lv2Identity();
 // The audio channels of the plug-in with this URI (2 or 1), or 0 for another URI.
 int Lv2ChannelsOf(const char* pluginUri);
-// A new effect object, or null without memory. Called under the module's creation lock.
+// The plug-in library's object: the binding holding a core with the effect and no editor; null without
+// memory. Called under the module's creation lock.
 std::unique_ptr<IEffectLV2> CreateLv2Effect();
+// The UI library's object: the effect's parameter model with its editor attached, and no engine; null
+// without memory. Called under the module's creation lock.
+std::unique_ptr<ILv2UiModel> CreateLv2UiModel();
 
 } // namespace cindermill

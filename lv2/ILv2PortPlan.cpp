@@ -1,6 +1,6 @@
 #include "lv2/ILv2PortPlan.h"
 
-#include "core/IEffectBase.h"
+#include "core/IEditorDelegate.h"
 
 #include <algorithm>
 #include <cctype>
@@ -18,10 +18,8 @@ std::string AudioSymbol(const char* direction, int channel, int channels) {
 
 } // namespace
 
-ILv2PortPlan::ILv2PortPlan(const IEffectBase& plugin, int channels)
-    : mAudioInputs(channels > 0 ? std::min(channels, plugin.NumInputChannels()) : plugin.NumInputChannels()),
-      mAudioOutputs(channels > 0 ? std::min(channels, plugin.NumOutputChannels())
-                                 : plugin.NumOutputChannels()) {
+ILv2PortPlan::ILv2PortPlan(const IEditorDelegate& plugin, int audioInputs, int audioOutputs)
+    : mAudioInputs(std::max(audioInputs, 0)), mAudioOutputs(std::max(audioOutputs, 0)) {
     // Blank entries of the list have no port, as they have no host parameter in any format.
     auto defined = [&plugin](int i) {
         const IParameter* param = plugin.GetParam(i);
@@ -54,6 +52,13 @@ ILv2PortPlan::ILv2PortPlan(const IEffectBase& plugin, int channels)
         taken.push_back(symbol);
         mParameterSymbols.push_back(symbol);
     }
+}
+
+double ILv2PortPlan::PlainOfPortValue(const IParameter& param, float value) {
+    if (param.Kind() == kParamBool) {
+        return value > 0.0f ? 1.0 : 0.0;
+    }
+    return static_cast<double>(value);
 }
 
 uint32_t ILv2PortPlan::PortOfParameter(int paramIndex) const {

@@ -6,7 +6,8 @@
 
 namespace cindermill {
 
-class IEffectBase;
+class IEditorDelegate;
+class IParameter;
 
 // The levels an effect reports to its editor's meters, per side (0 input, 1 output) and channel: linear
 // peak and RMS amplitudes (1 is full scale) and whether a sample went above full scale lately.
@@ -33,8 +34,9 @@ public:
     static constexpr uint32_t kNoPort = UINT32_MAX;
 
     ILv2PortPlan() = default;
-    // The ports of a plug-in with channels audio inputs and as many outputs, or (0) with all the core's.
-    explicit ILv2PortPlan(const IEffectBase& plugin, int channels = 0);
+    // The ports of a plug-in with the parameters of parameters (a port for each but the blank ones) and
+    // these audio channel counts.
+    ILv2PortPlan(const IEditorDelegate& parameters, int audioInputs, int audioOutputs);
 
     [[nodiscard]] int AudioInputs() const { return mAudioInputs; }
     [[nodiscard]] int AudioOutputs() const { return mAudioOutputs; }
@@ -86,6 +88,10 @@ public:
         return port >= FirstLevelPort() && port < PortCount();
     }
     [[nodiscard]] uint32_t PortCount() const { return FirstLevelPort() + 2 * LevelPortsPerSide(); }
+
+    // A control port's float as the plain value of its parameter: a toggle is on for any value above 0,
+    // as the format defines it; other values are clamped and stepped by whoever applies them.
+    [[nodiscard]] static double PlainOfPortValue(const IParameter& param, float value);
 
     // The symbol of a port ("in_l", "out_r", "in_gain", "enabled", "latency", "in_peak_l", "out_clip").
     [[nodiscard]] std::string Symbol(uint32_t port) const;

@@ -252,8 +252,8 @@ std::string DataFile(const IEffectLV2& plugin, const ILv2Identity& identity, con
         << Uri(identity.groupUri + "out") << "\n    a pg:StereoGroup , pg:OutputGroup ;\n"
         << "    lv2:symbol \"out\" ;\n    rdfs:label \"Output\" .\n\n";
     WritePlugin(out, plugin, plugin.Ports(), identity, files, identity.pluginUri, identity.name);
-    WritePlugin(out, plugin, ILv2PortPlan(plugin.Core(), 1), identity, files, identity.monoPluginUri,
-                identity.name + " Mono");
+    WritePlugin(out, plugin, IEffectLV2::PortPlanOf(plugin.Core(), 1), identity, files,
+                identity.monoPluginUri, identity.name + " Mono");
     if (!files.uiBinary.empty()) {
         out << "\n"
             << Uri(identity.uiUri) << "\n    a ui:X11UI ;\n"

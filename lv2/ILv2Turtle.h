@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lv2/IEffectLV2.h"
 #include "lv2/ILv2Module.h"
 
 #include <string>

@@ -1,5 +1,6 @@
 // The entry point of the LV2 plug-in library: the descriptor and its functions, which hand every call to
 // the instance's binding (IEffectLV2).
+#include "lv2/IEffectLV2.h"
 #include "lv2/ILv2Module.h"
 
 #include <cstring>

@@ -4,6 +4,7 @@
 #include "editor/IGraphics.h"
 #include "lv2/ILv2IdleRunLoop.h"
 #include "lv2/ILv2Module.h"
+#include "lv2/ILv2UiModel.h"
 
 #include <cstring>
 #include <lv2/core/lv2_util.h>
@@ -15,20 +16,15 @@ namespace {
 
 std::mutex gCreationMutex;
 
-// One open editor: its own model of the plug-in (the UI library shares nothing with the plug-in's but
-// the ports), the run loop and the window in the host's parent. The window goes first, the loop it runs
-// on after it.
+// One open editor: its own model of the plug-in's parameters (the UI library shares nothing with the
+// plug-in's but the ports), the run loop and the window in the host's parent. The window goes first, the
+// loop it runs on after it.
 struct ILv2UiInstance {
-    std::unique_ptr<IEffectLV2> plugin;
+    std::unique_ptr<ILv2UiModel> model;
     ILv2IdleRunLoop loop;
     std::unique_ptr<IEditorAttachment> window;
 
-    ~ILv2UiInstance() {
-        if (window) {
-            plugin->Core().OnEditorClosed();
-            window.reset();
-        }
-    }
+    ~ILv2UiInstance() { window.reset(); }
 };
 
 LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* pluginUri,
@@ -46,27 +42,26 @@ LV2UI_Handle Instantiate(const LV2UI_Descriptor* /*descriptor*/, const char* plu
         auto instance = std::make_unique<ILv2UiInstance>();
         {
             std::lock_guard lock(gCreationMutex);
-            instance->plugin = CreateLv2Effect();
+            instance->model = CreateLv2UiModel();
         }
-        if (!instance->plugin || !instance->plugin->AttachUiHost(write, controller, features, channels)) {
+        if (!instance->model || instance->model->GetEditor() == nullptr ||
+            !instance->model->AttachHost(write, controller, features, channels)) {
             return nullptr;
         }
         // The host's scale factor before the window is made at its size (the editor weighs it against the
         // desktop's and the user's choice).
-        if (auto* graphics = dynamic_cast<IGraphics*>(instance->plugin->Core().GetEditor());
-            graphics != nullptr && instance->plugin->HostScaleFactor() > 0.0) {
-            graphics->SetHostScale(instance->plugin->HostScaleFactor());
+        if (auto* graphics = dynamic_cast<IGraphics*>(instance->model->GetEditor());
+            graphics != nullptr && instance->model->HostScaleFactor() > 0.0) {
+            graphics->SetHostScale(instance->model->HostScaleFactor());
         }
-        instance->window =
-            IEditorAttachment::Open(instance->plugin->Core().GetEditor(), parent, &instance->loop);
+        instance->window = IEditorAttachment::Open(instance->model->GetEditor(), parent, &instance->loop);
         if (!instance->window) {
             return nullptr;
         }
-        instance->plugin->Core().OnEditorOpened();
         *widget = instance->window->Window();
         // The window's size in pixels (the editor's size times its scale).
         const IGraphics& graphics = instance->window->Graphics();
-        instance->plugin->ResizeEditor(graphics.WindowWidth(), graphics.WindowHeight());
+        instance->model->ResizeEditor(graphics.WindowWidth(), graphics.WindowHeight());
         return instance.release();
     } catch (...) {
         return nullptr;
@@ -82,7 +77,7 @@ void Cleanup(LV2UI_Handle handle) {
 }
 
 void PortEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
-    Self(handle)->plugin->PortEvent(port, size, format, buffer);
+    Self(handle)->model->PortEvent(port, size, format, buffer);
 }
 
 int Idle(LV2UI_Handle handle) {

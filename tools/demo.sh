@@ -18,7 +18,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${CINDERMILL_BUILD_DIR:-$root/build/release}
-version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/tools/packaging/version.sh")
 deb=${CINDERMILL_DEB:-$root/dist/cindermill_${version}_amd64.deb}
 
 install=0

@@ -39,6 +39,8 @@ if [ $tests -eq 1 ]; then
         # The LV2 bundle in Debian's lilv tools (lv2info, lv2apply, lv2bench), lv2_validate's checker and
         # python3 for the test that compares lv2apply's output.
         lilv-utils sordi python3
+        # A JACK host for the LV2 latency test: jalv on a private server of jackd2 (dummy driver).
+        jalv jackd2
         # A virtual X server for the editor tests.
         xvfb
         # The Windows build and its tests: the cross compiler, zlib for it, dpkg-dev for `apt-get source`,

@@ -23,7 +23,7 @@ while [ $# -gt 0 ]; do
     --linux-build) linux_build=$(cd "${2:?--linux-build needs a folder}" && pwd) && shift 2 ;;
     --windows-build) windows_build=$(cd "${2:?--windows-build needs a folder}" && pwd) && shift 2 ;;
     -h | --help)
-        sed -n '2,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
+        sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//'
         exit 0
         ;;
     -*)
@@ -35,11 +35,7 @@ while [ $# -gt 0 ]; do
 done
 out=$(mkdir -p "${out_arg:-$root/dist}" && cd "${out_arg:-$root/dist}" && pwd)
 jobs=${CINDERMILL_JOBS:-6}
-# The version, from the one header that holds it.
-version_part() {
-    sed -n "s/^inline constexpr int kVersion$1 = \([0-9]*\);.*/\1/p" "$root/effect/CindermillIdentity.h"
-}
-version="$(version_part Major).$(version_part Minor).$(version_part Third)"
+version=$(bash "$root/tools/packaging/version.sh")
 
 # build DIR "TARGETS" [CMAKE ARGUMENTS...]
 build() {
@@ -78,7 +74,8 @@ check_version() {
 # Linux: both formats and the tools. The LV2 bundle's data was written by the build.
 if [ -z "$linux_build" ]; then
     linux_build=$root/build/release-linux
-    build "$linux_build" "cindermill_vst3_module cindermill_lv2_bundle cindermill_factory_presets cindermill-render cindermill-preset cindermill-bench cindermill-snapshot"
+    # Everything the build makes without its tests: the bundles, the tools, their manual pages, the presets.
+    build "$linux_build" all
 fi
 check_version "$linux_build"
 linux="$stage/Cindermill-$version-linux-x86_64"

@@ -54,12 +54,12 @@ bash "$root/tools/windows/wine-session.sh" --timeout 900 \
 # the system folders, used from PATH and removed again; the Windows installer under Wine, silently, with
 # the VST 3 suite on the installed bundle and nothing left after the uninstall.
 echo "== packages"
-version=$(sed -n 's/^project(Cindermill VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=$(bash "$root/tools/packaging/version.sh")
 dist="$root/build/dist"
 rm -rf "$dist"
 bash "$root/tools/package-release.sh" --linux-build "$root/build/release" --windows-build "$windows" "$dist"
 echo "== package tests"
-bash "$root/tests/packaging/deb-test.sh" "$dist/cindermill_${version}_amd64.deb"
+bash "$root/tests/packaging/deb-test.sh" "$dist/cindermill_${version}_amd64.deb" "$root/build/release"
 bash "$root/tests/packaging/installer-test.sh" "$dist/Cindermill-$version-windows-x64-setup.exe" "$windows"
 
 # The fuzz build (clang, libFuzzer, ASan + UBSan; every library instrumented for libFuzzer's coverage)
@@ -73,7 +73,7 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCINDERMILL_WERROR=ON
 cmake --build "$fuzz" -j "$jobs"
 echo "== fuzz runs (${fuzz_seconds} s per target)"
 pids=()
-for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
+for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls cindermill_fuzz_vst_preset_file; do
     # A scratch corpus starting from the seeds, so that new inputs stay out of the source tree.
     work="$fuzz/corpus/$target"
     rm -rf "$work"
@@ -90,7 +90,7 @@ for i in "${!pids[@]}"; do
         status=1
     fi
 done
-for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls; do
+for target in cindermill_fuzz_preset_and_state cindermill_fuzz_host_calls cindermill_fuzz_vst_preset_file; do
     if [ $status -ne 0 ]; then
         cat "$fuzz/$target.log"
     else

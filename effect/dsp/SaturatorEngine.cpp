@@ -11,6 +11,17 @@ namespace cindermill::dsp {
 
 namespace {
 
+// mix x processed + (1 - mix) x dry; exactly one of them at the ends.
+inline double MixWithDry(double processed, double dry, double mix) {
+    if (mix >= 1.0) {
+        return processed;
+    }
+    if (mix <= 0.0) {
+        return dry;
+    }
+    return mix * processed + (1.0 - mix) * dry;
+}
+
 // Finite, and at most kInputCeiling in magnitude.
 inline double SanitiseInput(double x) {
     x = FiniteOrZero(x);
@@ -35,9 +46,13 @@ SaturatorEngine::SaturatorEngine(SimdPath path) {
     mInputGainRamp.Jump(mInputGain);
     mOutputGainRamp.Jump(mOutputGain);
     mAmountRamp.Jump(mAmount);
-    for (ParameterSmoother* ramp : {&mInputGainRamp, &mOutputGainRamp, &mAmountRamp}) {
+    mMixRamp.Jump(mMix);
+    mAutoGainWeight.Jump(0.0);
+    for (ParameterSmoother* ramp :
+         {&mInputGainRamp, &mOutputGainRamp, &mAmountRamp, &mMixRamp, &mAutoGainWeight}) {
         ramp->SetSampleRate(mSampleRate);
     }
+    mAutoGainFollower.SetSampleRate(mSampleRate);
     ApplyLatency();
 }
 
@@ -68,12 +83,14 @@ bool SaturatorEngine::Reset(double sampleRate) {
     }
     mSampleRate = sampleRate;
     mBypassFade.SetSampleRate(sampleRate);
-    for (ParameterSmoother* ramp : {&mInputGainRamp, &mOutputGainRamp, &mAmountRamp}) {
+    for (ParameterSmoother* ramp :
+         {&mInputGainRamp, &mOutputGainRamp, &mAmountRamp, &mMixRamp, &mAutoGainWeight}) {
         ramp->SetSampleRate(sampleRate);
     }
     const auto rate = static_cast<std::int32_t>(sampleRate);
     if (rate != mRedesignRate) {
         mRedesignRate = rate;
+        mAutoGainFollower.SetSampleRate(sampleRate);
         mFade.Start(kResetFadeSeconds, true);
         // Everything restarts behind the fade-in: nothing needs to ramp.
         SettleSmoothing();
@@ -112,10 +129,29 @@ void SaturatorEngine::SetSaturationPercent(double percent) {
     Follow(mAmountRamp, mAmount, mHasProcessed);
 }
 
+void SaturatorEngine::SetMixPercent(double percent) {
+    mMix = percent * 0.01;
+    Follow(mMixRamp, mMix, mHasProcessed);
+}
+
+void SaturatorEngine::SetAutoGain(bool on) {
+    if (on == mAutoGain) {
+        return;
+    }
+    mAutoGain = on;
+    if (on && !mAutoGainWeight.Ramping() && mAutoGainWeight.Value() == 0.0) {
+        // Switched on from off: the level is measured afresh.
+        mAutoGainFollower.Restart();
+    }
+    Follow(mAutoGainWeight, on ? 1.0 : 0.0, mHasProcessed);
+}
+
 void SaturatorEngine::SettleSmoothing() {
     mInputGainRamp.Jump(mInputGain);
     mOutputGainRamp.Jump(mOutputGain);
     mAmountRamp.Jump(mAmount);
+    mMixRamp.Jump(mMix);
+    mAutoGainWeight.Jump(mAutoGain ? 1.0 : 0.0);
 }
 
 void SaturatorEngine::SetBypass(bool bypass) {
@@ -264,8 +300,11 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
     // The bypass line runs all the time, so the bypassed signal is latency-aligned whenever it is
     // heard; its output is read only then.
     const bool bypassHeard = mBypass || !mBypassFade.Settled();
+    // The dry signal is also heard below a mix of 100 %, and Auto Gain measures the input by it.
+    const bool mixHeard = mMix != 1.0 || mMixRamp.Ramping();
+    const bool autoGainHeard = mAutoGain || mAutoGainWeight.Ramping();
     for (int c = 0; c < kChannels; ++c) {
-        if (bypassHeard) {
+        if (bypassHeard || mixHeard || autoGainHeard) {
             mBypassDelay[c].Process(mChunkDry[c], 1, mChunkBypassed[c], frames);
         } else {
             mBypassDelay[c].Write(mChunkDry[c], frames);
@@ -284,7 +323,13 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
     double* left = outputs[0] + start;
     double* right = outputs[1] + start;
     const bool outputRamp = mOutputGainRamp.Ramping();
-    if (!mFade.mActive && !outputRamp) {
+    if (autoGainHeard) {
+        ApplyAutoGain(frames, fadeLength);
+        for (int i = 0; i < frames; ++i) {
+            left[i] = mChunkDry[0][i];
+            right[i] = mChunkDry[1][i];
+        }
+    } else if (!mFade.mActive && !outputRamp) {
         for (int i = 0; i < frames; ++i) {
             left[i] = mChunkDry[0][i] * outputFactor;
             right[i] = mChunkDry[1][i] * outputFactor;
@@ -303,12 +348,50 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
             right[i] = r;
         }
     }
+    if (mixHeard) {
+        const bool mixRamp = mMixRamp.Ramping();
+        for (int i = 0; i < frames; ++i) {
+            const double mix = mixRamp ? mMixRamp.Next() : mMix;
+            left[i] = MixWithDry(left[i], mChunkBypassed[0][i], mix);
+            right[i] = MixWithDry(right[i], mChunkBypassed[1][i], mix);
+        }
+    }
     if (bypassHeard) {
         for (int i = 0; i < frames; ++i) {
             const double weight = mBypassFade.Next();
             left[i] = SwitchCrossfade::Mix(left[i], mChunkBypassed[0][i], weight);
             right[i] = SwitchCrossfade::Mix(right[i], mChunkBypassed[1][i], weight);
         }
+    }
+}
+
+// Auto Gain over one chunk: the processed samples in mChunkDry (before the make-up and output gains)
+// take the level of the dry ones in mChunkBypassed; then the output gain and the fade-in, as on the
+// plain path. While Auto Gain is switched on or off, the level factor crossfades between the make-up
+// gain and Auto Gain's.
+void SaturatorEngine::ApplyAutoGain(int frames, double fadeLength) {
+    double sumIn = 0.0;
+    double sumOut = 0.0;
+    for (int i = 0; i < frames; ++i) {
+        sumIn += mChunkBypassed[0][i] * mChunkBypassed[0][i] + mChunkBypassed[1][i] * mChunkBypassed[1][i];
+        sumOut += mChunkDry[0][i] * mChunkDry[0][i] + mChunkDry[1][i] * mChunkDry[1][i];
+    }
+    double from = 1.0;
+    double to = 1.0;
+    mAutoGainFollower.Update(sumIn, sumOut, frames, from, to);
+    const double step = (to - from) / frames;
+    const bool weightRamp = mAutoGainWeight.Ramping();
+    const bool outputRamp = mOutputGainRamp.Ramping();
+    for (int i = 0; i < frames; ++i) {
+        const double gain = i + 1 == frames ? to : from + step * (i + 1);
+        const double weight = weightRamp ? mAutoGainWeight.Next() : mAutoGainWeight.Value();
+        const double level = weight >= 1.0 ? gain : mMakeUpGain + (gain - mMakeUpGain) * weight;
+        double factor = level * (outputRamp ? mOutputGainRamp.Next() : mOutputGain);
+        if (mFade.mActive) {
+            factor *= mFade.Advance(fadeLength, mSampleRate);
+        }
+        mChunkDry[0][i] *= factor;
+        mChunkDry[1][i] *= factor;
     }
 }
 

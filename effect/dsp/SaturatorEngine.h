@@ -1,5 +1,6 @@
 #pragma once
 
+#include "effect/dsp/AutoGainFollower.h"
 #include "effect/dsp/BandShaper.h"
 #include "effect/dsp/BandSplitter.h"
 #include "effect/dsp/FadeIn.h"
@@ -112,11 +113,24 @@ public:
     void SetInputGainDb(double db);
     void SetOutputGainDb(double db);
     void SetSaturationPercent(double percent);
+    // Parallel saturation: the output is mix x processed + (1 - mix) x dry, where dry is the input
+    // delayed by the latency (the bypass path's signal, so at 0 % the output is the delayed input bit
+    // for bit, and at 100 % exactly the processed signal). Ramps as the gains do.
+    void SetMixPercent(double percent);
+    double Mix() const { return mMix; }
+    // Auto Gain: the processed signal is brought to the level of the input (before In Gain), whatever
+    // the mode, Saturation and In Gain; Out Gain applies after it. The level of each is followed over
+    // kAutoGainSeconds (see AutoGainFollower), and switching it crossfades over SwitchCrossfade::kSeconds.
+    void SetAutoGain(bool on);
+    bool AutoGain() const { return mAutoGain; }
+    // The gain Auto Gain applies now (1 while it has nothing to go by).
+    double AutoGainValue() const { return mAutoGainFollower.Gain(); }
     // Ends every ramp on its target at once (a crossfade masks the change).
     void SettleSmoothing();
-    // Whether a gain or the amount is still on its way to a new value.
+    // Whether a gain, the amount or the mix is still on its way to a new value.
     bool Smoothing() const {
-        return mInputGainRamp.Ramping() || mOutputGainRamp.Ramping() || mAmountRamp.Ramping();
+        return mInputGainRamp.Ramping() || mOutputGainRamp.Ramping() || mAmountRamp.Ramping() ||
+               mMixRamp.Ramping() || mAutoGainWeight.Ramping();
     }
     // Bypass: the output becomes the input delayed by the latency. The chain keeps running
     // while bypassed, so its history stays current, and a change crossfades between the two
@@ -185,6 +199,7 @@ private:
     static_assert(FilterDelaySamples(4) > 0 && FilterDelaySamples(4) < kLatencySamples);
     static_assert(FilterDelaySamples(8) > 0 && FilterDelaySamples(8) < kLatencySamples);
     static_assert(kMaxOversamplingFactor == kMaxStepsPerFrame);
+    static_assert(kChunkFrames <= AutoGainFollower::kMaxChunk);
 
     // Every factor's working designs, by KernelFactorIndex.
     struct WorkingDesigns {
@@ -199,6 +214,7 @@ private:
     void ProcessActive(const double* const* inputs, double* const* outputs, int frames);
     void ProcessChunk(const double* const* inputs, double* const* outputs, int start, int frames,
                       const ShapingSettings& settings, double fadeLength);
+    void ApplyAutoGain(int frames, double fadeLength);
 
     double mInputGain = 1.0;
     double mOutputGain = 1.0;
@@ -218,6 +234,12 @@ private:
     ParameterSmoother mInputGainRamp;
     ParameterSmoother mOutputGainRamp;
     ParameterSmoother mAmountRamp;
+    double mMix = 1.0;
+    ParameterSmoother mMixRamp;
+    bool mAutoGain = false;
+    // Weight of Auto Gain's level in the output: 0 off, 1 on, ramping between.
+    ParameterSmoother mAutoGainWeight;
+    AutoGainFollower mAutoGainFollower;
 
     int mFactor = kOversamplingFactor;
     LatencyMode mLatencyMode = LatencyMode::kFixed;

@@ -2,7 +2,9 @@
 #include "TestEffect.h"
 
 #include <cmath>
+#include <future>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace cindermill::test {
@@ -91,6 +93,60 @@ TEST(ParameterRouteTest, AnEditorChangeOvertakesAValueStillWaitingForTheTick) {
     effect.UpdateEditorControls();
     ASSERT_EQ(effect.editor->calls.size(), 1u) << "a later automation value still reaches the control";
     EXPECT_EQ(effect.editor->calls[0].value, effect.GetParam(kSaturation)->GetNormalizedValue());
+}
+
+// A host that checks, in every call, that the plug-in mutex is free: another thread can take it. A call
+// made while the mutex is held (by the calling thread or any other) is counted as locked.
+class MutexProbingEffect : public TestEffect {
+public:
+    void BeginGesture(int paramIndex) override {
+        Probe("begin");
+        TestEffect::BeginGesture(paramIndex);
+    }
+    void ReportValue(int paramIndex, double normalized) override {
+        Probe("value");
+        TestEffect::ReportValue(paramIndex, normalized);
+    }
+    void EndGesture(int paramIndex) override {
+        Probe("end");
+        TestEffect::EndGesture(paramIndex);
+    }
+    void ReportLatencyChange() override { Probe("latency"); }
+
+    std::vector<std::string> locked;
+    int calls = 0;
+
+private:
+    void Probe(const char* what) {
+        ++calls;
+        const bool free = std::async(std::launch::async, [this] {
+                              std::unique_lock lock(GetMutex(), std::try_to_lock);
+                              return lock.owns_lock();
+                          }).get();
+        if (!free) {
+            locked.emplace_back(what);
+        }
+    }
+};
+
+TEST(ParameterRouteTest, TheHostHearsOfEveryChangeWithThePluginMutexFree) {
+    MutexProbingEffect effect;
+    // A control's gesture, a typed value, a preset text and a new latency.
+    effect.BeginParameterGesture(kSaturation);
+    effect.SetParameterFromEditor(kSaturation, 0.5);
+    effect.SetParameterFromEditor(kSaturation, 0.6);
+    effect.EndParameterGesture(kSaturation);
+    EXPECT_TRUE(effect.ApplyPresetTextFromEditor("kInGain, 3.0, kOutGain, -2.0", kEnumNames));
+    effect.ChangeLatency(256);
+    EXPECT_EQ(effect.calls, 4 + 2 * 3 + 1);
+    EXPECT_EQ(effect.locked, std::vector<std::string>{});
+    // In the order they were made.
+    EXPECT_EQ(effect.gestures, (std::vector<int>{kSaturation, kInGain, kOutGain}));
+    ASSERT_EQ(effect.reported.size(), 4u);
+    EXPECT_EQ(effect.reported[0].normalized, 0.5);
+    EXPECT_EQ(effect.reported[1].normalized, 0.6);
+    EXPECT_EQ(effect.reported[2].paramIndex, kInGain);
+    EXPECT_EQ(effect.reported[3].paramIndex, kOutGain);
 }
 
 } // namespace

@@ -30,14 +30,14 @@ std::string WriteAndRead(const IEffectBase& effect, const std::string& presetNam
 }
 
 std::vector<double> Parse(const IEffectBase& effect, std::string_view text) {
-    IPresetTextReader reader(effect, kEnumNames);
+    IPresetTextReader reader(effect, effect.GetDeclaredParameterCount(), kEnumNames);
     reader.ParsePresetText(text);
     return {reader.Values().begin(), reader.Values().end()};
 }
 
 // The indexes of the parameters a text names.
 std::vector<int> Named(const IEffectBase& effect, std::string_view text) {
-    IPresetTextReader reader(effect, kEnumNames);
+    IPresetTextReader reader(effect, effect.GetDeclaredParameterCount(), kEnumNames);
     reader.ParsePresetText(text);
     std::vector<int> named;
     for (int i = 0; i < effect.GetDeclaredParameterCount(); ++i) {
@@ -62,7 +62,7 @@ TEST(PresetTextTest, WrittenTextParsesBackToTheSameSettings) {
     EXPECT_NE(text.find("kBypass, true,"), std::string::npos);
 
     TestEffect target;
-    IPresetTextReader reader(target, kEnumNames);
+    IPresetTextReader reader(target, target.GetDeclaredParameterCount(), kEnumNames);
     reader.ParsePresetText(text);
     EXPECT_EQ(reader.NamedCount(), 5);
     target.changed.clear();

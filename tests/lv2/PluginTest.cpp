@@ -525,6 +525,17 @@ TEST(Lv2PluginTest, AudioIsBitIdenticalToTheVst3Module) {
         {"saturated, mode D, effect bypass", kSettingsCases[2], frames, false},
         {"host bypass, then processing", kSettingsCases[3], 512 * 30, false},
         {"processing, then host bypass", kSettingsCases[1], 512 * 40, true},
+        {"8x, minimum latency, saturated, mode B",
+         {{{"oversampling", 2.0f},
+           {"latency_setting", 1.0f},
+           {"saturation", 100.0f},
+           {"saturation_mode", 1.0f}}},
+         frames,
+         false},
+        {"2x, saturated, mode C",
+         {{{"oversampling", 0.0f}, {"saturation", 70.0f}, {"saturation_mode", 2.0f}}},
+         frames,
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -541,6 +552,22 @@ TEST(Lv2PluginTest, AudioIsBitIdenticalToTheVst3Module) {
                 EXPECT_TRUE(mismatch.first == actual[ch].end())
                     << "channel " << ch << " differs from frame " << (mismatch.first - actual[ch].begin());
             }
+        }
+    }
+}
+
+// The latency port follows Oversampling and Latency in the run that changes them: the fixed 512 samples,
+// or the filters' own 39 at every factor.
+TEST(Lv2PluginTest, TheLatencyPortFollowsTheLatencySetting) {
+    Lv2Instance lv2;
+    ASSERT_TRUE(lv2.Valid());
+    lv2.Activate();
+    for (const float factor : {0.0f, 1.0f, 2.0f}) {
+        for (const float setting : {1.0f, 0.0f}) {
+            lv2.Control("oversampling") = factor;
+            lv2.Control("latency_setting") = setting;
+            lv2.Run(64);
+            EXPECT_EQ(lv2.Control("latency"), setting == 0.0f ? 512.0f : 39.0f) << factor << " " << setting;
         }
     }
 }

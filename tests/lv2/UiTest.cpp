@@ -3,6 +3,7 @@
 // calls, on a private Xvfb.
 
 #include "tests/lv2/Lv2Host.h"
+#include "tests/support/AudioThread.h"
 #include "tests/support/EditorPlaces.h"
 #include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/HostDisplay.h"
@@ -44,6 +45,16 @@ struct HostRecord {
     std::vector<Touch> touches;
     int width = 0;
     int height = 0;
+    // When set, every write and touch first waits for one more run of this audio thread, as a host
+    // that hands port writes to its audio thread may; stuck counts the waits that ran out.
+    AudioThread* audio = nullptr;
+    int stuck = 0;
+
+    void WaitForAudio() {
+        if (audio != nullptr && !audio->WaitForNextBlock()) {
+            ++stuck;
+        }
+    }
 };
 
 // The UI library, found as a host finds it.
@@ -106,6 +117,7 @@ protected:
                       return 0;
                   }};
         touch = {&record, [](LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+                     static_cast<HostRecord*>(handle)->WaitForAudio();
                      static_cast<HostRecord*>(handle)->touches.push_back({port, grabbed});
                  }};
         features = {{LV2_URID__map, World().urids.MapFeature()},
@@ -133,6 +145,7 @@ protected:
         auto write = [](LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t protocol,
                         const void* buffer) {
             if (protocol == 0 && size == sizeof(float)) {
+                static_cast<HostRecord*>(controller)->WaitForAudio();
                 static_cast<HostRecord*>(controller)
                     ->writes.push_back({port, *static_cast<const float*>(buffer)});
             }
@@ -364,6 +377,55 @@ TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
                   {kInGainPort, -3.0f}, {kOutGainPort, 2.5f}, {kSaturationPort, 40.0f}, {kModePort, 2.0f}}));
     EXPECT_EQ(record.touches.size(), 8U);
     library.Descriptor()->cleanup(ui);
+}
+
+// A host whose write function and touch feature wait for its audio thread to run the plug-in once more:
+// a drag, a typed value and a clipboard load all reach it (the UI holds no lock the plug-in's run needs).
+TEST_F(Lv2UiTest, WritesReachAHostThatWaitsForItsAudioThread) {
+    ClipboardOwner clipboard(
+        "  MakePresetFromNamedParams(\"preset\",5,  kInGain, -3.000000,  kOutGain, 2.500000,  "
+        "kSaturation, 40.000000,  kBypass, false,  kPresetSat, 2);");
+    ASSERT_TRUE(clipboard.Owns());
+    Lv2Instance plugin;
+    ASSERT_TRUE(plugin.Valid());
+    plugin.Activate();
+    LV2UI_Handle ui = Open();
+    ASSERT_NE(ui, nullptr);
+    Idle(ui, 100ms);
+    {
+        AudioThread audio([&] { plugin.Run(256); });
+        record.audio = &audio;
+        const XWindow window = Widget();
+        display.MoveTo(window, kSaturationX, kSaturationY);
+        display.Button(1, true);
+        Idle(ui, 60ms);
+        display.MoveTo(window, kSaturationX, kSaturationY - 20);
+        Idle(ui, 60ms);
+        display.Button(1, false);
+        Idle(ui, 100ms);
+        display.Click(window, places::KnobText(layout::kOutGainParam).x,
+                      places::KnobText(layout::kOutGainParam).y); // Out Gain's field
+        Idle(ui, 150ms);
+        display.Type("-6");
+        display.Tap(XK_Return);
+        Idle(ui, 150ms);
+        display.Click(window, places::kPresetButton.x, places::kPresetButton.y, 3); // the preset button
+        Idle(ui, 400ms);
+        record.audio = nullptr;
+    }
+    EXPECT_EQ(record.stuck, 0);
+    std::map<uint32_t, float> written;
+    for (const HostRecord::Write& write : record.writes) {
+        written[write.port] = write.value;
+    }
+    EXPECT_EQ(written,
+              (std::map<uint32_t, float>{
+                  {kInGainPort, -3.0f}, {kOutGainPort, 2.5f}, {kSaturationPort, 40.0f}, {kModePort, 2.0f}}));
+    // The drag, the click that opens the field, the typed value and the four changed values of the
+    // preset: each a touch and its release.
+    EXPECT_EQ(record.touches.size(), 14U);
+    library.Descriptor()->cleanup(ui);
+    plugin.Deactivate();
 }
 
 TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {

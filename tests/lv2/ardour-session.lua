@@ -50,7 +50,8 @@ local preset = lv2:preset_by_label("Lows Driven")
 check(preset ~= nil and preset.valid, "no preset \"Lows Driven\"")
 check(lv2:load_preset(preset), "the preset does not load")
 ARDOUR.LuaAPI.usleep(200000)
-for index, value in pairs({[0] = 3.0, [1] = -3.0, [2] = 60.0, [4] = 0.0}) do
+-- 6 is the latency output; the ports added in 1.1 follow it.
+for index, value in pairs({[0] = 3.0, [1] = 0.0, [2] = 60.0, [4] = 0.0, [7] = 100.0, [8] = 1.0}) do
     local actual = ARDOUR.LuaAPI.get_processor_param(plugin, index, true)
     check(near(actual, value, 1e-3), "after the preset, parameter " .. index .. " is " .. actual)
 end

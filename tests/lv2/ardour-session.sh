@@ -26,6 +26,8 @@ export LD_LIBRARY_PATH=$ardour_lib ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CO
 output=$(timeout 180 "$ardour_lib/luasession" "$script" "$home/session" 2>&1) || true
 echo "$output"
 grep -q "session check passed" <<<"$output"
+# A script that saves no session (the latency check) asks for no state check.
+[ "${3:-}" = "--no-state" ] && exit 0
 # Ardour keeps the state extension's chunk in the session's plug-in state, base64-encoded (a long one
 # over several lines): it must be the plug-in's whole 80-byte state, version code 10100 first.
 state=$(find "$home/session" -name state.ttl -path '*plugins*' | head -n 1)

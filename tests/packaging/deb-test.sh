@@ -11,19 +11,29 @@
 # Installing needs root: run as another user, step 2 and 3 are skipped with a message. The package
 # must not be installed already (the test would remove someone's installation).
 #
-# Usage: deb-test.sh PACKAGE.deb
+# With the Linux build the package was written from, its VST 3 suite (tests/vst3, which drives a bundle
+# only through its entry functions, as hosts do) also runs on the installed module.
+#
+# Usage: deb-test.sh PACKAGE.deb [LINUX_BUILD]
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-deb=$(realpath "${1:?usage: deb-test.sh PACKAGE.deb}")
+deb=$(realpath "${1:?usage: deb-test.sh PACKAGE.deb [LINUX_BUILD]}")
+suite=""
+if [ -n "${2:-}" ]; then
+    suite=$(cd "$2" && pwd)/tests/vst3/cindermill_vst3_tests
+    [ -x "$suite" ] || { echo "deb-test: $suite is missing" >&2; exit 1; }
+fi
 fail() {
     echo "deb-test: FAILED: $*" >&2
     exit 1
 }
 
 echo "-- lintian"
-report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges') ||
-    { echo "$report"; fail "lintian reports errors"; }
+status=0
+report=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) || status=$?
+report=$(grep -v '^running with root privileges' <<<"$report" || true)
+[ $status -eq 0 ] || { echo "$report"; fail "lintian reports errors (exit status $status)"; }
 [ -z "$report" ] || echo "$report"
 while read -r tag; do
     grep -q -- "\`$tag\`" "$root/docs/packages.md" ||
@@ -52,11 +62,27 @@ work=$(mktemp -d)
 installed=0
 cleanup() {
     if [ $installed -eq 1 ]; then
-        dpkg -r cindermill >/dev/null 2>&1 || true
+        run_dpkg -r cindermill >/dev/null 2>&1 || true
     fi
     rm -rf "$work"
 }
 trap cleanup EXIT
+
+# dpkg, waiting (up to ten minutes) while another package tool holds its lock.
+run_dpkg() {
+    local output status
+    for _ in $(seq 300); do
+        status=0
+        output=$(dpkg "$@" 2>&1) || status=$?
+        if [ $status -eq 0 ] || ! grep -q 'lock' <<<"$output"; then
+            echo "$output"
+            return $status
+        fi
+        sleep 2
+    done
+    echo "$output"
+    return 1
+}
 
 # The file list of the folders a package installs into.
 file_list() {
@@ -66,7 +92,7 @@ file_list >"$work/before"
 
 echo "-- dpkg -i"
 installed=1
-dpkg -i "$deb" || fail "dpkg -i"
+run_dpkg -i "$deb" || fail "dpkg -i"
 dpkg -L cindermill >"$work/files"
 
 echo "-- the tools from PATH"
@@ -89,6 +115,15 @@ grep -q '^Module  *\/usr\/lib\/vst3\/Cindermill.vst3$' <<<"$listing" ||
     { echo "$listing" | head -n 3; fail "cindermill-render --list does not load /usr/lib/vst3/Cindermill.vst3"; }
 grep -q '"Cindermill"' <<<"$listing" || fail "cindermill-render --list shows no class Cindermill"
 echo "cindermill-render --list: the module in /usr/lib/vst3"
+
+if [ -n "$suite" ]; then
+    echo "-- the VST 3 suite on the installed module"
+    (cd "$work" && CINDERMILL_VST3_BUNDLE=installed HOME="$work/home" "$suite" --gtest_brief=1 >"$work/suite.log" 2>&1) ||
+        { cat "$work/suite.log"; fail "the VST 3 suite fails on /usr/lib/vst3/Cindermill.vst3"; }
+    grep -qF "vst3 tests: the bundle /usr/lib/vst3/Cindermill.vst3" "$work/suite.log" ||
+        { cat "$work/suite.log"; fail "the suite did not test /usr/lib/vst3/Cindermill.vst3"; }
+    tail -n 3 "$work/suite.log"
+fi
 
 echo "-- Ardour finds both formats and the presets in the system folders"
 ardour_lib=/usr/lib/ardour7
@@ -114,7 +149,7 @@ done
 ) || fail "Ardour's session tool"
 
 echo "-- dpkg -r"
-dpkg -r cindermill || fail "dpkg -r"
+run_dpkg -r cindermill || fail "dpkg -r"
 installed=0
 file_list >"$work/after"
 if ! diff "$work/before" "$work/after" >"$work/difference"; then

@@ -5,7 +5,8 @@
 #      factory presets into the user's Documents\VST3 Presets\Marrowline\Cindermill, and lists its
 #      uninstaller among the installed programs;
 #   2. the project's VST 3 suite (the Windows build's cindermill_vst3_tests.exe, which drives a bundle
-#      only through its entry functions, as hosts do) passes on the installed bundle;
+#      only through its entry functions, as hosts do) finds the installed bundle in the system's VST 3
+#      folder and passes on it;
 #   3. the uninstaller named in the registry, run silently, leaves the file list of drive C: as it was
 #      before the install and takes out its registry entry.
 #
@@ -68,7 +69,8 @@ quiet=$(registry_value QuietUninstallString)
 echo "installed: $bundle, 20 presets in $documents\\VST3 Presets\\Marrowline\\Cindermill; uninstall: $quiet"
 
 echo "-- the VST 3 suite on the installed bundle"
-CINDERMILL_VST3_BUNDLE="$bundle" wine "$suite" --gtest_brief=1 >"$work/suite.log" 2>&1 ||
+# "installed": the suite looks in %CommonProgramFiles%\VST3 itself, as hosts do.
+CINDERMILL_VST3_BUNDLE=installed wine "$suite" --gtest_brief=1 >"$work/suite.log" 2>&1 ||
     { cat "$work/suite.log"; fail "the VST 3 suite fails on the installed bundle"; }
 grep -qF "vst3 tests: the bundle $bundle" "$work/suite.log" || { cat "$work/suite.log"; fail "the suite did not test $bundle"; }
 tail -n 3 "$work/suite.log"

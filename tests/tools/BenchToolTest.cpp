@@ -74,6 +74,24 @@ TEST(BenchToolTest, MeasuresWithTheHostBypassOn) {
     EXPECT_EQ(report->Find("results")->items.size(), 1u);
 }
 
+TEST(BenchToolTest, MeasuresWithAutomationInEveryBlock) {
+    for (const char* module : {CINDERMILL_TEST_MODULE, CINDERMILL_TEST_LV2_BUNDLE}) {
+        SCOPED_TRACE(module);
+        const ToolRun run =
+            RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", module, "--quick", "--automation", "--modes", "0",
+                                            "--rates", "48000", "--blocks", "64,512", "--precisions", "32",
+                                            "--oversampling", "4", "--latency", "fixed", "--json", "-"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("automated in every block"), std::string::npos) << run.err;
+        const auto report = JsonReader::Parse(run.out);
+        ASSERT_TRUE(report) << run.out;
+        ASSERT_NE(report->Find("automation"), nullptr);
+        EXPECT_TRUE(report->Find("automation")->boolean);
+        ASSERT_NE(report->Find("results"), nullptr);
+        EXPECT_EQ(report->Find("results")->items.size(), 2u);
+    }
+}
+
 TEST(BenchToolTest, UnwritableJsonFailsBeforeMeasuring) {
     const ToolRun run =
         RunTool(CINDERMILL_BENCH_TOOL, {"--plugin", CINDERMILL_TEST_MODULE, "--json", "/nowhere/x.json"});

@@ -6,6 +6,8 @@
 #include "tools/hostkit/HostStrings.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "tools/hostkit/ModuleLoader.h"
+#include "tools/hostkit/NumberText.h"
+#include "tools/hostkit/OptionParser.h"
 #include "tools/hostkit/ParameterChanges.h"
 #include "tools/hostkit/PendingFile.h"
 #include "vst3/sdk/FObject.h"
@@ -176,6 +178,91 @@ TEST(PendingFileTest, NewFilesKeepTheUmaskWhileOthersAreCreated) {
     }
     std::error_code ignored;
     fs::remove_all(folder, ignored);
+}
+
+// One rule for the numbers of every tool: an optional sign, only one, and nothing else around it.
+TEST(NumberTextTest, OneRuleForEveryNumber) {
+    const struct {
+        const char* text;
+        bool isNumber;
+        double value;
+    } cases[] = {
+        {"3", true, 3},     {"+3", true, 3},   {"-3", true, -3},  {"-0.5", true, -0.5}, {"1e3", true, 1000},
+        {"+.5", true, 0.5}, {"+-3", false, 0}, {"-+3", false, 0}, {"++3", false, 0},    {"--3", false, 0},
+        {"+", false, 0},    {"", false, 0},    {" 3", false, 0},  {"3 ", false, 0},     {"3,5", false, 0},
+        {"0x10", false, 0}, {"inf", false, 0}, {"nan", false, 0}, {"1e999", false, 0},  {"3dB", false, 0},
+    };
+    for (const auto& c : cases) {
+        double value = -99.0;
+        EXPECT_EQ(ParseNumberText(c.text, value), c.isNumber) << c.text;
+        EXPECT_EQ(value, c.isNumber ? c.value : -99.0) << c.text;
+    }
+    int whole = 0;
+    EXPECT_TRUE(ParseNumberText("+12", whole));
+    EXPECT_EQ(whole, 12);
+    EXPECT_FALSE(ParseNumberText("1.5", whole));
+    unsigned count = 7;
+    EXPECT_FALSE(ParseNumberText("-1", count));
+    EXPECT_EQ(count, 7u);
+}
+
+TEST(OptionParserTest, ReadsTheSharedConvention) {
+    constexpr OptionSpec kOptions[] = {{'q', "quiet", false}, {'o', "output", true}, {0, "level", true}};
+    const struct {
+        std::vector<const char*> arguments;
+        ParseOutcome outcome;
+        std::string uses;     // index=value, one per option given
+        std::string operands; // joined by '|'
+        std::string error;
+    } cases[] = {
+        {{"-qo", "a", "in"}, ParseOutcome::kRun, "0= 1=a ", "in", ""},
+        {{"-qoa"}, ParseOutcome::kRun, "0= 1=a ", "", ""},
+        {{"--output=a=b", "--level", "-6"}, ParseOutcome::kRun, "1=a=b 2=-6 ", "", ""},
+        {{"in", "-", "--", "-q", "--output"}, ParseOutcome::kRun, "", "in|-|-q|--output", ""},
+        {{"-q", "--help", "--nonsense"}, ParseOutcome::kHelp, "0= ", "", ""},
+        {{"--version"}, ParseOutcome::kVersion, "", "", ""},
+        {{"--outptu"}, ParseOutcome::kBadSyntax, "", "", "unknown option --outptu (did you mean --output?)"},
+        {{"--out", "x"}, ParseOutcome::kBadSyntax, "", "", "unknown option --out (did you mean --output?)"},
+        {{"-output"}, ParseOutcome::kRun, "1=utput ", "", ""},
+        {{"-qx"}, ParseOutcome::kBadSyntax, "0= ", "", "unknown option -x in -qx"},
+        {{"-xyz"}, ParseOutcome::kBadSyntax, "", "", "unknown option -x"},
+        {{"--quiet=yes"}, ParseOutcome::kBadSyntax, "", "", "--quiet takes no value"},
+        {{"--output="}, ParseOutcome::kBadSyntax, "", "", "--output needs a value"},
+        {{"-o"}, ParseOutcome::kBadSyntax, "", "", "-o needs a value"},
+        {{"--zebra"}, ParseOutcome::kBadSyntax, "", "", "unknown option --zebra"},
+    };
+    for (const auto& c : cases) {
+        std::string uses;
+        std::vector<std::string> operands;
+        std::string error;
+        const ParseOutcome outcome = ParseOptions(
+            c.arguments, kOptions,
+            [&uses](const OptionUse& use, std::string&) {
+                uses += std::to_string(use.index) + "=" + use.value + " ";
+                return true;
+            },
+            operands, error);
+        std::string joined;
+        for (const std::string& operand : operands) {
+            joined += (joined.empty() ? "" : "|") + operand;
+        }
+        const std::string what = c.arguments.empty() ? "" : c.arguments.front();
+        EXPECT_EQ(outcome, c.outcome) << what;
+        EXPECT_EQ(uses, c.uses) << what;
+        EXPECT_EQ(joined, c.operands) << what;
+        EXPECT_EQ(error, c.error) << what;
+    }
+}
+
+TEST(OptionParserTest, SuggestsOnlyNearWords) {
+    const std::vector<std::string> words{"In Gain", "Out Gain", "Saturation", "Saturation Mode", "Bypass"};
+    EXPECT_EQ(NearestWord("in gian", words), "In Gain");
+    EXPECT_EQ(NearestWord("Saturaton", words), "Saturation");
+    EXPECT_EQ(NearestWord("satur", words), ""); // begins two words
+    EXPECT_EQ(NearestWord("Saturation Mod", words), "Saturation Mode");
+    EXPECT_EQ(NearestWord("Volume", words), "");
+    EXPECT_EQ(NearestWord("Bypass", words), ""); // no slip at all
+    EXPECT_EQ(DidYouMean("bypas", words, true), " (did you mean \"Bypass\"?)");
 }
 
 TEST(ModuleLoaderTest, ExplainsWhatIsMissing) {

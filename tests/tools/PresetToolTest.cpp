@@ -4,6 +4,7 @@
 #include "effect/CindermillFactoryPresets.h"
 #include "tests/tools/ToolRunner.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +26,13 @@ std::string Describe(const ToolRun& run) {
 std::string FileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
 }
 
 ToolRun Convert(const std::string& input, const std::string& output, std::vector<std::string> extra = {}) {
@@ -104,8 +112,8 @@ TEST(PresetToolTest, FactoryPresetsRoundTripThroughEveryForm) {
 TEST(PresetToolTest, RenderToolWritesAndReadsTheSameFiles) {
     ScratchFolder folder;
     const ToolRun saved =
-        Render({"--set", "Saturation=35", "--set", "Out Gain=-0.5", "--save-preset",
-                folder.File("Lows Warm.vstpreset"), "--save-state", folder.File("warm.state")});
+        Render({"--set", "Saturation=35", "--save-preset", folder.File("Lows Warm.vstpreset"), "--save-state",
+                folder.File("warm.state")});
     ASSERT_EQ(saved.exitCode, 0) << Describe(saved);
     EXPECT_TRUE(FileText(folder.File("Lows Warm.vstpreset")) ==
                 FileText((kFactoryFolder / "Lows Warm.vstpreset").string()));
@@ -119,6 +127,51 @@ TEST(PresetToolTest, RenderToolWritesAndReadsTheSameFiles) {
                   .exitCode,
               0);
     EXPECT_TRUE(FileText(folder.File("preset.wav")) == FileText(folder.File("state.wav")));
+}
+
+// A factory preset is taken by name (in any case) by both tools: the preset tool writes its state from
+// the effect's table, the render tool loads its file from where hosts find it; both give the state the
+// file holds.
+TEST(PresetToolTest, FactoryPresetsAreTakenByName) {
+    ScratchFolder folder;
+    for (const char* name : {"Lows Warm", "air sizzle", "DEFAULT"}) {
+        SCOPED_TRACE(name);
+        const std::string tag = std::to_string(folder.Entries().size());
+        const ToolRun byName =
+            RunTool(kPresetTool, {"--factory", name, "-o", folder.File(tag + "-preset.state")});
+        ASSERT_EQ(byName.exitCode, 0) << Describe(byName);
+        const ToolRun rendered =
+            Render({"--preset", name, "--save-state", folder.File(tag + "-render.state")});
+        ASSERT_EQ(rendered.exitCode, 0) << Describe(rendered);
+        std::string fileName;
+        for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+            if (Lowered(std::string(preset.name)) == Lowered(name)) {
+                fileName = std::string(preset.name) + ".vstpreset";
+            }
+        }
+        ASSERT_FALSE(fileName.empty());
+        ASSERT_EQ(Convert((kFactoryFolder / fileName).string(), folder.File(tag + "-file.state")).exitCode,
+                  0);
+        const std::string state = FileText(folder.File(tag + "-file.state"));
+        EXPECT_TRUE(FileText(folder.File(tag + "-preset.state")) == state);
+        EXPECT_TRUE(FileText(folder.File(tag + "-render.state")) == state);
+    }
+}
+
+// A state of a version this effect does not know is refused by the render tool with its version named.
+TEST(PresetToolTest, AStateOfAnotherVersionIsNamedByItsVersion) {
+    ScratchFolder folder;
+    ASSERT_EQ(Render({"--save-state", folder.File("now.state")}).exitCode, 0);
+    std::string state = FileText(folder.File("now.state"));
+    ASSERT_GE(state.size(), 4u);
+    state.replace(0, 4, std::string("\x20\x4e\0\0", 4)); // version code 20000
+    std::ofstream(folder.File("later.state"), std::ios::binary) << state;
+    const ToolRun run =
+        Render({"--load-state", folder.File("later.state"), "--save-state", folder.File("x.state")});
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_NE(run.err.find("it is a state of version 2.0.0, which this effect (version "), std::string::npos)
+        << Describe(run);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("x.state")));
 }
 
 // The text the editor's preset button writes converts like any other; one that release 1.0 wrote (five

@@ -170,6 +170,11 @@ TEST(BatchTest, AnInterruptKeepsOnlyFinishedFiles) {
         ++kept;
     }
     EXPECT_LT(kept, 6) << "the signal came before the end";
+    // The summary says what the signal left: the files finished and those that were not.
+    EXPECT_NE(run.out.find("batch    6 files: " + std::to_string(kept) + " rendered, 0 failed, " +
+                           std::to_string(6 - kept) + " not finished (interrupted)\n"),
+              std::string::npos)
+        << Describe(run);
 }
 
 struct RefusedCase {

@@ -7,13 +7,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numbers>
+#include <string>
 
 namespace cindermill::test {
 
 using namespace vst3;
 
-// The build's bundle, or the one CINDERMILL_VST3_BUNDLE names (an installed copy, which the packaging
-// tests check with this whole suite).
+namespace {
+
+// Where hosts look for the bundle installed for all users on this system.
+std::string InstalledBundle() {
+#ifdef _WIN32
+    const char* common = std::getenv("CommonProgramFiles");
+    return std::string(common != nullptr ? common : "C:\\Program Files\\Common Files") +
+           "\\VST3\\Cindermill.vst3";
+#else
+    return "/usr/lib/vst3/Cindermill.vst3";
+#endif
+}
+
+} // namespace
+
+// The build's bundle, or the one CINDERMILL_VST3_BUNDLE names: a path, or "installed" for the one in the
+// system's VST 3 folder (the packaging tests run this whole suite on what a package installed).
 const hostkit::ModuleLoader& Bundle() {
     static hostkit::ModuleLoader loader;
     static const bool loaded = [] {
@@ -21,8 +37,9 @@ const hostkit::ModuleLoader& Bundle() {
         if (chosen == nullptr || *chosen == '\0') {
             return loader.Load(CINDERMILL_BUNDLE_PATH);
         }
-        std::fprintf(stderr, "vst3 tests: the bundle %s\n", chosen);
-        return loader.Load(chosen);
+        const std::string path = std::string(chosen) == "installed" ? InstalledBundle() : std::string(chosen);
+        std::fprintf(stderr, "vst3 tests: the bundle %s\n", path.c_str());
+        return loader.Load(path);
     }();
     (void)loaded;
     return loader;

@@ -22,6 +22,7 @@ inline constexpr vst3::ParamID kModeId = 4;
 inline constexpr vst3::ParamID kMixId = 5;
 inline constexpr vst3::ParamID kAutoGainId = 6;
 inline constexpr vst3::ParamID kOversamplingId = 7;
+inline constexpr vst3::ParamID kLatencyId = 8;
 inline constexpr vst3::ParamID kLatencyModeId = 8;
 inline constexpr int kLatency = 512;
 inline constexpr int kPresetCount = 20;

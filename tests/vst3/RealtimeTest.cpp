@@ -32,6 +32,13 @@ void ExpectNoAllocationWhileProcessing(EffectInstance& effect) {
     changes[5].AddChange(kProgramChangeId, 0.0);        // the factory preset
     changes[6].AddChange(kProgramChangeId, 7.5 / 20.0); // an empty slot: filled from the current state
     changes[7].AddChange(kOutGainId, 0.25);
+    // Points inside the blocks: the block runs in pieces between them, along the lines they describe.
+    changes[0].AddChange(kModeId, 1.0, 100);
+    changes[1].AddChange(kOutGainId, 0.1, 0);
+    changes[1].AddChange(kOutGainId, 0.9, 450);
+    changes[4].AddChange(kSaturationId, 0.2, 17);
+    changes[4].AddChange(kSaturationId, 0.6, 1500);
+    changes[7].AddChange(kProgramChangeId, 0.0, 300);
 
     const AllocationCounter counter;
     for (std::size_t i = 0; i < changes.size(); ++i) {

@@ -47,6 +47,9 @@ const Switch kSwitches[] = {
     {"host bypass", kHostBypassId, 1.0, 0.0, true},
     {"Bypass", kBypassId, 1.0, 0.0, true},
     {"mode A to C", kModeId, 2.0 / 3.0, 0.0, false},
+    {"Oversampling 4x to 8x", kOversamplingId, 1.0, 0.5, false},
+    {"Oversampling 4x to 2x", kOversamplingId, 0.0, 0.5, false},
+    {"Latency Fixed to Minimum", kLatencyId, 1.0, 0.0, false},
     {"host bypass from the start", kHostBypassId, 1.0, 0.0, true, true},
 };
 

@@ -33,8 +33,9 @@ local plugin = processor:to_insert():plugin(0)
 local record = plugin:preset_by_label("Air Driven")
 check(record ~= nil, "no preset \"Air Driven\"")
 check(plugin:load_preset(record), "the host cannot load \"Air Driven\"")
--- The host's parameter indexes: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass, 5 Mode.
-local expected = { [1] = 2.0, [2] = -3.0, [3] = 55.0, [4] = 0.0, [5] = 2.0 }
+-- The host's parameter indexes: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass, 5 Mode,
+-- 6 Mix, 7 Auto Gain.
+local expected = { [1] = 2.0, [2] = 0.0, [3] = 55.0, [4] = 0.0, [5] = 2.0, [6] = 100.0, [7] = 1.0 }
 for index, value in pairs(expected) do
     local actual = ARDOUR.LuaAPI.get_processor_param(processor, index)
     check(math.abs(actual - value) < 1e-4, "parameter " .. index .. " is " .. actual .. ", not " .. value)

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <memory>
 #include <string>
 #include <vector>
 #include <windows.h>
@@ -34,11 +35,11 @@ constexpr places::Point kOutGainText = places::KnobText(layout::kOutGainParam);
 constexpr int k15Width = kEditorWidth * 3 / 2;
 constexpr int k15Height = kEditorHeight * 3 / 2;
 
-// The effect, built as a host's factory builds it, with its Windows editor.
+// The effect in a core with its Windows editor.
 class EditorWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mEffect = new CindermillCore(&BuildCindermillEditor);
+        mEffect = std::make_unique<CindermillCore>(&BuildCindermillEditor);
         mGraphics = dynamic_cast<IGraphicsWin*>(mEffect->GetEditor());
         ASSERT_NE(mGraphics, nullptr);
         ASSERT_NE(mParent.Handle(), nullptr);
@@ -47,7 +48,7 @@ protected:
         if (mGraphics != nullptr) {
             mGraphics->CloseEditorWindow();
         }
-        delete mEffect;
+        mEffect.reset();
     }
 
     HWND Open() {
@@ -57,7 +58,7 @@ protected:
     }
 
     ParentWindow mParent;
-    CindermillCore* mEffect = nullptr;
+    std::unique_ptr<CindermillCore> mEffect;
     IGraphicsWin* mGraphics = nullptr;
 };
 
@@ -469,10 +470,9 @@ TEST_F(EditorWindowTest, PresetButtonWritesBesideTheModuleAndLoadsFromTheClipboa
     char line[256] = {};
     ASSERT_NE(std::fgets(line, sizeof(line), file), nullptr);
     std::fclose(file);
-    EXPECT_STREQ(line,
-                 "  MakePresetFromNamedParams(\"preset\",9,  kInGain, 0.000000,  kOutGain, 0.000000,  "
-                 "kSaturation, 0.000000,  kBypass, false,  kPresetSat, 0,  kMix, 100.000000,  kAutoGain, "
-                 "false,  kOversampling, 1,  kLatency, 0);\n");
+    EXPECT_STREQ(line, "  MakePresetFromNamedParams(\"preset\",9,  kInGain, 0.000000,  kOutGain, 0.000000,  "
+                       "kSaturation, 0.000000,  kBypass, false,  kPresetSat, 0,  kMix, 100.000000,  "
+                       "kAutoGain, false,  kOversampling, 1,  kLatency, 0);\n");
     std::remove(path.c_str());
 
     // A right click applies the clipboard's preset text.

@@ -1,6 +1,7 @@
 #include "tools/bench/BenchCommandLine.h"
 
-#include <charconv>
+#include "tools/hostkit/NumberText.h"
+
 #include <cmath>
 #include <optional>
 #include <string_view>
@@ -15,13 +16,7 @@ constexpr double kQuickSeconds = 0.1;
 
 template <class T>
 bool ParseNumber(std::string_view text, T& value) {
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) {
-            return false;
-        }
-    }
-    return code == std::errc() && end == text.data() + text.size() && !text.empty();
+    return hostkit::ParseNumberText(text, value);
 }
 
 // A comma-separated list of numbers.
@@ -40,49 +35,41 @@ bool ParseList(std::string_view text, std::vector<T>& values) {
     return !values.empty();
 }
 
+constexpr hostkit::OptionSpec kOptions[] = {
+    {'q', "quick", false},     {0, "host-bypass", false}, {0, "automation", false}, {'p', "plugin", true},
+    {0, "json", true},         {0, "repetitions", true},  {0, "seconds", true},     {0, "saturation", true},
+    {0, "modes", true},        {0, "precisions", true},   {0, "rates", true},       {0, "blocks", true},
+    {0, "oversampling", true}, {0, "latency", true},
+};
+
 } // namespace
 
-bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions& options,
-                           std::string& error) {
+hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions& options,
+                                            std::string& error) {
     options = {};
     std::optional<int> repetitions;
     std::optional<double> seconds;
-    for (std::size_t index = 0; index < arguments.size(); ++index) {
-        std::string_view name = arguments[index];
-        std::optional<std::string_view> inlineValue;
-        if (name.starts_with("--")) {
-            if (const auto equals = name.find('='); equals != std::string_view::npos) {
-                inlineValue = name.substr(equals + 1);
-                name = name.substr(0, equals);
-            }
-        }
-        const auto value = [&](std::string_view& text) {
-            if (inlineValue) {
-                text = *std::exchange(inlineValue, std::nullopt);
-            } else if (index + 1 < arguments.size()) {
-                text = arguments[++index];
-            } else {
-                error = std::string(name) + " needs a value";
-                return false;
-            }
-            if (text.empty()) {
-                error = std::string(name) + " needs a value";
-                return false;
-            }
+    std::vector<std::string> operands;
+    const auto handle = [&](const hostkit::OptionUse& use, std::string& message) -> bool {
+        const std::string name = "--" + std::string(kOptions[use.index].longName);
+        const std::string spelled = use.spelled;
+        // The shared parser has taken the value (never empty).
+        const auto value = [&use](std::string_view& text) {
+            text = use.value;
             return true;
         };
         std::string_view text;
         const auto bad = [&](const char* what) {
-            error = std::string(name) + " needs " + what + ", not \"" + std::string(text) + "\"";
+            message = spelled + " needs " + what + ", not \"" + std::string(text) + "\"";
             return false;
         };
-        if (name == "-h" || name == "--help") {
-            options.showHelp = true;
-        } else if (name == "--quick") {
+        if (name == "--quick") {
             options.quick = true;
         } else if (name == "--host-bypass") {
             options.hostBypass = true;
-        } else if (name == "-p" || name == "--plugin") {
+        } else if (name == "--automation") {
+            options.automation = true;
+        } else if (name == "--plugin") {
             if (!value(text)) {
                 return false;
             }
@@ -205,18 +192,20 @@ bool ParseBenchCommandLine(std::span<const char* const> arguments, BenchOptions&
                     return bad("block sizes from 1 to 65536");
                 }
             }
-        } else {
-            error = "unknown option " + std::string(arguments[index]);
-            return false;
         }
-        if (inlineValue) {
-            error = std::string(name) + " takes no value";
-            return false;
-        }
+        return true;
+    };
+    const hostkit::ParseOutcome outcome = hostkit::ParseOptions(arguments, kOptions, handle, operands, error);
+    if (outcome != hostkit::ParseOutcome::kRun) {
+        return outcome;
+    }
+    if (!operands.empty()) {
+        error = "unexpected argument \"" + operands.front() + "\" (the module goes to --plugin PATH)";
+        return hostkit::ParseOutcome::kBadSyntax;
     }
     options.repetitions = repetitions.value_or(options.quick ? kQuickRepetitions : options.repetitions);
     options.seconds = seconds.value_or(options.quick ? kQuickSeconds : options.seconds);
-    return true;
+    return hostkit::ParseOutcome::kRun;
 }
 
 std::string BenchHelpText(const std::string& defaultModule) {
@@ -230,16 +219,17 @@ frames) it processes stereo noise several times and reports the median: nanoseco
 input sample (one frame of two channels) and the realtime factor (audio time / processing time).
 Only the process calls are timed.
 
-Options
+Options:
   -p, --plugin PATH       the .vst3 bundle, or an .lv2 bundle folder (32-bit samples only), to load;
                           default:
                           )" +
            defaultModule + R"(
-      --quick             a smoke run of a few seconds in total: 3 repetitions of 0.1 s of audio
+  -q, --quick             a smoke run of a few seconds in total: 3 repetitions of 0.1 s of audio
       --repetitions N     repetitions per combination (default 5; quick 3)
       --seconds S         audio per repetition in seconds (default 2; quick 0.1)
       --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
       --host-bypass       measure with the host's bypass on (the cost of a bypassed instance)
+      --automation        automate Out Gain and Saturation in every block (a slow ride of both)
       --modes LIST        e.g. 0,2 (default 0,1,2,3)
       --oversampling LIST "Oversampling" factors, e.g. 4 (default 2,4,8)
       --latency LIST      "Latency" settings, fixed and/or minimum (default fixed,minimum)
@@ -249,10 +239,11 @@ Options
       --json FILE         also write the results as JSON; "-" writes JSON to stdout and the table
                           to stderr
   -h, --help              this text
+      --version           the tool's version
 
 Exit status: 0 success, 1 a failure (module, set-up, processing, writing), 2 bad command line.
 
-Examples
+Examples:
   cindermill-bench --quick
   cindermill-bench --json results.json
   cindermill-bench --modes 2 --rates 96000 --blocks 512 --repetitions 11 --json -

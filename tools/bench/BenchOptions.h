@@ -9,7 +9,6 @@
 namespace cindermill::bench {
 
 struct BenchOptions {
-    bool showHelp = false;
     /// Module path (a VST 3 module, or an LV2 bundle folder); empty: the default module.
     std::string plugin;
     bool quick = false;
@@ -22,6 +21,8 @@ struct BenchOptions {
     double saturation = 50.0;
     /// Measure with the host bypass on.
     bool hostBypass = false;
+    /// Automate Out Gain and Saturation in every block, as a host plays back a slow ride of both.
+    bool automation = false;
     std::vector<int> modes{0, 1, 2, 3};
     /// "Oversampling" factors, and "Latency" settings (false "Fixed", true "Minimum").
     std::vector<int> oversampling{2, 4, 8};

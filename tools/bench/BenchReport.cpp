@@ -46,9 +46,11 @@ std::string BenchTable(const BenchContext& context, const std::vector<BenchResul
     const BenchOptions& options = *context.options;
     std::string out = "module " + context.module + "\n";
     out += "instruction set " + context.instructionSet + "\n";
-    out += Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%%s; median shown\n\n",
-                  options.repetitions, options.seconds, options.saturation,
-                  options.hostBypass ? ", host bypass on" : "");
+    out +=
+        Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%%s%s; median shown\n\n",
+               options.repetitions, options.seconds, options.saturation,
+               options.hostBypass ? ", host bypass on" : "",
+               options.automation ? ", Out Gain and Saturation automated in every block" : "");
     out += "mode  over  latency  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
     for (const BenchResult& r : results) {
         double low = r.nsPerFrame.empty() ? 0.0 : r.nsPerFrame.front();
@@ -78,6 +80,7 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
     out += Format("  \"seconds_per_repetition\": %.17g,\n", options.seconds);
     out += Format("  \"saturation\": %.17g,\n", options.saturation);
     out += std::string("  \"host_bypass\": ") + (options.hostBypass ? "true" : "false") + ",\n";
+    out += std::string("  \"automation\": ") + (options.automation ? "true" : "false") + ",\n";
     out += Format("  \"total_seconds\": %.6f,\n", context.totalSeconds);
     out += "  \"results\": [";
     for (std::size_t i = 0; i < results.size(); ++i) {

@@ -118,6 +118,7 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                             settings.saturation = options.saturation;
                             settings.mode = mode;
                             settings.hostBypass = options.hostBypass;
+                            settings.automation = options.automation;
                             settings.oversampling = factor;
                             settings.minimumLatency = minimum;
                             if (!target.SetSettings(settings, error)) {

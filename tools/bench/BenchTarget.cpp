@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <lilv/lilv.h>
+#include <tuple>
 #include <vector>
 
 namespace cindermill::bench {
@@ -17,6 +18,13 @@ std::string OversamplingText(int factor) {
 
 const char* LatencyText(bool minimum) {
     return minimum ? "Minimum" : "Fixed";
+}
+
+AutomationPoint AutomationAt(int64_t frame, double sampleRate) {
+    const auto period = static_cast<int64_t>(sampleRate);
+    const double phase = static_cast<double>(frame % period) / static_cast<double>(period);
+    const double triangle = phase < 0.5 ? 2.0 * phase : 2.0 - 2.0 * phase; // 0 .. 1 .. 0
+    return {-6.0 + 12.0 * triangle, 30.0 + 40.0 * triangle};
 }
 
 namespace {
@@ -75,6 +83,10 @@ public:
         }
         mSession.QueueChange(modeChange.id, modeChange.normalized);
         mSession.QueueChange(saturationChange.id, saturationChange.normalized);
+        mAutomation = settings.automation;
+        if (mAutomation && !FindAutomatedParameters(error)) {
+            return false;
+        }
         if (hostBypass) {
             mSession.QueueChange(bypass->id, 1.0);
         }
@@ -82,6 +94,16 @@ public:
     }
     void WriteInput(const double* interleaved, int frames) override {
         mSession.WriteInput(interleaved, frames);
+        if (mAutomation && frames > 0) {
+            // As a host sends a line: the ride's value at the block's first and last frame.
+            const double rate = mSession.Config().sampleRate;
+            for (const int offset : {0, frames - 1}) {
+                const AutomationPoint point = AutomationAt(mFrame + offset, rate);
+                mSession.QueueChange(mOutGain.id, mOutGain.Normalized(point.outGainDb), offset);
+                mSession.QueueChange(mSaturation.id, mSaturation.Normalized(point.saturation), offset);
+            }
+        }
+        mFrame += frames;
     }
     bool ProcessBlock(int frames) override { return mSession.ProcessBlock(frames); }
     [[nodiscard]] int BlockSize() const override { return mSession.Config().maxBlockSize; }
@@ -95,7 +117,44 @@ public:
     }
 
 private:
+    // A parameter's identifier and range, to turn plain values into normalised ones as the host does.
+    struct Automated {
+        vst3::ParamID id = 0;
+        double minimum = 0.0;
+        double maximum = 1.0;
+        double shape = 1.0;
+        [[nodiscard]] double Normalized(double plain) const {
+            return std::pow((plain - minimum) / (maximum - minimum), 1.0 / shape);
+        }
+    };
+    bool FindAutomatedParameters(std::string& error) {
+        hostkit::ResolvedChange low;
+        hostkit::ResolvedChange high;
+        hostkit::ResolvedChange middle;
+        for (auto [name, target, lowest, highest] : {std::tuple{"Out Gain", &mOutGain, -24.0, 24.0},
+                                                     std::tuple{"Saturation", &mSaturation, 0.0, 100.0}}) {
+            if (!hostkit::ResolveAssignment(mSession, {name, std::to_string(lowest)}, low, error) ||
+                !hostkit::ResolveAssignment(mSession, {name, std::to_string(highest)}, high, error) ||
+                !hostkit::ResolveAssignment(mSession, {name, std::to_string(0.5 * (lowest + highest))},
+                                            middle, error)) {
+                return false;
+            }
+            target->id = low.id;
+            target->minimum = lowest;
+            target->maximum = highest;
+            // The shape from the middle of the range: normalised m gives plain min + m^shape (max - min).
+            target->shape = middle.normalized > 0.0 && middle.normalized < 1.0
+                                ? std::log(0.5) / std::log(middle.normalized)
+                                : 1.0;
+        }
+        return true;
+    }
+
     hostkit::PluginSession mSession;
+    bool mAutomation = false;
+    int64_t mFrame = 0;
+    Automated mOutGain;
+    Automated mSaturation;
 };
 
 // The first plug-in of an LV2 bundle, with the features LV2 hosts offer (URID map, options with the
@@ -140,6 +199,7 @@ public:
         }
         Release();
         mBlockSize = blockSize;
+        mSampleRate = sampleRate;
         mFeatures = std::make_unique<hostkit::Lv2HostFeatures>(mUrids, blockSize);
         mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures->Get());
         if (mInstance == nullptr) {
@@ -187,6 +247,11 @@ public:
         if (mEnabledPort < mControls.size()) {
             mControls[mEnabledPort] = hostBypass ? 0.0f : 1.0f;
         }
+        mAutomation = settings.automation;
+        if (mAutomation && mOutGainPort >= mControls.size()) {
+            error = "the LV2 plug-in has no \"Out Gain\" port";
+            return false;
+        }
         lilv_instance_run(mInstance, 0);
         return true;
     }
@@ -196,6 +261,13 @@ public:
             mInputs[0][static_cast<std::size_t>(k)] = static_cast<float>(interleaved[2 * k]);
             mInputs[1][static_cast<std::size_t>(k)] = static_cast<float>(interleaved[2 * k + 1]);
         }
+        if (mAutomation) {
+            // Control ports hold one value per run: the ride's value at the run's start.
+            const AutomationPoint point = AutomationAt(mFrame, mSampleRate);
+            mControls[mOutGainPort] = static_cast<float>(point.outGainDb);
+            mControls[mSaturationPort] = static_cast<float>(point.saturation);
+        }
+        mFrame += frames;
     }
 
     bool ProcessBlock(int frames) override {
@@ -252,6 +324,8 @@ private:
                     mSaturationPort = p;
                 } else if (isInput && text == "Saturation Mode") {
                     mModePort = p;
+                } else if (isInput && text == "Out Gain") {
+                    mOutGainPort = p;
                 } else if (isInput && text == "Oversampling") {
                     mOversamplingPort = p;
                 } else if (isInput && text == "Latency") {
@@ -288,6 +362,10 @@ private:
     uint32_t mAudioOut[2] = {};
     uint32_t mSaturationPort = UINT32_MAX;
     uint32_t mModePort = UINT32_MAX;
+    uint32_t mOutGainPort = UINT32_MAX;
+    bool mAutomation = false;
+    int64_t mFrame = 0;
+    double mSampleRate = 48000.0;
     uint32_t mOversamplingPort = UINT32_MAX;
     uint32_t mLatencyPort = UINT32_MAX;
     uint32_t mEnabledPort = UINT32_MAX;

@@ -16,11 +16,21 @@ struct EffectSettings {
     /// "Saturation Mode", 0 to 3.
     int mode = 0;
     bool hostBypass = false;
+    /// Every block carries a change of Out Gain and of Saturation (a slow ride of both, see AutomationAt).
+    bool automation = false;
     /// "Oversampling": 2, 4 or 8.
     int oversampling = 4;
     /// "Latency": false for "Fixed", true for "Minimum".
     bool minimumLatency = false;
 };
+
+/// The automation of a measurement at frame `frame`: Out Gain and Saturation (plain values) move along a
+/// triangle of one second, -6 to +6 dB and 30 to 70 %, so that each block has a change of both.
+struct AutomationPoint {
+    double outGainDb;
+    double saturation;
+};
+AutomationPoint AutomationAt(int64_t frame, double sampleRate);
 
 /// "2x", "4x" or "8x"; "Fixed" or "Minimum", as the effect's value texts name them.
 std::string OversamplingText(int factor);
@@ -36,7 +46,8 @@ public:
     // Sets "Saturation", "Saturation Mode", "Oversampling", "Latency" and the host bypass, and lets them take
     // effect before the next block. A module without "Oversampling" or "Latency" runs only their defaults.
     virtual bool SetSettings(const EffectSettings& settings, std::string& error) = 0;
-    // Copies frames interleaved stereo frames into the input buffers of the next block.
+    // Copies frames interleaved stereo frames into the input buffers of the next block, and with automation
+    // queues the block's changes (the host's work, not timed).
     virtual void WriteInput(const double* interleaved, int frames) = 0;
     // Processes frames frames (at most the configured block size); the only call that is timed.
     virtual bool ProcessBlock(int frames) = 0;

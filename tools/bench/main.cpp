@@ -1,6 +1,7 @@
 // cindermill-bench: measures the throughput of a VST 3 effect module or an LV2 bundle, loaded as a host
 // loads it.
 
+#include "effect/CindermillIdentity.h"
 #include "effect/dsp/ProcessKernels.h"
 #include "tools/bench/BenchCommandLine.h"
 #include "tools/bench/BenchReport.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kExitFailure = 1;
-constexpr int kExitUsage = 2;
 
 int Failure(const std::string& message) {
     std::fprintf(stderr, "cindermill-bench: error: %s\n", message.c_str());
@@ -37,16 +37,21 @@ void ShowProgress(std::size_t done, std::size_t total) {
 int main(int argc, char** argv) {
     using namespace cindermill;
     try {
+        const hostkit::ToolFront tool{"cindermill-bench", bench::kBenchUsage, identity::kVersionText.text};
         bench::BenchOptions options;
         std::string error;
-        if (!bench::ParseBenchCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
-                                          options, error)) {
-            std::fprintf(stderr, "cindermill-bench: %s\nTry 'cindermill-bench --help'.\n", error.c_str());
-            return kExitUsage;
-        }
-        if (options.showHelp) {
+        switch (bench::ParseBenchCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
+                                             options, error)) {
+        case hostkit::ParseOutcome::kBadSyntax:
+            return hostkit::ReportBadSyntax(tool, error);
+        case hostkit::ParseOutcome::kHelp:
             std::fputs(bench::BenchHelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
             return 0;
+        case hostkit::ParseOutcome::kVersion:
+            hostkit::PrintVersion(tool);
+            return 0;
+        case hostkit::ParseOutcome::kRun:
+            break;
         }
         // The JSON file is opened first, so that a target that cannot be written fails before the run.
         hostkit::PendingFile jsonFile;

@@ -30,6 +30,7 @@ const char* gNote = "no output was written";
 std::atomic<int> gHolds{0};
 std::atomic<int> gSignal{0};
 std::atomic<bool> gCleaning{false};
+std::atomic<InterruptReport> gReport{nullptr};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "the signal handler relies on lock-free atomics");
@@ -64,6 +65,9 @@ void WriteText(const char* text) noexcept {
     WriteText("; ");
     WriteText(gNote);
     WriteText("\n");
+    if (const InterruptReport report = gReport.load(); report != nullptr) {
+        report();
+    }
     _exit(1);
 }
 
@@ -99,6 +103,10 @@ void InstallInterruptCleanup(const char* program, const char* note) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         sigaction(signal, &action, nullptr);
     }
+}
+
+void SetInterruptReport(InterruptReport report) noexcept {
+    gReport.store(report);
 }
 
 int RegisterTemporaryFile(const char* path) noexcept {

@@ -11,6 +11,11 @@ namespace cindermill::hostkit {
 // what became of the outputs (by default "no output was written").
 void InstallInterruptCleanup(const char* program, const char* note = nullptr);
 
+// A report the handler writes after its message, such as the summary of a batch so far. It runs in the
+// signal handler: it may only read lock-free atomics and write with write(2). Null: none.
+using InterruptReport = void (*)() noexcept;
+void SetInterruptReport(InterruptReport report) noexcept;
+
 // Registers a temporary file for removal by the handler; the returned slot (or -1 when every slot is
 // taken) is passed to UnregisterTemporaryFile once the file is renamed or removed. Call inside an
 // InterruptHold, so that no file exists unregistered. Safe to call from several threads at once.

@@ -1,5 +1,8 @@
 #include "tools/hostkit/ParameterAssignment.h"
 
+#include "tools/hostkit/NumberText.h"
+#include "tools/hostkit/OptionParser.h"
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -49,15 +52,22 @@ std::optional<vst3::ParamID> ParseIdentifier(std::string_view text) {
 }
 
 std::optional<double> ParseNumber(std::string_view text) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
     double value = 0.0;
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (code != std::errc() || end != text.data() + text.size() || text.empty() || !std::isfinite(value)) {
+    if (!ParseNumberText(text, value)) {
         return std::nullopt;
     }
     return value;
+}
+
+// The titles a name can be given as, each once.
+std::vector<std::string> Titles(const PluginSession& session) {
+    std::vector<std::string> titles;
+    for (const ParameterDescription& parameter : session.Parameters()) {
+        if (std::find(titles.begin(), titles.end(), parameter.title) == titles.end()) {
+            titles.push_back(parameter.title);
+        }
+    }
+    return titles;
 }
 
 std::string FormatPlain(double value) {
@@ -151,7 +161,12 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
                        ResolvedChange& change, std::string& error) {
     const ParameterDescription* parameter = FindParameter(session, assignment.name);
     if (parameter == nullptr) {
-        error = "unknown parameter \"" + assignment.name + "\" (--list shows the parameters)";
+        const std::vector<std::string> titles = Titles(session);
+        error = "unknown parameter \"" + assignment.name + "\"" +
+                DidYouMean(Trim(assignment.name), titles, true) + "; the parameters are";
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            error += (i == 0 ? " \"" : ", \"") + titles[i] + "\"";
+        }
         return false;
     }
     change.id = parameter->id;
@@ -167,10 +182,12 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
         plain = ParseNumber(Trim(value.substr(0, value.size() - parameter->units.size())));
     }
     // A letter for a numbered choice: "A" for its first value, "B" for the next...
+    std::string letterText;
     if (!plain && value.size() == 1 && HasLetterNames(session, *parameter)) {
         const int letter = std::toupper(static_cast<unsigned char>(value.front())) - 'A';
         if (letter >= 0 && letter < 26) {
             plain = low + letter;
+            letterText = std::string(1, static_cast<char>('A' + letter));
         }
     }
     if (plain) {
@@ -183,6 +200,10 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
         change.normalized =
             std::clamp(session.PlainToNormalized(parameter->id, std::clamp(*plain, low, high)), 0.0, 1.0);
         change.valueText = WithUnits(session.ValueText(parameter->id, change.normalized), *parameter);
+        // A choice given by its letter is reported by the letter, as the user wrote it.
+        if (!letterText.empty()) {
+            change.valueText = letterText;
+        }
         return true;
     }
 
@@ -204,6 +225,9 @@ bool ResolveAssignment(const PluginSession& session, const ParameterAssignment& 
         error += ", or ";
     }
     error += "a number from " + RangeText(session, *parameter) + ")";
+    if (const std::string nearest = NearestWord(value, texts); !nearest.empty()) {
+        error += "; did you mean \"" + nearest + "\"?";
+    }
     return false;
 }
 

@@ -236,7 +236,7 @@ void PendingFile::Discard() noexcept {
     mFinished = false;
 }
 
-bool CommitTogether(std::span<PendingFile* const> files, std::string& error) {
+bool CommitTogether(std::span<PendingFile* const> files, std::string& error, std::atomic<int>* committed) {
     const auto discardAll = [&files] {
         for (PendingFile* file : files) {
             file->Discard();
@@ -254,6 +254,10 @@ bool CommitTogether(std::span<PendingFile* const> files, std::string& error) {
             discardAll();
             return false;
         }
+    }
+    // Counted under the same hold as the renames, so that an interruption's report never misses them.
+    if (committed != nullptr) {
+        committed->fetch_add(1);
     }
     return true;
 }

@@ -8,6 +8,7 @@
 // refused. Uncommitted temporary files are removed, also when the program is interrupted
 // (InterruptCleanup).
 
+#include <atomic>
 #include <span>
 #include <string>
 #include <vector>
@@ -73,7 +74,9 @@ private:
 
 /// Finishes every file, then, only when all of them finished, renames them one after the other with
 /// the interrupt signals held back. False with a reason (and every file discarded) when one fails.
-bool CommitTogether(std::span<PendingFile* const> files, std::string& error);
+/// committed (when given) is counted up once all are renamed, with the signals still held back.
+bool CommitTogether(std::span<PendingFile* const> files, std::string& error,
+                    std::atomic<int>* committed = nullptr);
 
 /// Writes bytes to path through a PendingFile.
 bool WriteFileAtomically(const std::string& path, std::span<const unsigned char> bytes, std::string& error);

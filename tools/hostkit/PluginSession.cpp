@@ -308,8 +308,8 @@ std::vector<std::pair<std::string, int>> PluginSession::AudioBuses(vst3::BusDire
     return buses;
 }
 
-bool PluginSession::QueueChange(vst3::ParamID id, double normalized) {
-    return mInputChanges.AddChange(id, std::clamp(normalized, 0.0, 1.0), 0);
+bool PluginSession::QueueChange(vst3::ParamID id, double normalized, vst3::int32 sampleOffset) {
+    return mInputChanges.AddChange(id, std::clamp(normalized, 0.0, 1.0), sampleOffset);
 }
 
 bool PluginSession::ApplyQueuedChanges(std::string& error) {

@@ -108,8 +108,8 @@ public:
     /// Names and channel counts of the audio buses (direction kInput or kOutput).
     [[nodiscard]] std::vector<std::pair<std::string, int>> AudioBuses(vst3::BusDirection direction) const;
 
-    /// Queues a change for the next processed block (applied before its audio).
-    bool QueueChange(vst3::ParamID id, double normalized);
+    /// Queues a change for the next processed block, at a sample offset into it (0: before its audio).
+    bool QueueChange(vst3::ParamID id, double normalized, vst3::int32 sampleOffset = 0);
     /// Runs a block of zero frames so that queued changes take effect now.
     bool ApplyQueuedChanges(std::string& error);
 

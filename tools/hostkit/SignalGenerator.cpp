@@ -17,7 +17,8 @@ struct KindName {
 constexpr std::array kKindNames{
     KindName{SignalKind::kSine, "sine"},   KindName{SignalKind::kNoise, "noise"},
     KindName{SignalKind::kSweep, "sweep"}, KindName{SignalKind::kImpulse, "impulse"},
-    KindName{SignalKind::kPluck, "pluck"},
+    KindName{SignalKind::kPluck, "pluck"}, KindName{SignalKind::kPink, "pink"},
+    KindName{SignalKind::kDrums, "drums"},
 };
 
 // The pluck melody (Hz): a minor pentatonic figure over two octaves, one note every half second.
@@ -26,6 +27,11 @@ constexpr double kPluckNoteSeconds = 0.5;
 constexpr double kPluckLowest = 100.0;
 // The right channel is tuned a little higher, so that the two channels differ.
 constexpr double kPluckDetune = 1.004;
+// Pink noise is scaled so that its RMS lies this far below the level; its peaks then come near it.
+constexpr double kPinkHeadroomDb = 13.0;
+// The drum pattern: 120 beats per minute, a kick on beats 1 and 3, a snare on 2 and 4, a closed
+// hi-hat on every eighth note.
+constexpr double kDrumBeatSeconds = 0.5;
 
 } // namespace
 
@@ -132,6 +138,54 @@ double SignalGenerator::NextPluckSample(int channel) noexcept {
     return out;
 }
 
+double SignalGenerator::NextPinkSample(int channel) noexcept {
+    // A sum of one-pole low-passes of white noise whose poles are spread over the audio band: within
+    // about 0.05 dB of a -3 dB per octave slope from 10 Hz to 20 kHz at 44.1 kHz.
+    double* b = mPink[channel];
+    const double white = NextNoise();
+    b[0] = 0.99886 * b[0] + white * 0.0555179;
+    b[1] = 0.99332 * b[1] + white * 0.0750759;
+    b[2] = 0.96900 * b[2] + white * 0.1538520;
+    b[3] = 0.86650 * b[3] + white * 0.3104856;
+    b[4] = 0.55000 * b[4] + white * 0.5329522;
+    b[5] = -0.7616 * b[5] - white * 0.0168980;
+    const double pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
+    b[6] = white * 0.115926;
+    // The sum's RMS for uniform white noise in [-1, 1] is about 1.76; scaled to kPinkHeadroomDb below 1.
+    static const double kScale = std::pow(10.0, -kPinkHeadroomDb / 20.0) / 1.76;
+    return mAmplitude * kScale * pink;
+}
+
+void SignalGenerator::NextDrumFrame(int64_t n, double* frame) noexcept {
+    const double rate = mSettings.sampleRate;
+    const auto beatLength = std::max<int64_t>(2, std::llround(kDrumBeatSeconds * rate));
+    const int64_t eighthLength = beatLength / 2;
+    const int64_t beat = n / beatLength;
+    const double sinceBeat = static_cast<double>(n % beatLength) / rate;
+    const double sinceEighth = static_cast<double>(n % eighthLength) / rate;
+    double centre = 0.0;
+    if (beat % 2 == 0) {
+        // Kick: a sine falling from 150 to 50 Hz, decaying over a quarter of a second.
+        if (n % beatLength == 0) {
+            mKickPhase = 0.0;
+        }
+        const double frequency = 50.0 + 100.0 * std::exp(-sinceBeat / 0.03);
+        mKickPhase += 2.0 * std::numbers::pi * frequency / rate;
+        centre = std::sin(mKickPhase) * std::exp(-sinceBeat / 0.25);
+    } else {
+        // Snare: a noise burst over a 190 Hz body.
+        centre = 0.45 * NextNoise() * std::exp(-sinceBeat / 0.12) +
+                 0.35 * std::sin(2.0 * std::numbers::pi * 190.0 * sinceBeat) * std::exp(-sinceBeat / 0.08);
+    }
+    // The hat: differenced noise (bright), short, a little to each side.
+    const double hat = std::exp(-sinceEighth / 0.02);
+    for (int c = 0; c < mSettings.channels; ++c) {
+        const double bright = 0.5 * (NextNoise() - NextNoise());
+        const double side = mSettings.channels == 2 ? (c == 0 ? 0.25 : 0.15) : 0.2;
+        frame[c] = mAmplitude * 0.8 * (centre + side * bright * hat);
+    }
+}
+
 int64_t SignalGenerator::Read(double* interleaved, int64_t frames, std::string& /*error*/) {
     const int64_t count = std::clamp<int64_t>(mSettings.frames - mPosition, 0, frames);
     const int channels = mSettings.channels;
@@ -172,6 +226,14 @@ int64_t SignalGenerator::Read(double* interleaved, int64_t frames, std::string& 
             for (int c = 0; c < channels; ++c) {
                 frame[c] = NextPluckSample(c);
             }
+            break;
+        case SignalKind::kPink:
+            for (int c = 0; c < channels; ++c) {
+                frame[c] = NextPinkSample(c);
+            }
+            break;
+        case SignalKind::kDrums:
+            NextDrumFrame(n, frame);
             break;
         }
     }

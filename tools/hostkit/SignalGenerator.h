@@ -1,6 +1,7 @@
 #pragma once
 // Test signals generated on the fly, as an input for the renderer and the benchmark: a sine, white
-// noise, an exponential sine sweep, a single impulse, and a sequence of plucked-string notes.
+// noise, pink noise, an exponential sine sweep, a single impulse, a sequence of plucked-string notes,
+// and a drum pattern.
 
 #include "tools/hostkit/AudioSource.h"
 
@@ -11,9 +12,9 @@
 
 namespace cindermill::hostkit {
 
-enum class SignalKind { kSine, kNoise, kSweep, kImpulse, kPluck };
+enum class SignalKind { kSine, kNoise, kSweep, kImpulse, kPluck, kPink, kDrums };
 
-/// "sine", "noise", "sweep", "impulse", "pluck".
+/// "sine", "noise", "sweep", "impulse", "pluck", "pink", "drums".
 [[nodiscard]] std::optional<SignalKind> SignalKindFromName(std::string_view name);
 [[nodiscard]] std::string_view SignalKindName(SignalKind kind);
 
@@ -75,6 +76,9 @@ private:
     double mSweepRate = 0.0;
 
     // Plucked strings: one delay line per channel, restarted at every note.
+    double NextPinkSample(int channel) noexcept;
+    void NextDrumFrame(int64_t n, double* frame) noexcept;
+
     struct PluckString {
         std::vector<double> line;
         std::size_t length = 0;
@@ -83,6 +87,11 @@ private:
     };
     PluckString mStrings[SignalLimits::kMaxChannels];
     int64_t mNoteLength = 0;
+
+    // Pink noise: white noise through a bank of one-pole filters, one bank per channel.
+    double mPink[SignalLimits::kMaxChannels][7] = {};
+    // Drums: the phase of the kick's falling sine, restarted at every kick.
+    double mKickPhase = 0.0;
 };
 
 } // namespace cindermill::hostkit

@@ -57,10 +57,16 @@ for tool in "${tools[@]}"; do
 done
 install -m 0644 "$build/presets"/*.vstpreset "$pkg/usr/share/vst3/presets/$vendor/Cindermill/"
 
-# Manual pages and shell completion come from the build's install rules (components "man" and
-# "completion"), installed under /usr; a build without them gives a package without them.
-for component in man completion; do
-    DESTDIR="$pkg" cmake --install "$build" --prefix /usr --component "$component" >/dev/null 2>&1 || true
+# Manual pages and shell completion come from the build's install rules: the whole build is installed
+# under /usr into a scratch folder, and those two folders are taken from it (the bundles' rules install
+# for one user, outside the prefix, and stay out). A build without them gives a package without them.
+DESTDIR="$stage/installed" cmake --install "$build" --prefix /usr >/dev/null ||
+    { echo "make-deb: cmake --install $build failed" >&2; exit 1; }
+for folder in share/man/man1 share/bash-completion/completions; do
+    if [ -d "$stage/installed/usr/$folder" ]; then
+        install -d "$pkg/usr/$folder"
+        cp -r "$stage/installed/usr/$folder/." "$pkg/usr/$folder/"
+    fi
 done
 # Debian compresses manual pages.
 if [ -d "$pkg/usr/share/man" ]; then

@@ -6,6 +6,7 @@
 #include "effect/CindermillFactoryPresets.h"
 #include "effect/CindermillIdentity.h"
 #include "tools/hostkit/FileIdentity.h"
+#include "tools/hostkit/OptionParser.h"
 #include "tools/hostkit/PendingFile.h"
 #include "tools/hostkit/SmallFile.h"
 #include "tools/hostkit/VstPresetFile.h"
@@ -202,93 +203,121 @@ std::optional<PresetForm> FormOfName(const std::string& path) {
     return std::nullopt;
 }
 
-bool ParsePresetCommandLine(std::span<const char* const> arguments, PresetOptions& options,
-                            std::string& error) {
-    options = {};
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string argument = arguments[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size() || std::string_view(arguments[i + 1]).empty()) {
-                error = argument + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        if (optionsEnded || argument == "-" || !argument.starts_with("-")) {
-            if (!options.input.empty()) {
-                error = "more than one input given: \"" + options.input + "\" and \"" + argument + "\"";
-                return false;
-            }
-            options.input = argument;
-        } else if (argument == "--") {
-            optionsEnded = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.help = true;
-            return true;
-        } else if (argument == "-o" || argument == "--output") {
-            if (!value(options.output)) {
-                return false;
-            }
-        } else if (argument == "--name") {
-            if (!value(options.name)) {
-                return false;
-            }
-        } else if (argument == "--factory") {
-            if (!value(options.factoryFolder)) {
-                return false;
-            }
-        } else if (argument == "--to") {
-            std::string form;
-            if (!value(form)) {
-                return false;
-            }
-            form = Lower(form);
-            if (form == "vstpreset") {
-                options.to = PresetForm::kVstPreset;
-            } else if (form == "state") {
-                options.to = PresetForm::kState;
-            } else if (form == "text") {
-                options.to = PresetForm::kText;
-            } else {
-                error = "unknown --to \"" + form + "\" (vstpreset, state or text)";
-                return false;
-            }
-        } else {
-            error = "unknown option " + argument;
-            return false;
+namespace {
+
+constexpr hostkit::OptionSpec kOptions[] = {
+    {'o', "output", true},      {0, "to", true},      {0, "name", true}, {0, "factory", true},
+    {0, "write-factory", true}, {'l', "list", false},
+};
+
+std::vector<std::string> FactoryNames() {
+    std::vector<std::string> names;
+    for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+        names.emplace_back(preset.name);
+    }
+    return names;
+}
+
+const CindermillFactoryPreset* FindFactoryPreset(std::string_view name) {
+    for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+        if (Lower(std::string(preset.name)) == Lower(std::string(name))) {
+            return &preset;
         }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+hostkit::ParseOutcome ParsePresetCommandLine(std::span<const char* const> arguments, PresetOptions& options,
+                                             std::string& error) {
+    options = {};
+    std::vector<std::string> operands;
+    const hostkit::ParseOutcome outcome = hostkit::ParseOptions(
+        arguments, kOptions,
+        [&options](const hostkit::OptionUse& use, std::string& message) {
+            const std::string_view name = kOptions[use.index].longName;
+            if (name == "output") {
+                options.output = use.value;
+            } else if (name == "name") {
+                options.name = use.value;
+            } else if (name == "factory") {
+                options.factoryPreset = use.value;
+            } else if (name == "write-factory") {
+                options.factoryFolder = use.value;
+            } else if (name == "list") {
+                options.list = true;
+            } else if (name == "to") {
+                const std::string form = Lower(use.value);
+                if (form == "vstpreset") {
+                    options.to = PresetForm::kVstPreset;
+                } else if (form == "state") {
+                    options.to = PresetForm::kState;
+                } else if (form == "text") {
+                    options.to = PresetForm::kText;
+                } else {
+                    message = "unknown --to \"" + use.value + "\"" +
+                              hostkit::DidYouMean(
+                                  form, std::vector<std::string>{"vstpreset", "state", "text"}, true);
+                    if (message.back() != ')') {
+                        message += " (vstpreset, state or text)";
+                    }
+                    return false;
+                }
+            }
+            return true;
+        },
+        operands, error);
+    if (outcome != hostkit::ParseOutcome::kRun) {
+        return outcome;
+    }
+    const auto fail = [&error](std::string message) {
+        error = std::move(message);
+        return hostkit::ParseOutcome::kBadSyntax;
+    };
+    if (operands.size() > 1) {
+        return fail("more than one input given: \"" + operands[0] + "\" and \"" + operands[1] + "\"");
+    }
+    if (!operands.empty()) {
+        options.input = operands.front();
+    }
+    if (options.list) {
+        if (!options.input.empty() || !options.output.empty() || !options.factoryFolder.empty() ||
+            !options.factoryPreset.empty()) {
+            return fail("--list prints the factory presets' names; it takes no input or output");
+        }
+        return hostkit::ParseOutcome::kRun;
     }
     if (!options.factoryFolder.empty()) {
-        if (!options.input.empty() || !options.output.empty()) {
-            error = "--factory writes the factory presets; it takes no input or output";
-            return false;
+        if (!options.input.empty() || !options.output.empty() || !options.factoryPreset.empty()) {
+            return fail("--write-factory writes the factory presets; it takes no input or output");
         }
-        return true;
+        return hostkit::ParseOutcome::kRun;
     }
-    if (options.input.empty()) {
-        error = "no input: give a preset file, a state or a preset text file (or --factory FOLDER)";
-        return false;
+    if (!options.factoryPreset.empty() && !options.input.empty()) {
+        return fail("give either an input or --factory NAME, not both");
+    }
+    if (options.input.empty() && options.factoryPreset.empty()) {
+        return fail("no input: give a preset file, a state or a preset text file (or --factory NAME)");
     }
     if (options.output.empty()) {
-        error = "no output: give --output FILE (.vstpreset, .state or .txt, or --to)";
-        return false;
+        return fail("no output: give --output FILE (.vstpreset, .state or .txt, or --to)");
     }
     if (!options.to) {
         options.to = options.output == "-" ? std::optional(PresetForm::kText) : FormOfName(options.output);
         if (!options.to) {
-            error = "cannot tell the output's form from " + options.output +
-                    ": name it .vstpreset, .state or .txt, or give --to vstpreset|state|text";
-            return false;
+            return fail("cannot tell the output's form from " + options.output +
+                        ": name it .vstpreset, .state or .txt, or give --to vstpreset|state|text");
         }
     }
-    return true;
+    return hostkit::ParseOutcome::kRun;
 }
 
 std::string PresetUsage() {
     return R"(Usage: cindermill-preset INPUT -o OUTPUT [--to vstpreset|state|text] [--name NAME]
-       cindermill-preset --factory FOLDER
+  or:  cindermill-preset --factory NAME -o OUTPUT [--to vstpreset|state|text]
+  or:  cindermill-preset --write-factory FOLDER
+  or:  cindermill-preset --list
 
 Converts a Cindermill preset between its three forms:
   a VST 3 preset file (.vstpreset), as hosts list and share them;
@@ -304,22 +333,54 @@ effect's own state and preset-text code, so values are stepped and clamped as th
       --to FORM       vstpreset, state or text
       --name NAME     the preset's name in a preset file or text (default: the input's own: the
                       preset file's name, the text's name; "preset" for text without one)
-      --factory DIR   writes the twenty factory presets into DIR as NAME.vstpreset files
+      --factory NAME  the factory preset NAME (any case) is the input
+      --write-factory DIR
+                      writes the twenty factory presets into DIR as NAME.vstpreset files
+  -l, --list          prints the names of the factory presets, one per line
   -h, --help          this text
+      --version       the tool's version
 
 A preset file of another plug-in, or one whose chunk list or state is cut short or of the wrong
 size, is refused with a reason, and nothing is written.
 
-Examples
+Examples:
   cindermill-preset Cindermill_Preset.txt -o "My Setting.vstpreset"
   cindermill-preset "My Setting.vstpreset" -o -
   cindermill-preset warm.state -o Warm.vstpreset
+  cindermill-preset --factory "Lows Warm" -o -
 )";
 }
 
 int RunPreset(const PresetOptions& options) {
+    if (options.list) {
+        for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
+            std::printf("%.*s\n", static_cast<int>(preset.name.size()), preset.name.data());
+        }
+        return 0;
+    }
     if (!options.factoryFolder.empty()) {
         return WriteFactory(options.factoryFolder);
+    }
+    std::string error;
+    if (!options.factoryPreset.empty()) {
+        const CindermillFactoryPreset* factory = FindFactoryPreset(options.factoryPreset);
+        if (factory == nullptr) {
+            return Failure("there is no factory preset \"" + options.factoryPreset + "\"" +
+                           hostkit::DidYouMean(options.factoryPreset, FactoryNames(), true) +
+                           "; --list shows the twenty");
+        }
+        if (options.output == "-" && *options.to != PresetForm::kText && isatty(STDOUT_FILENO) == 1) {
+            return Failure(
+                "standard output is a terminal; redirect it to a file to write a state or a preset "
+                "file there");
+        }
+        PresetEffect effect;
+        effect.Apply(*factory);
+        const std::string name = options.name.empty() ? std::string(factory->name) : options.name;
+        if (!hostkit::WriteFileAtomically(options.output, effect.Save(*options.to, name), error)) {
+            return Failure(error);
+        }
+        return 0;
     }
     if (options.input != "-" && options.output != "-" &&
         hostkit::SameFile(hostkit::IdentifyFile(options.input), hostkit::IdentifyFile(options.output))) {
@@ -331,7 +392,6 @@ int RunPreset(const PresetOptions& options) {
             "standard output is a terminal; redirect it to a file to write a state or a preset file there");
     }
     std::vector<unsigned char> bytes;
-    std::string error;
     if (!hostkit::ReadSmallFile(options.input, true, "the input", "preset", bytes, error)) {
         return Failure(error);
     }

@@ -1,9 +1,12 @@
 #pragma once
 // The command line and the work of cindermill-preset.
 
+#include "tools/hostkit/OptionParser.h"
+
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace cindermill::preset {
 
@@ -16,20 +19,27 @@ enum class PresetForm {
     kText,      // one line of preset text, as the editor's preset button writes it
 };
 
+/// The one line of usage shown with a syntax error.
+inline constexpr std::string_view kPresetUsage = "cindermill-preset INPUT|--factory NAME -o OUTPUT [--to "
+                                                 "FORM] [--name NAME] | --write-factory FOLDER | --list";
+
 struct PresetOptions {
-    bool help = false;
     std::string input;
     std::string output;
     /// The output's form; unset: from the output's extension (.vstpreset, .state, .txt), text for "-".
     std::optional<PresetForm> to;
     /// The preset's name; empty: the input's.
     std::string name;
+    /// The factory preset of this name is the input.
+    std::string factoryPreset;
     /// Write the factory presets into this folder instead.
     std::string factoryFolder;
+    /// Print the factory presets' names.
+    bool list = false;
 };
 
-bool ParsePresetCommandLine(std::span<const char* const> arguments, PresetOptions& options,
-                            std::string& error);
+hostkit::ParseOutcome ParsePresetCommandLine(std::span<const char* const> arguments, PresetOptions& options,
+                                             std::string& error);
 [[nodiscard]] std::string PresetUsage();
 /// Returns the exit status; messages go to stderr.
 int RunPreset(const PresetOptions& options);

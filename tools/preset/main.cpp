@@ -1,5 +1,6 @@
 // cindermill-preset: converts Cindermill presets between VST 3 preset files, states and preset text.
 
+#include "effect/CindermillIdentity.h"
 #include "tools/preset/PresetCommand.h"
 
 #include <cstdio>
@@ -8,16 +9,22 @@
 int main(int argc, char** argv) {
     using namespace cindermill::preset;
     try {
+        const cindermill::hostkit::ToolFront tool{"cindermill-preset", kPresetUsage,
+                                                  cindermill::identity::kVersionText.text};
         PresetOptions options;
         std::string error;
-        if (!ParsePresetCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options,
-                                    error)) {
-            std::fprintf(stderr, "cindermill-preset: %s\nTry 'cindermill-preset --help'.\n", error.c_str());
-            return kPresetExitUsage;
-        }
-        if (options.help) {
+        switch (ParsePresetCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options,
+                                       error)) {
+        case cindermill::hostkit::ParseOutcome::kBadSyntax:
+            return cindermill::hostkit::ReportBadSyntax(tool, error);
+        case cindermill::hostkit::ParseOutcome::kHelp:
             std::fputs(PresetUsage().c_str(), stdout);
             return 0;
+        case cindermill::hostkit::ParseOutcome::kVersion:
+            cindermill::hostkit::PrintVersion(tool);
+            return 0;
+        case cindermill::hostkit::ParseOutcome::kRun:
+            break;
         }
         return RunPreset(options);
     } catch (const std::exception& failure) {

@@ -188,9 +188,11 @@ bool AudioFileReader::Open(const std::string& path, bool allowTruncated, std::st
             return false;
         }
         claimed = HeaderFrameCountOf(descriptor);
-        // The descriptor stays this reader's, closed after libsndfile's file (Close).
-        mDescriptor = descriptor;
+        // The descriptor stays this reader's, closed after libsndfile's file (Close). A file libsndfile
+        // cannot read has its descriptor closed by libsndfile already: closing it again could close a
+        // descriptor another worker has just opened under the same number.
         mFile = sf_open_fd(descriptor, SFM_READ, &info, SF_FALSE);
+        mDescriptor = mFile != nullptr ? descriptor : -1;
     } else {
         mFile = sf_open(path.c_str(), SFM_READ, &info);
         if (mFile != nullptr && (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_FLAC) {

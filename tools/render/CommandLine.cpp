@@ -1,7 +1,8 @@
 #include "tools/render/CommandLine.h"
 
+#include "tools/hostkit/NumberText.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -17,19 +18,40 @@ constexpr int kMaxBlockSize = 65536;
 // Far more than the processor cores of any machine this runs on; each worker holds one effect.
 constexpr int kMaxJobs = 256;
 
-template <class T>
-bool ParseValue(std::string_view text, T& value) {
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    const auto [end, code] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(value)) {
-            return false;
-        }
-    }
-    return code == std::errc() && end == text.data() + text.size() && !text.empty();
-}
+// Every option of the tool, for the shared parser; the handler below is given the long name.
+constexpr hostkit::OptionSpec kOptions[] = {
+    {'l', "list", false},
+    {'p', "plugin", true},
+    {'i', "input", true},
+    {'o', "output", true},
+    {0, "save-input", true},
+    {0, "format", true},
+    {0, "encoding", true},
+    {'b', "block-size", true},
+    {0, "precision", true},
+    {0, "host-bypass", false},
+    {0, "allow-truncated", false},
+    {'s', "set", true},
+    {0, "preset", true},
+    {0, "load-state", true},
+    {0, "save-state", true},
+    {0, "save-preset", true},
+    {'j', "jobs", true},
+    {0, "fail-fast", false},
+    {0, "no-progress", false},
+    {'q', "quiet", false},
+    {'g', "generate", true},
+    {0, "length", true},
+    {0, "frames", true},
+    {0, "rate", true},
+    {0, "channels", true},
+    {0, "level", true},
+    {0, "frequency", true},
+    {0, "sweep-from", true},
+    {0, "sweep-to", true},
+    {0, "impulse-at", true},
+    {0, "seed", true},
+};
 
 // Generator settings are collected first and checked once the whole line is read.
 struct GeneratorSettings {
@@ -46,35 +68,21 @@ public:
     Parser(std::span<const char* const> arguments, RenderOptions& options, std::string& error)
         : mArguments(arguments), mOptions(options), mError(error) {}
 
-    bool Run() {
-        while (mIndex < mArguments.size()) {
-            std::string_view argument = mArguments[mIndex++];
-            if (mOptionsEnded || argument.size() < 2 || argument[0] != '-') {
-                mOptions.inputs.emplace_back(argument);
-                continue;
-            }
-            if (argument == "--") {
-                // Everything after it is an input file name, even when it starts with '-'.
-                mOptionsEnded = true;
-                continue;
-            }
-            // --name=value is the same as --name value.
-            mInlineValue.reset();
-            if (argument.starts_with("--")) {
-                if (const auto equals = argument.find('='); equals != std::string_view::npos) {
-                    mInlineValue = std::string(argument.substr(equals + 1));
-                    argument = argument.substr(0, equals);
-                }
-            }
-            mName = argument;
-            if (!Option(argument)) {
-                return false;
-            }
-            if (mInlineValue) {
-                return Fail(std::string(argument) + " takes no value");
-            }
+    hostkit::ParseOutcome Run() {
+        std::vector<std::string> operands;
+        const hostkit::ParseOutcome outcome = hostkit::ParseOptions(
+            mArguments, kOptions,
+            [this](const hostkit::OptionUse& use, std::string&) {
+                mName = use.spelled;
+                mValue = use.value;
+                return Option("--" + std::string(kOptions[use.index].longName));
+            },
+            operands, mError);
+        if (outcome != hostkit::ParseOutcome::kRun) {
+            return outcome;
         }
-        return Finish();
+        mOptions.inputs.insert(mOptions.inputs.end(), operands.begin(), operands.end());
+        return Finish() ? hostkit::ParseOutcome::kRun : hostkit::ParseOutcome::kBadSyntax;
     }
 
 private:
@@ -83,18 +91,9 @@ private:
         return false;
     }
 
-    // The option's value: the part after '=' or the next argument.
+    // The option's value, which the shared parser has taken (never empty).
     bool Value(std::string& value) {
-        if (mInlineValue) {
-            value = *std::exchange(mInlineValue, std::nullopt);
-        } else if (mIndex < mArguments.size()) {
-            value = mArguments[mIndex++];
-        } else {
-            return Fail(mName + " needs a value");
-        }
-        if (value.empty()) {
-            return Fail(mName + " needs a value");
-        }
+        value = mValue;
         return true;
     }
 
@@ -104,7 +103,7 @@ private:
         if (!Value(text)) {
             return false;
         }
-        if (!ParseValue(text, number)) {
+        if (!hostkit::ParseNumberText(text, number)) {
             return Fail(mName + " needs " + what + ", not \"" + text + "\"");
         }
         return true;
@@ -117,22 +116,14 @@ private:
 
     bool Option(std::string_view name) {
         RenderOptions& o = mOptions;
-        if (name == "-h" || name == "--help") {
-            o.showHelp = true;
-            return true;
-        }
-        if (name == "--version") {
-            o.showVersion = true;
-            return true;
-        }
-        if (name == "-l" || name == "--list") {
+        if (name == "--list") {
             o.list = true;
             return true;
         }
-        if (name == "-p" || name == "--plugin") {
+        if (name == "--plugin") {
             return Value(o.plugin);
         }
-        if (name == "-i" || name == "--input") {
+        if (name == "--input") {
             std::string input;
             if (!Value(input)) {
                 return false;
@@ -140,7 +131,7 @@ private:
             o.inputs.push_back(std::move(input));
             return true;
         }
-        if (name == "-o" || name == "--output") {
+        if (name == "--output") {
             return Value(o.output);
         }
         if (name == "--save-input") {
@@ -165,7 +156,7 @@ private:
                        ? true
                        : Fail("unknown --encoding \"" + text + "\" (pcm16, pcm24, pcm32, float or double)");
         }
-        if (name == "-b" || name == "--block-size") {
+        if (name == "--block-size") {
             if (!Number(o.blockSize, "a whole number of frames")) {
                 return false;
             }
@@ -193,7 +184,7 @@ private:
             o.allowTruncated = true;
             return true;
         }
-        if (name == "-s" || name == "--set") {
+        if (name == "--set") {
             std::string text;
             if (!Value(text)) {
                 return false;
@@ -206,9 +197,11 @@ private:
             return true;
         }
         if (name == "--preset") {
+            // A number is a program slot; anything else names a preset file of the effect.
             int preset = 0;
-            if (!Number(preset, "a preset number")) {
-                return false;
+            if (!hostkit::ParseNumberText(mValue, preset)) {
+                o.presetName = mValue;
+                return true;
             }
             if (preset < 0) {
                 return Fail("--preset must not be negative");
@@ -225,7 +218,7 @@ private:
         if (name == "--save-preset") {
             return Value(o.savePreset);
         }
-        if (name == "-j" || name == "--jobs") {
+        if (name == "--jobs") {
             if (!Number(o.jobs, "a number of workers")) {
                 return false;
             }
@@ -242,7 +235,7 @@ private:
             o.progress = false;
             return true;
         }
-        if (name == "-q" || name == "--quiet") {
+        if (name == "--quiet") {
             o.quiet = true;
             return true;
         }
@@ -251,7 +244,7 @@ private:
 
     bool GeneratorOption(std::string_view name) {
         hostkit::SignalSettings& settings = mGenerator.settings;
-        if (name == "-g" || name == "--generate") {
+        if (name == "--generate") {
             std::string text;
             if (!Value(text)) {
                 return false;
@@ -317,9 +310,6 @@ private:
 
     bool Finish() {
         RenderOptions& o = mOptions;
-        if (o.showHelp || o.showVersion) {
-            return true;
-        }
         if (!o.inputs.empty()) {
             o.input = o.inputs.front();
         }
@@ -387,25 +377,24 @@ private:
     std::span<const char* const> mArguments;
     RenderOptions& mOptions;
     std::string& mError;
-    std::size_t mIndex = 0;
     std::string mName;
-    std::optional<std::string> mInlineValue;
-    bool mOptionsEnded = false;
+    std::string mValue;
     GeneratorSettings mGenerator;
 };
 
 } // namespace
 
-bool ParseCommandLine(std::span<const char* const> arguments, RenderOptions& options, std::string& error) {
+hostkit::ParseOutcome ParseCommandLine(std::span<const char* const> arguments, RenderOptions& options,
+                                       std::string& error) {
     options = {};
     return Parser(arguments, options, error).Run();
 }
 
 std::string HelpText(const std::string& defaultModule) {
     return R"(Usage: cindermill-render [options] INPUT --output OUTPUT
-       cindermill-render [options] INPUT... --output FOLDER
-       cindermill-render [options] --generate KIND [signal options] --output OUTPUT
-       cindermill-render [options] --list
+  or:  cindermill-render [options] INPUT... --output FOLDER
+  or:  cindermill-render [options] --generate KIND [signal options] --output OUTPUT
+  or:  cindermill-render [options] --list
 
 Renders an audio file (or a generated test signal) through a VST 3 effect module, the way a host
 would: the module is loaded through its exported entry functions, the effect is created from its
@@ -414,7 +403,7 @@ first input frame the effect runs on silence for its longest start-up fade (0.35
 latency, so that the first sound of the input comes out at full level. The module's latency is
 flushed, so the output is exactly as long as the input and aligned with it.
 
-Module
+Module:
   -p, --plugin PATH        the .vst3 bundle, or its library file, to load (any relative path);
                            default: )" +
            defaultModule + R"(
@@ -422,7 +411,7 @@ Module
                            parameter (identifier, title, range, default, current value); settings
                            given on the same line are applied first
 
-Input and output
+Input and output:
   INPUT, -i, --input FILE  WAV, FLAC or AIFF file, mono or stereo, any sample rate ("--" before a
                            name that starts with "-")
   -o, --output FILE        where the result goes. A file (or a new name) is written to a temporary
@@ -444,7 +433,7 @@ Input and output
       --allow-truncated    render a file that holds fewer frames than its header claims (its
                            frames, with a warning) instead of failing
 
-Batches (several inputs, an input folder, or an --output that is a folder)
+Batches (several inputs, an input folder, or an --output that is a folder):
   INPUT...                 files, or folders whose .wav, .flac, .aif and .aiff files are rendered
                            (not their subfolders); each output keeps its input's name in the
                            --output FOLDER, which must exist (with --format, the extension of the
@@ -459,7 +448,7 @@ Batches (several inputs, an input folder, or an --output that is a folder)
                            and the realtime factor; the exit status is 0 only if every file was
                            rendered. An interruption keeps the files finished before it.
 
-Processing
+Processing:
   -b, --block-size N       frames per process call, 1 to 65536 (default 512)
       --precision 32|64    sample size handed to the effect (default: 64 for 32-bit PCM and 64-bit
                            float inputs, so that the host bypass is lossless; otherwise 32)
@@ -476,8 +465,13 @@ Processing
                            number outside the parameter's range is refused with an error naming
                            the range; nothing is clamped. "Saturation=0" is not a bypass: each
                            mode keeps its tone; "Bypass=on" or --host-bypass gives the dry signal.
-      --preset N           recall preset slot N through the program-change parameter (--list shows
-                           the slots); applied before any --set
+      --preset N|NAME      recall preset slot N through the program-change parameter, or load the
+                           preset file NAME (any case) of the effect: in a presets folder beside
+                           the module (a build's own), then where hosts find them,
+                           ~/.vst3/presets/VENDOR/PLUGIN, /usr/local/share/vst3/presets/VENDOR/PLUGIN
+                           and /usr/share/vst3/presets/VENDOR/PLUGIN (--list shows the slots and
+                           the files); applied after
+                           --load-state, before any --set
       --load-state FILE    restore a state saved with --save-state; applied before --preset and --set
       --save-state FILE    save the effect's state after processing (or, with no input, after the
                            settings are applied); written and committed with the other outputs.
@@ -485,9 +479,10 @@ Processing
       --save-preset FILE   save the same state as a VST 3 preset file (.vstpreset), named after
                            the file
 
-Generated input (instead of INPUT)
-  -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample) or
-                           pluck (plucked-string notes, two per second)
+Generated input (instead of INPUT):
+  -g, --generate KIND      sine, noise, sweep (exponential sine sweep), impulse (one sample),
+                           pluck (plucked-string notes, two per second), pink (pink noise, its RMS
+                           13 dB below the level) or drums (kick, snare and hi-hat at 120 BPM)
       --length SECONDS     length (default 1); or --frames N for an exact number of frames
       --rate HZ            sample rate, 8000 to 384000 (default 48000)
       --channels 1|2       (default 2)
@@ -497,7 +492,7 @@ Generated input (instead of INPUT)
       --impulse-at FRAME   frame of the impulse (default: the middle of the signal)
       --seed N             noise and pluck seed (default 1)
 
-Reporting
+Reporting:
       --no-progress        no progress bar (it only appears when stderr is a terminal and the
                            render takes more than a moment)
   -q, --quiet              no summary
@@ -514,7 +509,7 @@ interruption by SIGINT, SIGTERM or SIGHUP; 2 bad command-line syntax. On any fai
 replaced and no temporary file is left behind; a device, FIFO or standard output keeps what it
 was sent.
 
-Examples
+Examples:
   cindermill-render --list
   cindermill-render drums.wav -o drums-sat.wav --set Saturation=40 --set "Saturation Mode=C"
   cindermill-render mix.flac -o mix.wav --encoding pcm24 --set "In Gain=-3" --precision 64

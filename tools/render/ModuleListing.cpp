@@ -51,7 +51,8 @@ std::string PlainText(double value) {
 
 } // namespace
 
-std::string ModuleListing(const hostkit::PluginSession& session, const std::string& modulePath) {
+std::string ModuleListing(const hostkit::PluginSession& session, const std::string& modulePath,
+                          const std::vector<hostkit::PresetFile>& presetFiles) {
     const hostkit::FactoryDescription& factory = session.Factory();
     std::string out;
     out += "Module    " + modulePath + "\n";
@@ -93,6 +94,11 @@ std::string ModuleListing(const hostkit::PluginSession& session, const std::stri
         const std::string slots = first == last ? std::to_string(first) : Format("%zu-%zu", first, last);
         out += Format("  %5s  %s\n", slots.c_str(), presets[first].c_str());
         first = last + 1;
+    }
+
+    out += "Preset files " + std::to_string(presetFiles.size()) + " (--preset NAME)\n";
+    for (const hostkit::PresetFile& file : presetFiles) {
+        out += "  " + file.name + "\n";
     }
 
     const auto& parameters = session.Parameters();

@@ -15,10 +15,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 
 namespace cindermill::render {
 
@@ -126,6 +128,48 @@ bool CheckBatchPaths(const std::vector<BatchFile>& files, const RenderOptions& o
         writes.push_back(std::move(write));
     }
     return true;
+}
+
+// The batch's counts, for the summary an interruption writes from its signal handler.
+std::atomic<int> gFilesTotal{0};
+std::atomic<int> gFilesRendered{0};
+std::atomic<int> gFilesFailed{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+void WriteOut(const char* text, std::size_t length) noexcept {
+    const ssize_t ignored = write(STDOUT_FILENO, text, length);
+    (void)ignored;
+}
+
+void WriteNumber(int value) noexcept {
+    char digits[16];
+    std::size_t count = 0;
+    auto magnitude = static_cast<unsigned>(value < 0 ? 0 : value);
+    do {
+        digits[sizeof(digits) - 1 - count++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0 && count < sizeof(digits));
+    WriteOut(digits + sizeof(digits) - count, count);
+}
+
+void WriteLiteral(const char* text) noexcept {
+    WriteOut(text, std::strlen(text));
+}
+
+// The summary line of a batch that a signal ends: what was finished before it stays.
+void ReportInterruptedBatch() noexcept {
+    const int total = gFilesTotal.load();
+    const int rendered = gFilesRendered.load();
+    const int failed = gFilesFailed.load();
+    WriteLiteral("batch    ");
+    WriteNumber(total);
+    WriteLiteral(" files: ");
+    WriteNumber(rendered);
+    WriteLiteral(" rendered, ");
+    WriteNumber(failed);
+    WriteLiteral(" failed, ");
+    WriteNumber(total - rendered - failed);
+    WriteLiteral(" not finished (interrupted)\n");
 }
 
 std::string PlainNumber(double value, int decimals) {
@@ -241,6 +285,13 @@ int RunBatch(const RenderOptions& options) {
         }
     }
 
+    gFilesTotal.store(static_cast<int>(files.size()));
+    gFilesRendered.store(0);
+    gFilesFailed.store(0);
+    if (!options.quiet) {
+        std::fflush(stdout);
+        hostkit::SetInterruptReport(ReportInterruptedBatch);
+    }
     const int workers = static_cast<int>(std::min<std::size_t>(
         options.jobs > 0 ? static_cast<std::size_t>(options.jobs)
                          : std::max<std::size_t>(1, std::thread::hardware_concurrency()),
@@ -265,8 +316,12 @@ int RunBatch(const RenderOptions& options) {
             context.stop = options.failFast ? &stop : nullptr;
             context.result = &file.result;
             context.regularFilesOnly = true;
+            context.committed = &gFilesRendered;
             const bool ok = RenderFile(file.options, context) == kExitSuccess;
             file.outcome = ok ? Outcome::kRendered : Outcome::kFailed;
+            if (!ok) {
+                gFilesFailed.fetch_add(1);
+            }
             if (!ok && options.failFast) {
                 stop.store(true);
             }
@@ -293,6 +348,7 @@ int RunBatch(const RenderOptions& options) {
         thread.join();
     }
     console.Finish();
+    hostkit::SetInterruptReport(nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     int rendered = 0;

@@ -1,7 +1,11 @@
 #include "tools/render/RenderCommand.h"
 
+#include "effect/CindermillIdentity.h"
 #include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/OptionParser.h"
 #include "tools/hostkit/PendingFile.h"
+#include "tools/hostkit/PresetFolders.h"
+#include "tools/hostkit/SmallFile.h"
 #include "tools/hostkit/VstPresetFile.h"
 #include "tools/render/AudioFileReader.h"
 #include "tools/render/AudioFileWriter.h"
@@ -116,6 +120,76 @@ hostkit::SampleSize DefaultSampleSize(const std::optional<AudioFileFormat>& inpu
         return hostkit::SampleSize::k64;
     }
     return hostkit::SampleSize::k32;
+}
+
+// The preset files of the loaded effect, where hosts look for them, and a presets folder beside the
+// module (a build's own factory presets).
+std::vector<hostkit::PresetFile> EffectPresetFiles(const hostkit::PluginSession& session,
+                                                   const std::string& modulePath) {
+    namespace fs = std::filesystem;
+    fs::path module(modulePath);
+    if (!module.has_filename()) {
+        module = module.parent_path();
+    }
+    return hostkit::ListPresetFiles(hostkit::PresetFolders(session.EffectClass().vendor,
+                                                           session.EffectClass().name,
+                                                           (module.parent_path() / "presets").string()));
+}
+
+// Reads the preset file NAME of the effect into its component state.
+bool ReadNamedPreset(const RenderOptions& options, const hostkit::PluginSession& session,
+                     const std::vector<hostkit::PresetFile>& files, std::vector<uint8_t>& state,
+                     std::string& where, std::string& error) {
+    const hostkit::PresetFile* file = hostkit::FindPresetFile(files, options.presetName);
+    if (file == nullptr) {
+        std::vector<std::string> names;
+        for (const hostkit::PresetFile& found : files) {
+            names.push_back(found.name);
+        }
+        if (names.empty()) {
+            error = "there is no preset \"" + options.presetName + "\": no preset files of " +
+                    session.EffectClass().name + " were found (--list shows where they are looked for)";
+        } else {
+            error = "there is no preset \"" + options.presetName + "\"" +
+                    hostkit::DidYouMean(options.presetName, names, true) + " (--list shows the " +
+                    std::to_string(names.size()) + " preset files)";
+        }
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    if (!hostkit::ReadSmallFile(file->path, false, "the preset file", "preset file", bytes, error)) {
+        return false;
+    }
+    hostkit::VstPreset preset;
+    if (!hostkit::ReadVstPreset(bytes, session.EffectClass().classId, 0, preset, error)) {
+        error = "cannot load the preset " + file->path + ": " + error;
+        return false;
+    }
+    state = std::move(preset.componentState);
+    where = file->path;
+    return true;
+}
+
+// What a refused state says of its version, for a state of this effect, whose states begin with their
+// version code (major * 10000 + minor * 100 + third); empty for another effect's.
+std::string StateVersionNote(const hostkit::PluginSession& session, std::span<const uint8_t> state) {
+    if (session.EffectClass().classId != hostkit::ClassIdText(identity::kClassIdWords) || state.size() < 4) {
+        return {};
+    }
+    const auto code =
+        static_cast<int32_t>(static_cast<uint32_t>(state[0]) | static_cast<uint32_t>(state[1]) << 8 |
+                             static_cast<uint32_t>(state[2]) << 16 | static_cast<uint32_t>(state[3]) << 24);
+    const std::string own = identity::kVersionText.text;
+    if (code == identity::kVersionCode) {
+        return {};
+    }
+    if (code < 10000 || code > 999999) {
+        return "; it does not begin with a version code of " + std::string(identity::kProductName) +
+               " (this effect is version " + own + ")";
+    }
+    return "; it is a state of version " + std::to_string(code / 10000) + "." +
+           std::to_string(code / 100 % 100) + "." + std::to_string(code % 100) +
+           ", which this effect (version " + own + ") does not read";
 }
 
 // A preset's name: its file's name without the extension.
@@ -247,9 +321,24 @@ int RenderFile(const RenderOptions& options, const FileContext& context) {
         }
         loadedState = std::move(preset.componentState);
     }
+    std::vector<hostkit::PresetFile> presetFiles;
+    if (options.list || !options.presetName.empty()) {
+        presetFiles = EffectPresetFiles(session, modulePath);
+    }
+    std::vector<uint8_t> namedPreset;
+    std::string namedPresetPath;
+    if (!options.presetName.empty() &&
+        !ReadNamedPreset(options, session, presetFiles, namedPreset, namedPresetPath, error)) {
+        return Failure(context, error);
+    }
     // As a host restores a project: the state before the processing set-up.
     if (!loadedState.empty() && !session.LoadState(loadedState, error)) {
-        return Failure(context, "cannot load the state " + options.loadState + ": " + error);
+        return Failure(context, "cannot load the state " + options.loadState + ": " + error +
+                                    StateVersionNote(session, loadedState));
+    }
+    if (!namedPreset.empty() && !session.LoadState(namedPreset, error)) {
+        return Failure(context, "cannot load the preset " + namedPresetPath + ": " + error +
+                                    StateVersionNote(session, namedPreset));
     }
     hostkit::ProcessConfig config;
     config.sampleRate = source ? source->SampleRate() : kListingSampleRate;
@@ -264,6 +353,10 @@ int RenderFile(const RenderOptions& options, const FileContext& context) {
     if (!ResolveSettings(options, session, settings, error)) {
         return Failure(context, error);
     }
+    if (!namedPreset.empty()) {
+        settings.report.insert(settings.report.begin(),
+                               "preset   " + options.presetName + " (" + namedPresetPath + ")");
+    }
     if (!loadedState.empty()) {
         settings.report.insert(settings.report.begin(), "state    " + options.loadState);
     }
@@ -277,7 +370,7 @@ int RenderFile(const RenderOptions& options, const FileContext& context) {
     }
 
     if (options.list) {
-        std::fputs(ModuleListing(session, modulePath).c_str(), report);
+        std::fputs(ModuleListing(session, modulePath, presetFiles).c_str(), report);
     }
     RenderResult result;
     if (source) {
@@ -336,7 +429,7 @@ int RenderFile(const RenderOptions& options, const FileContext& context) {
     if (!options.savePreset.empty()) {
         files.push_back(&presetFile);
     }
-    if (!hostkit::CommitTogether(files, error)) {
+    if (!hostkit::CommitTogether(files, error, context.committed)) {
         return Failure(context, error);
     }
 

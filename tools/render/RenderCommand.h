@@ -45,6 +45,8 @@ struct FileContext {
     /// The input and the output must be regular files (or a new name): a batch neither waits on a FIFO
     /// nor writes into one.
     bool regularFilesOnly = false;
+    /// Counted up when the file's outputs are committed (null: not counted).
+    std::atomic<int>* committed = nullptr;
 };
 
 /// Renders options.input into options.output (with the other outputs of options) as RunRender does for

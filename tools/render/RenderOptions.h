@@ -13,8 +13,6 @@
 namespace cindermill::render {
 
 struct RenderOptions {
-    bool showHelp = false;
-    bool showVersion = false;
     bool list = false;
 
     /// Module path; empty: the default module.
@@ -41,6 +39,8 @@ struct RenderOptions {
 
     std::vector<hostkit::ParameterAssignment> assignments;
     std::optional<int> preset;
+    /// A preset file of the effect, by name (its file's name without .vstpreset), found where hosts look.
+    std::string presetName;
     std::string loadState;
     std::string saveState;
     /// Also write the state as a VST 3 preset file.

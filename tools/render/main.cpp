@@ -1,5 +1,6 @@
 // cindermill-render: renders audio through a VST 3 effect module from the command line.
 
+#include "effect/CindermillIdentity.h"
 #include "tools/hostkit/DefaultModule.h"
 #include "tools/hostkit/InterruptCleanup.h"
 #include "tools/render/CommandLine.h"
@@ -12,20 +13,22 @@ int main(int argc, char** argv) {
     using namespace cindermill::render;
     namespace hostkit = cindermill::hostkit;
     try {
+        const hostkit::ToolFront tool{"cindermill-render", kRenderUsage,
+                                      cindermill::identity::kVersionText.text};
         RenderOptions options;
         std::string error;
-        if (!ParseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options,
-                              error)) {
-            std::fprintf(stderr, "cindermill-render: %s\nTry 'cindermill-render --help'.\n", error.c_str());
-            return kExitUsage;
-        }
-        if (options.showHelp) {
+        switch (
+            ParseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options, error)) {
+        case hostkit::ParseOutcome::kBadSyntax:
+            return hostkit::ReportBadSyntax(tool, error);
+        case hostkit::ParseOutcome::kHelp:
             std::fputs(HelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
             return kExitSuccess;
-        }
-        if (options.showVersion) {
-            std::printf("cindermill-render %s\n", CINDERMILL_VERSION);
+        case hostkit::ParseOutcome::kVersion:
+            hostkit::PrintVersion(tool);
             return kExitSuccess;
+        case hostkit::ParseOutcome::kRun:
+            break;
         }
         // SIGINT, SIGTERM and SIGHUP end the run wherever it is, removing its unfinished files.
         hostkit::InstallInterruptCleanup("cindermill-render");

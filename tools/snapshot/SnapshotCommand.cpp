@@ -4,11 +4,11 @@
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
 #include "tools/hostkit/DefaultModule.h"
+#include "tools/hostkit/NumberText.h"
 #include "tools/hostkit/PendingFile.h"
 #include "tools/hostkit/PluginSession.h"
 #include "tools/snapshot/PngWriter.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -46,23 +46,21 @@ bool StateWithSettings(const SnapshotOptions& options, std::vector<uint8_t>& sta
 // "IN" or "IN,OUT": peaks in dBFS; one number is both.
 bool ParseLevels(const std::string& text, SnapshotOptions& options) {
     const std::size_t comma = text.find(',');
-    const auto number = [](std::string_view part, double& out) {
-        const auto [end, status] = std::from_chars(part.data(), part.data() + part.size(), out);
-        return status == std::errc() && end == part.data() + part.size() && out >= -120.0 && out <= 24.0;
+    const auto number = [](const std::string& part, double& out) {
+        return hostkit::ParseNumberText(part, out) && out >= -120.0 && out <= 24.0;
     };
-    const std::string_view all(text);
-    if (!number(all.substr(0, comma), options.inputPeakDb)) {
+    if (!number(text.substr(0, comma), options.inputPeakDb)) {
         return false;
     }
     options.outputPeakDb = options.inputPeakDb;
-    if (comma != std::string::npos && !number(all.substr(comma + 1), options.outputPeakDb)) {
+    if (comma != std::string::npos && !number(text.substr(comma + 1), options.outputPeakDb)) {
         return false;
     }
     options.levels = true;
     return true;
 }
 
-// The publication a sine of the peak (dBFS) gives on both channels once its RMS has settled.
+// The publication a sine of the peak (dBFS) gives on both channels once its RMS level has settled.
 dsp::LevelPublication::Side SineLevels(double peakDb) {
     dsp::LevelPublication::Side side;
     const auto peak = static_cast<float>(std::pow(10.0, peakDb / 20.0));
@@ -76,91 +74,88 @@ dsp::LevelPublication::Side SineLevels(double peakDb) {
 
 } // namespace
 
-bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOptions& options,
-                              std::string& error) {
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string_view argument = arguments[i];
-        const auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
-                error = std::string(argument) + " needs a value";
-                return false;
+namespace {
+
+constexpr hostkit::OptionSpec kOptions[] = {
+    {'o', "output", true}, {0, "scale", true}, {0, "levels", true}, {'p', "plugin", true}, {'s', "set", true},
+};
+
+} // namespace
+
+hostkit::ParseOutcome ParseSnapshotCommandLine(std::span<const char* const> arguments,
+                                               SnapshotOptions& options, std::string& error) {
+    options = {};
+    std::vector<std::string> operands;
+    const hostkit::ParseOutcome outcome = hostkit::ParseOptions(
+        arguments, kOptions,
+        [&options](const hostkit::OptionUse& use, std::string& message) {
+            const std::string_view name = kOptions[use.index].longName;
+            if (name == "output") {
+                options.output = use.value;
+            } else if (name == "plugin") {
+                options.plugin = use.value;
+            } else if (name == "scale") {
+                double scale = 0.0;
+                if (!hostkit::ParseNumberText(use.value, scale) || !(scale >= IGraphics::kMinScale) ||
+                    !(scale <= IGraphics::kMaxScale)) {
+                    message = use.spelled + " needs a number from 0.75 to 3, not \"" + use.value + "\"";
+                    return false;
+                }
+                options.scale = scale;
+            } else if (name == "levels") {
+                if (!ParseLevels(use.value, options)) {
+                    message =
+                        use.spelled + " needs IN[,OUT] in dBFS from -120 to 24, not \"" + use.value + "\"";
+                    return false;
+                }
+            } else if (name == "set") {
+                hostkit::ParameterAssignment assignment;
+                if (!hostkit::ParseAssignment(use.value, assignment)) {
+                    message = use.spelled + " needs NAME=VALUE, not \"" + use.value + "\"";
+                    return false;
+                }
+                options.assignments.push_back(std::move(assignment));
             }
-            out = arguments[++i];
             return true;
-        };
-        if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "-o" || argument == "--output") {
-            if (!value(options.output)) {
-                return false;
-            }
-        } else if (argument == "--scale") {
-            std::string text;
-            if (!value(text)) {
-                return false;
-            }
-            double scale = 0.0;
-            const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), scale);
-            if (status != std::errc() || end != text.data() + text.size() ||
-                !(scale >= IGraphics::kMinScale) || !(scale <= IGraphics::kMaxScale)) {
-                error = "--scale needs a number from 0.75 to 3, got \"" + text + "\"";
-                return false;
-            }
-            options.scale = scale;
-        } else if (argument == "--levels") {
-            std::string text;
-            if (!value(text)) {
-                return false;
-            }
-            if (!ParseLevels(text, options)) {
-                error = "--levels needs IN[,OUT] in dBFS from -120 to 24, got \"" + text + "\"";
-                return false;
-            }
-        } else if (argument == "--plugin") {
-            if (!value(options.plugin)) {
-                return false;
-            }
-        } else if (argument == "--set") {
-            std::string text;
-            hostkit::ParameterAssignment assignment;
-            if (!value(text)) {
-                return false;
-            }
-            if (!hostkit::ParseAssignment(text, assignment)) {
-                error = "--set needs NAME=VALUE, got \"" + text + "\"";
-                return false;
-            }
-            options.assignments.push_back(std::move(assignment));
-        } else {
-            error = "unknown argument \"" + std::string(argument) + "\"";
-            return false;
-        }
+        },
+        operands, error);
+    if (outcome != hostkit::ParseOutcome::kRun) {
+        return outcome;
     }
-    if (!options.help && options.output.empty()) {
+    if (!operands.empty()) {
+        error = "unexpected argument \"" + operands.front() + "\" (the image goes to -o FILE.png)";
+        return hostkit::ParseOutcome::kBadSyntax;
+    }
+    if (options.output.empty()) {
         error = "no output file given (-o FILE.png)";
-        return false;
+        return hostkit::ParseOutcome::kBadSyntax;
     }
-    return true;
+    return hostkit::ParseOutcome::kRun;
 }
 
 std::string SnapshotUsage() {
-    return "usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--levels IN[,OUT]]\n"
-           "                          [--plugin PATH]\n"
+    return "Usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--levels IN[,OUT]]\n"
+           "                           [--plugin PATH]\n"
            "\n"
            "Draws the Cindermill editor without a window and writes it as a PNG image.\n"
            "\n"
            "  -o, --output FILE   the image to write (replaced only once it is complete)\n"
-           "  --scale S           the editor drawn at S times its size, 0.75 to 3 (default 1), as on a\n"
+           "      --scale S       the editor drawn at S times its size, 0.75 to 3 (default 1), as on a\n"
            "                      screen that shows it scaled\n"
-           "  --set NAME=VALUE    a parameter setting, as cindermill-render takes it: NAME is a title\n"
+           "  -s, --set NAME=VALUE\n"
+           "                      a parameter setting, as cindermill-render takes it: NAME is a title\n"
            "                      (any case) or an identifier, VALUE a plain value with or without its\n"
            "                      unit, or a value text (on, off); out of range is an error\n"
-           "  --levels IN[,OUT]   the meters and the curve as a sine of these peaks in dBFS gives them\n"
-           "                      at the input and output (one number: both); default silence\n"
-           "  --plugin PATH       the module whose parameters read the settings (default: " +
+           "      --levels IN[,OUT]\n"
+           "                      the meters and the curve as a sine of these peaks in dBFS gives them at\n"
+           "                      the input and the output (one number: both); default silence\n"
+           "  -p, --plugin PATH   the module whose parameters read the settings (default: " +
            hostkit::DefaultModuleDescription() +
            ")\n"
-           "  -h, --help          this text\n";
+           "  -h, --help          this text\n"
+           "      --version       the tool's version\n"
+           "\n"
+           "Exit status: 0 success, 1 a failure (module, settings, drawing, writing), 2 bad command line.\n";
 }
 
 int RunSnapshot(const SnapshotOptions& options) {

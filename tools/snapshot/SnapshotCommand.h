@@ -1,10 +1,12 @@
 #pragma once
 // cindermill-snapshot: draws the effect's editor without a window system and writes it as a PNG file.
 
+#include "tools/hostkit/OptionParser.h"
 #include "tools/hostkit/ParameterAssignment.h"
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cindermill::snapshot {
@@ -19,12 +21,15 @@ struct SnapshotOptions {
     bool levels = false;
     double inputPeakDb = 0.0;
     double outputPeakDb = 0.0;
-    bool help = false;
 };
 
-// Reads the command line (without the program name); false with a reason on bad syntax.
-bool ParseSnapshotCommandLine(std::span<const char* const> arguments, SnapshotOptions& options,
-                              std::string& error);
+// The one line of usage shown with a syntax error.
+inline constexpr std::string_view kSnapshotUsage =
+    "cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--levels IN[,OUT]] [--plugin PATH]";
+
+// Reads the command line (without the program name); kBadSyntax with a reason.
+hostkit::ParseOutcome ParseSnapshotCommandLine(std::span<const char* const> arguments,
+                                               SnapshotOptions& options, std::string& error);
 
 [[nodiscard]] std::string SnapshotUsage();
 

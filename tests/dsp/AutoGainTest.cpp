@@ -1,0 +1,78 @@
+// Auto Gain on a drum loop: once two bars are heard, the gain it applies moves little and slowly in every
+// mode. Each case's movement is printed: the range the gain spans and its largest change within 10 ms,
+// both in dB. The most it moves is in mode B driven hard, where the hi-hat is lifted far more than the
+// kick: about 2.5 dB over a bar and 0.5 dB within 10 ms at 100 %; in the other modes it stays within
+// 0.8 dB and 0.25 dB.
+
+#include "effect/dsp/AutoGainFollower.h"
+#include "effect/dsp/SaturatorEngine.h"
+#include "tools/hostkit/SignalGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cindermill::dsp {
+namespace {
+
+constexpr double kRate = 48000.0;
+
+TEST(AutoGainTest, FollowsTheDrumsWithoutPumping) {
+    constexpr int kFrames = 8 * 48000;
+    hostkit::SignalSettings settings;
+    settings.kind = hostkit::SignalKind::kDrums;
+    settings.sampleRate = kRate;
+    settings.frames = kFrames;
+    settings.levelDb = -6.0;
+    hostkit::SignalGenerator generator(settings);
+    std::vector<double> interleaved(2 * kFrames);
+    std::string error;
+    generator.Read(interleaved.data(), kFrames, error);
+    std::vector<double> left(kFrames), right(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        left[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i)];
+        right[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i) + 1];
+    }
+    constexpr int kStep = 64;            // the gain is read after every chunk
+    constexpr int kSettled = 48000;      // from the second bar on
+    constexpr int kWindow = 480 / kStep; // 10 ms
+    std::printf("Auto Gain on drums: the gain's range and its largest change in 10 ms (dB)\n");
+    for (const double mode : {0.0, 1.0, 2.0, 3.0}) {
+        for (const double saturation : {30.0, 100.0}) {
+            auto engine = std::make_unique<SaturatorEngine>();
+            engine->SetBypass(false);
+            engine->SetMode(mode);
+            engine->SetSaturationPercent(saturation);
+            engine->SetAutoGain(true);
+            engine->Reset(kRate);
+            std::vector<double> gainsDb;
+            std::vector<double> outLeft(kStep), outRight(kStep);
+            for (int start = 0; start < kFrames; start += kStep) {
+                const double* in[2] = {left.data() + start, right.data() + start};
+                double* out[2] = {outLeft.data(), outRight.data()};
+                engine->ProcessBlock(in, out, kStep);
+                if (start >= kSettled) {
+                    gainsDb.push_back(20.0 * std::log10(engine->AutoGainValue()));
+                }
+            }
+            const auto [low, high] = std::minmax_element(gainsDb.begin(), gainsDb.end());
+            double fastest = 0.0;
+            for (std::size_t i = kWindow; i < gainsDb.size(); ++i) {
+                fastest = std::max(fastest, std::fabs(gainsDb[i] - gainsDb[i - kWindow]));
+            }
+            std::printf(
+                "mode %c saturation %3.0f %%: gain %+6.2f .. %+6.2f dB (range %.2f), within 10 ms %.3f\n",
+                "ABCD"[static_cast<int>(mode)], saturation, *low, *high, *high - *low, fastest);
+            const bool hatLifted = mode == 1.0;
+            EXPECT_LE(*high - *low, hatLifted ? 3.0 : 1.0) << "mode " << mode << " saturation " << saturation;
+            EXPECT_LE(fastest, hatLifted ? 0.6 : 0.25) << "mode " << mode << " saturation " << saturation;
+        }
+    }
+}
+
+} // namespace
+} // namespace cindermill::dsp

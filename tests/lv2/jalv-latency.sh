@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# A JACK host sees the plug-in's latency: jalv, on a private JACK server with the dummy driver, puts the
+# latency the plug-in reports on its JACK ports (it does so only for a latency port that says
+# lv2:reportsLatency), so its outputs lie 512 frames further from the capture side than its inputs.
+# Usage: jalv-latency.sh LV2_BUNDLE
+set -euo pipefail
+# JACK keeps its servers' registry in /dev/shm, one for the whole machine: where a private mount is allowed
+# (root, as in CI), the test runs with a /dev/shm of its own, so that runs at the same time, and servers
+# that died without cleaning up, do not meet.
+if [ -z "${CINDERMILL_PRIVATE_SHM:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+    exec env CINDERMILL_PRIVATE_SHM=1 unshare --mount --propagation private \
+        bash -c 'mount -t tmpfs tmpfs /dev/shm && exec bash "$0" "$@"' "$0" "$@"
+fi
+bundle=$(cd "$1" && pwd)
+uri=https://marrowline.example/lv2/cindermill
+work=$(mktemp -d)
+server="cindermill-test-$$"
+jackd_pid=""
+jalv_pid=""
+cleanup() {
+    [ -z "$jalv_pid" ] || kill "$jalv_pid" 2>/dev/null || true
+    [ -z "$jackd_pid" ] || kill "$jackd_pid" 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir "$work/lv2"
+ln -s "$bundle" "$work/lv2/Cindermill.lv2"
+export LV2_PATH="$work/lv2" JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1
+
+jackd --no-realtime -n "$server" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+for _ in $(seq 50); do
+    jack_lsp >/dev/null 2>&1 && break
+    sleep 0.1
+done
+jack_lsp >/dev/null 2>&1 || fail "the JACK server did not start: $(cat "$work/jackd.log")"
+
+# jalv reads commands from its standard input and stops at its end: a FIFO this shell holds open keeps
+# it running while we look.
+mkfifo "$work/commands"
+exec 3<>"$work/commands"
+timeout 25 jalv -n cindermill "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+for _ in $(seq 100); do
+    jack_lsp 2>/dev/null | grep -q '^cindermill:out_l$' && break
+    sleep 0.1
+done
+jack_lsp -l >"$work/ports.txt" 2>&1 || fail "jack_lsp failed"
+grep -q '^cindermill:out_l$' "$work/ports.txt" || fail "jalv did not open the plug-in: $(cat "$work/jalv.log")"
+# The line after the output port's name: its playback latency, which jalv sets to the plug-in's.
+latency=$(grep -A1 '^cindermill:out_l$' "$work/ports.txt" | sed -n 's/.*playback latency = \[ \([0-9]*\) .*/\1/p')
+[ "$latency" = 512 ] || fail "jalv puts a latency of '${latency}' on the output, not 512: $(cat "$work/ports.txt")"
+echo "jalv reports the plug-in's latency: 512 frames"

@@ -1,0 +1,101 @@
+-- Ardour's latency compensation follows "Latency": the dummy backend's engine pulse is recorded dry on a
+-- track that carries Cindermill, then the track is bounced through the plug-in at each setting (Fixed,
+-- Minimum, Minimum at 8x, Fixed again). The host reads the latency the plug-in reports after each change
+-- and compensates it in the bounce, so the pulse lands on the same sample as in the dry recording every
+-- time. Runs with the VST 3 module (found through the scanner's cache) or, when there is none, the LV2
+-- plug-in. Arguments: <session folder>. Prints "latency session check passed" at the end.
+local folder = assert(arg[1], "usage: ardour-latency.lua <session folder>")
+
+local function check(condition, message)
+    if not condition then
+        error("latency session check failed: " .. message)
+    end
+end
+
+ARDOUR.config():set_hide_dummy_backend(false)
+local backend = AudioEngine:set_backend("None (Dummy)", "", "")
+check(backend ~= nil, "no dummy backend")
+backend:set_device_name("Engine Pulse")
+check(create_session(folder, "cindermill-latency", 48000) ~= nil, "cannot create a session")
+
+local track = Session:new_audio_track(1, 1, nil, 1, "Pulse", ARDOUR.PresentationInfo.max_order,
+    ARDOUR.TrackMode.Normal, true, false):front()
+local plugin = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
+if plugin:isnil() then
+    plugin = ARDOUR.LuaAPI.new_plugin(Session, "https://marrowline.example/lv2/cindermill", ARDOUR.PluginType.LV2, "")
+end
+check(not plugin:isnil(), "the host does not find Cindermill")
+check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot insert Cindermill")
+
+-- The host's index of a control input, by its label (the LV2 plug-in's latency output is also "Latency").
+local inner = plugin:to_insert():plugin(0)
+local function parameter(label)
+    for i = 0, 40 do
+        local ok, port = pcall(function() return inner:nth_parameter(i, true) end)
+        if ok and inner:parameter_is_input(port) and inner:parameter_label(port) == label then
+            return i
+        end
+    end
+    error("latency session check failed: no parameter " .. label)
+end
+local oversampling, latency = parameter("Oversampling"), parameter("Latency")
+
+-- The first sample of a region (in session samples) above half scale.
+local function first_pulse(region)
+    local readable = region:to_audioregion():to_readable()
+    local frames = math.min(96000, readable:readable_length())
+    local memory = ARDOUR.DSP.DspShm(frames)
+    local read = readable:read(memory:to_float(0), 0, frames, 0)
+    local data = memory:to_float(0):array()
+    for i = 1, read do
+        if math.abs(data[i]) > 0.5 then
+            return i - 1 + region:position():samples()
+        end
+    end
+    return nil
+end
+
+track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
+Session:maybe_enable_record(false)
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep(2500000)
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep(500000)
+track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
+Session:disable_record(false, false)
+local dry = nil
+for region in track:playlist():region_list():iter() do
+    dry = region
+end
+check(dry ~= nil, "nothing was recorded")
+local dry_pulse = first_pulse(dry)
+check(dry_pulse ~= nil, "no pulse in the recording")
+
+-- Oversampling: 0 2x, 1 4x, 2 8x; Latency: 0 Fixed, 1 Minimum.
+local settings = {{1.0, 0.0, 512}, {1.0, 1.0, 39}, {2.0, 1.0, 39}, {1.0, 0.0, 512}}
+for _, setting in ipairs(settings) do
+    ARDOUR.LuaAPI.set_processor_param(plugin, oversampling, setting[1])
+    ARDOUR.LuaAPI.set_processor_param(plugin, latency, setting[2])
+    -- A VST 3 host hears of the change at once; an LV2 host reads the latency port after the next run,
+    -- so the transport rolls a moment.
+    local reported = nil
+    for _ = 1, 20 do
+        ARDOUR.LuaAPI.usleep(100000)
+        reported = plugin:signal_latency()
+        if reported == setting[3] then
+            break
+        end
+        Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+        ARDOUR.LuaAPI.usleep(200000)
+        Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+    end
+    check(reported == setting[3], "latency " .. tostring(reported) .. ", expected " .. setting[3])
+    local bounced = track:bounce_range(0, 96000, ARDOUR.InterThreadInfo(), track:main_outs(), false, "", false)
+    check(not bounced:isnil(), "the bounce failed")
+    local pulse = first_pulse(bounced)
+    print(string.format("Oversampling %g, Latency %g: %d samples; pulse at %s, dry at %d", setting[1],
+        setting[2], reported, tostring(pulse), dry_pulse))
+    check(pulse == dry_pulse, "the bounced pulse is at " .. tostring(pulse) .. ", the dry one at " .. dry_pulse)
+end
+close_session()
+print("latency session check passed")
