@@ -8,7 +8,7 @@ namespace cindermill::dsp {
 // shows it, computed on the audio thread block by block: the peak rises at once and falls by 20 dB per
 // second, the RMS level integrates the signal's power with a 300 ms time constant, and a sample above full
 // scale keeps the side flagged as clipped for half a second, long enough for any reader to see it. No
-// allocation and no library call per sample; two exponentials per block.
+// allocation and no library call per sample; two exponentials when the block length changes.
 class LevelMeter {
 public:
     static constexpr int kChannels = 2;
@@ -34,6 +34,10 @@ private:
     double mPeak[kChannels] = {};
     double mMeanSquare[kChannels] = {};
     long mClipHoldLeft = 0;
+    // The peak's fall and the RMS level's approach over a block of mCoefficientFrames frames (0: none yet).
+    int mCoefficientFrames = 0;
+    double mFall = 1.0;
+    double mApproach = 0.0;
 };
 
 // The levels the audio thread hands to the editor: a few numbers written once per block and read by the
