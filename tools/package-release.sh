@@ -50,9 +50,12 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
 write_install_text() {
-    local file=$1 system=$2 folder=$3
+    local file=$1 system=$2 folder=$3 package=$4
     cat >"$file" <<TEXT
 Cindermill $version for $system (VST 3 effect, Marrowline)
+
+The package $package installs the same files where hosts look
+for them and removes them again; this archive is for copying them by hand.
 
 Install: copy the folder Cindermill.vst3 into
     $folder
@@ -86,7 +89,8 @@ mkdir "$linux/Presets"
 cp "$presets"/*.vstpreset "$linux/Presets/"
 strip --strip-unneeded "$linux/Cindermill.vst3/Contents/x86_64-linux/Cindermill.so" \
     "$linux/Cindermill.lv2/cindermill.so" "$linux/Cindermill.lv2/cindermill_ui.so"
-write_install_text "$linux/INSTALL.txt" "Linux (x86_64)" "~/.vst3   (for all users: /usr/lib/vst3)"
+write_install_text "$linux/INSTALL.txt" "Linux (x86_64)" "~/.vst3   (for all users: /usr/lib/vst3)" \
+    "cindermill_${version}_amd64.deb (Debian 12)"
 cat >>"$linux/INSTALL.txt" <<TEXT
 
 The same effect as an LV2 plug-in (with the same editor, sound, settings and factory presets): copy the
@@ -113,7 +117,8 @@ cp -r "$windows_build/Cindermill.vst3" "$windows/"
 mkdir "$windows/Presets"
 cp "$presets"/*.vstpreset "$windows/Presets/"
 x86_64-w64-mingw32-strip --strip-unneeded "$windows/Cindermill.vst3/Contents/x86_64-win/Cindermill.vst3"
-write_install_text "$windows/INSTALL.txt" "Windows (64-bit)" 'C:\Program Files\Common Files\VST3'
+write_install_text "$windows/INSTALL.txt" "Windows (64-bit)" 'C:\Program Files\Common Files\VST3' \
+    "Cindermill-$version-windows-x64-setup.exe"
 cat >>"$windows/INSTALL.txt" <<'TEXT'
 
 The factory presets as VST 3 preset files: copy the files of the folder Presets into

@@ -108,15 +108,20 @@ tresult PLUGIN_API IEffectVST3::getUnitInfo(int32 unitIndex, UnitInfo& info) noe
     }
     info.id = unitIndex;
     info.parentUnitId = unitIndex == 0 ? kNoParentUnitId : kRootUnitId;
-    info.programListId = kNoProgramListId;
+    // The root unit's programs are the preset bank, so hosts name the program-change parameter's values
+    // by the bank's names instead of printing the values.
+    info.programListId = unitIndex == 0 && mCore->GetPresetCount() > 0
+                             ? static_cast<ProgramListID>(kProgramChangeParamId)
+                             : kNoProgramListId;
     widen(info.name,
           unitIndex == 0 ? kRootUnitName : groups[static_cast<std::size_t>(unitIndex - 1)].c_str());
     return kResultOk;
 }
 
 int32 PLUGIN_API IEffectVST3::getProgramListCount() noexcept {
-    // The presets reach the host through the program-change parameter; no list is announced.
-    return 0;
+    // One list, the preset bank, behind the program-change parameter (whose values keep selecting the
+    // same slots: value x selects slot x times the slot count).
+    return mCore->GetPresetCount() > 0 ? 1 : 0;
 }
 
 tresult PLUGIN_API IEffectVST3::getProgramListInfo(int32 listIndex, ProgramListInfo& info) noexcept {

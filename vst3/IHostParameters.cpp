@@ -92,7 +92,7 @@ bool ICoreParameterVST3::fromString(const TChar* text, ParamValue& normalized) c
 }
 
 IHostBypassParameterVST3::IHostBypassParameterVST3(ParamID id, UnitID unit) noexcept
-    : StringListParameter(u"Bypass", id, nullptr,
+    : StringListParameter(u"Host Bypass", id, nullptr,
                           ParameterInfo::kCanAutomate | ParameterInfo::kIsList | ParameterInfo::kIsBypass,
                           unit) {
     appendString(u"off");

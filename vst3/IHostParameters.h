@@ -30,8 +30,9 @@ private:
     const IParameter& mParam;
 };
 
-// The host bypass: a list of "off" and "on" whose plain value and text follow the rule the binding
-// applies (HostBypassOf), so a normalised value of exactly 0.5 reads as "off", as it acts.
+// The host bypass, titled "Host Bypass" so that hosts' lists tell it from the effect's own "Bypass": a list
+// of "off" and "on" whose plain value and text follow the rule the binding applies (HostBypassOf), so a
+// normalised value of exactly 0.5 reads as "off", as it acts.
 class IHostBypassParameterVST3 final : public vst3::StringListParameter {
 public:
     IHostBypassParameterVST3(vst3::ParamID id, vst3::UnitID unit) noexcept;

@@ -14,8 +14,8 @@ namespace cindermill::dsp {
 inline constexpr int kStepsPerFrame = 4;
 // Entries of a group: {left, right} of step 0, then of step 1, and so on.
 inline constexpr int kFrameLanes = 2 * kStepsPerFrame;
-// The oversampling factors the kernels are built for, and the largest.
-inline constexpr int kKernelFactors[] = {2, 4, 8};
+// The most oversampled samples a host frame carries (the factor 8); the kernels are built for the
+// factors 2, 4 and 8.
 inline constexpr int kMaxStepsPerFrame = 8;
 
 // Four oversampled stereo samples, step-major: one host sample's worth at the factor 4. At other

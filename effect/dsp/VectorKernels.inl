@@ -455,7 +455,7 @@ void ShapeFrames(SplitterLanes& splitter, ShaperLanes& shapers, const ShapingSet
     // The second pass of a frame runs while the first pass works on the next one, so that its
     // independent work fills the gaps the recurrences leave.
     PassBuffers b;
-    const auto second = [&](int f) {
+    const auto second = [&](int f) __attribute__((always_inline)) {
         const int slot = f & 1;
 #pragma GCC unroll 4
         for (int i = 0; i < kFrameLanes; i += kWideLanes) {

@@ -1,7 +1,8 @@
 -- The installed package as a host finds it: Ardour's Lua session tool, with no plug-in path of ours in
 -- its environment, lists Cindermill as VST 3 from /usr/lib/vst3 and as LV2 (the plug-in in
 -- /usr/lib/lv2), lists the twenty factory presets from /usr/share/vst3/presets (as factory presets) and
--- loads two of them into an inserted instance, whose parameters then change; the LV2 plug-in is inserted too.
+-- loads two of them into an inserted instance, whose parameters then change; the LV2 plug-in is inserted
+-- too and lists the same presets from its bundle.
 -- Arguments: <session folder> <preset name>... Prints "system check passed" at the end; any failure raises an error.
 local folder = assert(arg[1], "usage: ardour-system.lua <session folder> <preset name>...")
 
@@ -72,5 +73,10 @@ check(differ, "\"Air Driven\" leaves the settings of \"Default\"")
 local lv2processor = ARDOUR.LuaAPI.new_plugin(Session, lv2.unique_id, ARDOUR.PluginType.LV2, "")
 check(not lv2processor:isnil(), "the host cannot create the LV2 plug-in")
 check(track:add_processor_by_index(lv2processor, 1, nil, true) == 0, "the host cannot insert the LV2 plug-in")
+-- The LV2 bundle carries the same presets in its own data.
+local lv2plugin = lv2processor:to_insert():plugin(0)
+for i = 2, #arg do
+    check(lv2plugin:preset_by_label(arg[i]) ~= nil, "the LV2 plug-in has no preset \"" .. arg[i] .. "\"")
+end
 close_session()
 print("system check passed")

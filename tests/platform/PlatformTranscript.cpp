@@ -264,19 +264,20 @@ void DescribeController(Instance& instance, Transcript& out) {
     out.Result("can process 64", instance.processor->canProcessSampleSize(kSample64));
 }
 
-// The state chunk: the effect's 48 bytes are shown as their fields (version code, five parameter values,
-// host bypass word) so that values compare as numbers; any other chunk as hexadecimal bytes.
+// The state chunk: the effect's bytes (version code, then a double per parameter, then the host bypass word)
+// are shown as their fields so that values compare as numbers; any other chunk as hexadecimal bytes.
 std::string StateText(std::span<const uint8_t> bytes) {
-    if (bytes.size() != 48) {
+    if (bytes.size() < 16 || (bytes.size() - 8) % 8 != 0) {
         return "bytes " + Hex(bytes.data(), bytes.size());
     }
+    const std::size_t values = (bytes.size() - 8) / 8;
     std::string text = "version " + Hex(bytes.data(), 4) + " values";
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < values; ++i) {
         double value = 0.0;
         std::memcpy(&value, bytes.data() + 4 + 8 * i, sizeof(value));
         text += " " + Number(value);
     }
-    return text + " bypass " + Hex(bytes.data() + 44, 4);
+    return text + " bypass " + Hex(bytes.data() + bytes.size() - 4, 4);
 }
 
 std::vector<uint8_t> GetState(Instance& instance, Transcript& out) {

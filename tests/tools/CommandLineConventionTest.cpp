@@ -7,6 +7,7 @@
 #include "tests/tools/ToolRunner.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -215,6 +216,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConventionTest, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<ConventionCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// Every option a tool's help lists on its option lines is one its parser knows (the help, the parser's
+// table and the completion, which reads the help, cannot drift apart). Each is given "=1" and followed
+// by an unknown option, so that nothing runs: what is refused must be the unknown one, or a value.
+TEST(ConventionTest, EveryOptionTheHelpListsIsKnown) {
+    for (const Tool& tool : {kRender, kPreset, kSnapshot, kBench}) {
+        const ToolRun help = RunTool(tool.path, {"--help"});
+        ASSERT_EQ(help.exitCode, 0) << Describe(help);
+        std::vector<std::string> options;
+        std::size_t start = 0;
+        while (start < help.out.size()) {
+            const std::size_t end = std::min(help.out.find('\n', start), help.out.size());
+            const std::string line = help.out.substr(start, end - start);
+            start = end + 1;
+            const std::size_t first = line.find_first_not_of(' ');
+            if (first < 2 || first == std::string::npos ||
+                (line[first] != '-' && !line.starts_with("  INPUT"))) {
+                continue;
+            }
+            for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+                std::size_t stop = at + 2;
+                while (stop < line.size() &&
+                       (std::isalnum(static_cast<unsigned char>(line[stop])) != 0 || line[stop] == '-')) {
+                    ++stop;
+                }
+                if (stop > at + 2) {
+                    options.push_back(line.substr(at, stop - at));
+                }
+            }
+        }
+        EXPECT_GT(options.size(), 4u) << tool.name;
+        for (const std::string& option : options) {
+            const ToolRun run = RunTool(tool.path, {option + "=1", "--zz-unknown"});
+            EXPECT_EQ(run.err.find("unknown option " + option + " "), std::string::npos)
+                << tool.name << Describe(run);
+            EXPECT_EQ(run.err.find("unknown option " + option + "\n"), std::string::npos)
+                << tool.name << Describe(run);
+        }
+    }
+}
 
 // The snapshot tool names no option it does not have, also where it reports a setting it cannot take.
 TEST(ConventionTest, SnapshotMessagesNameOnlyItsOwnOptions) {

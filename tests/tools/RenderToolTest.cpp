@@ -64,13 +64,16 @@ TEST(RenderToolTest, ListShowsEveryParameterWithRangeDefaultAndCurrentValue) {
             EXPECT_NE(line.find(text), std::string::npos) << line;
         }
     }
-    // Two parameters are called "Bypass": the host bypass and the effect's own, which is now on.
+    // The host bypass is titled apart from the effect's own "Bypass", which is now on.
     const auto own = run.out.find("(3)");
     ASSERT_NE(own, std::string::npos);
     const std::string ownLine = run.out.substr(own, run.out.find('\n', own) - own);
     EXPECT_NE(ownLine.find("Bypass"), std::string::npos);
     EXPECT_NE(ownLine.find(" on "), std::string::npos) << ownLine;
-    EXPECT_NE(run.out.find("automate,list,bypass"), std::string::npos);
+    const auto host = run.out.find("Host Bypass");
+    ASSERT_NE(host, std::string::npos);
+    EXPECT_NE(run.out.substr(host, run.out.find('\n', host) - host).find("automate,list,bypass"),
+              std::string::npos);
 }
 
 struct AlignmentCase {

@@ -35,7 +35,7 @@ TEST_F(ControllerTest, ListsTheParametersInTheHostsOrder) {
     };
     const Expected expected[] = {
         {kProgramChangeId, "Preset", "", kPresetCount, 0.0, 0x8000},
-        {kHostBypassId, "Bypass", "", 1, 0.0, 0x10009},
+        {kHostBypassId, "Host Bypass", "", 1, 0.0, 0x10009},
         {kInGainId, "In Gain", "dB", 0, 0.5, 1},
         {kOutGainId, "Out Gain", "dB", 0, 0.5, 1},
         {kSaturationId, "Saturation", "%", 0, 0.0, 1},
@@ -122,13 +122,14 @@ TEST_F(ControllerTest, OneRootUnitAndTheFactoryPresetList) {
     ASSERT_EQ(effect.units->getUnitInfo(0, unit), kResultOk);
     EXPECT_EQ(unit.id, kRootUnitId);
     EXPECT_EQ(unit.parentUnitId, kNoParentUnitId);
-    EXPECT_EQ(unit.programListId, kNoProgramListId);
+    // The root unit's programs are the preset bank, so hosts list its names, not the parameter's values.
+    EXPECT_EQ(unit.programListId, static_cast<ProgramListID>(kProgramChangeId));
     EXPECT_EQ(Text(unit.name), "Root Unit");
     EXPECT_EQ(effect.units->getUnitInfo(1, unit), kResultFalse);
     EXPECT_EQ(effect.units->getUnitInfo(-1, unit), kResultFalse);
     EXPECT_EQ(effect.units->getSelectedUnit(), kRootUnitId);
 
-    EXPECT_EQ(effect.units->getProgramListCount(), 0);
+    EXPECT_EQ(effect.units->getProgramListCount(), 1);
     ProgramListInfo list{};
     ASSERT_EQ(effect.units->getProgramListInfo(0, list), kResultOk);
     EXPECT_EQ(list.id, static_cast<ProgramListID>(kProgramChangeId));

@@ -160,9 +160,11 @@ TEST(MixAndAutoGainTest, AMixJumpRampsWithoutAStep) {
     constexpr int kDown = 20100;
     constexpr int kUp = 30300;
     for (int start = 0; start < kFrames; start += kBlock) {
+        // The last block is cut short by the end of the input and runs with silence after it.
+        const int frames = std::min(kBlock, kFrames - start);
         Stereo block(kBlock);
-        std::copy_n(input.left.begin() + start, kBlock, block.left.begin());
-        std::copy_n(input.right.begin() + start, kBlock, block.right.begin());
+        std::copy_n(input.left.begin() + start, frames, block.left.begin());
+        std::copy_n(input.right.begin() + start, frames, block.right.begin());
         changes.Clear();
         for (const auto& [at, value] : {std::pair{kDown, 0.0}, std::pair{kUp, 1.0}}) {
             if (at >= start && at < start + kBlock) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 
 namespace cindermill::test {
@@ -266,6 +267,66 @@ TEST_F(ProcessTest, OddSampleRatesAndVaryingBlocksOnAnotherThread) {
             EXPECT_EQ(fresh.Prepare(rate * (cycle + 1), 128 << cycle, cycle % 2), kResultOk);
             EXPECT_TRUE(AllFinite(RunBlock(*fresh.processor, TestSignal(300, rate), cycle % 2)));
         }
+    }
+}
+
+// A point applies at its sample offset, not at the block's start or end: with a jump of Out Gain at sample
+// 2000 of a 2048-sample block, the block is exactly the unautomated one up to there and louder from there
+// on; with points at the block's two ends, the gain follows the line between them inside the block.
+TEST(ProcessTimingTest, APointAppliesAtItsOffsetAndALineIsFollowed) {
+    constexpr int kBlock = 2048;
+    constexpr double kRate = 48000.0;
+    const auto prepared = [] {
+        auto effect = std::make_unique<EffectInstance>();
+        EXPECT_TRUE(effect->CreateInitialized());
+        EXPECT_EQ(effect->Prepare(kRate, kBlock, kSample64), kResultOk);
+        return effect;
+    };
+    const auto plain = prepared();
+    const auto jump = prepared();
+    const auto line = prepared();
+    const Stereo signal = TestSignal(10 * kBlock, kRate);
+    const auto block = [&signal](int k) {
+        Stereo piece(kBlock);
+        std::copy_n(signal.left.begin() + k * kBlock, kBlock, piece.left.begin());
+        std::copy_n(signal.right.begin() + k * kBlock, kBlock, piece.right.begin());
+        return piece;
+    };
+    for (int k = 0; k < 8; ++k) { // past the start-up fade: the change is heard
+        for (EffectInstance* e : {plain.get(), jump.get(), line.get()}) {
+            RunBlock(*e->processor, block(k), kSample64);
+        }
+    }
+    hostkit::ParameterChanges jumpChanges;
+    jumpChanges.AddChange(kOutGainId, 0.75, 2000); // +12 dB
+    hostkit::ParameterChanges lineChanges;
+    lineChanges.AddChange(kOutGainId, 0.5, 0); // 0 dB, as it is
+    lineChanges.AddChange(kOutGainId, 1.0, kBlock - 1);
+    const Stereo reference = RunBlock(*plain->processor, block(8), kSample64);
+    const Stereo jumped = RunBlock(*jump->processor, block(8), kSample64, &jumpChanges);
+    const Stereo followed = RunBlock(*line->processor, block(8), kSample64, &lineChanges);
+    for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(jumped.left[static_cast<std::size_t>(i)], reference.left[static_cast<std::size_t>(i)]) << i;
+    }
+    EXPECT_NE(jumped.left[2001], reference.left[2001]);
+    // The level of the followed line against the plain one, in dB, over 128-sample windows.
+    const auto gainDb = [&](int from) {
+        double a = 0.0, b = 0.0;
+        for (int i = from; i < from + 128; ++i) {
+            a += followed.left[static_cast<std::size_t>(i)] * followed.left[static_cast<std::size_t>(i)];
+            b += reference.left[static_cast<std::size_t>(i)] * reference.left[static_cast<std::size_t>(i)];
+        }
+        return 10.0 * std::log10(a / b);
+    };
+    double previous = -1.0;
+    for (int from = 0; from + 128 <= kBlock; from += 128) {
+        const double db = gainDb(from);
+        const double lineDb = 24.0 * (from + 128) / (kBlock - 1.0); // the line at the window's end
+        // Behind the line by at most the ramp of 10 ms and one step of 32 samples, never ahead of it.
+        EXPECT_LE(db, lineDb + 0.01) << from;
+        EXPECT_GE(db, 24.0 * std::max(0, from - 480 - 32) / (kBlock - 1.0) - 0.01) << from;
+        EXPECT_GE(db, previous) << from;
+        previous = db;
     }
 }
 

@@ -2,7 +2,7 @@
 -- track that carries Cindermill, then the track is bounced through the plug-in at each setting (Fixed,
 -- Minimum, Minimum at 8x, Fixed again). The host reads the latency the plug-in reports after each change
 -- and compensates it in the bounce, so the pulse lands on the same sample as in the dry recording every
--- time. Runs with the VST 3 module (found through the scanner's cache) or, when there is none, the LV2
+-- time. Then a session saved at Minimum loads with the plug-in reporting 39 samples again. Runs with the VST 3 module (found through the scanner's cache) or, when there is none, the LV2
 -- plug-in. Arguments: <session folder>. Prints "latency session check passed" at the end.
 local folder = assert(arg[1], "usage: ardour-latency.lua <session folder>")
 
@@ -71,24 +71,30 @@ check(dry ~= nil, "nothing was recorded")
 local dry_pulse = first_pulse(dry)
 check(dry_pulse ~= nil, "no pulse in the recording")
 
--- Oversampling: 0 2x, 1 4x, 2 8x; Latency: 0 Fixed, 1 Minimum.
-local settings = {{1.0, 0.0, 512}, {1.0, 1.0, 39}, {2.0, 1.0, 39}, {1.0, 0.0, 512}}
-for _, setting in ipairs(settings) do
-    ARDOUR.LuaAPI.set_processor_param(plugin, oversampling, setting[1])
-    ARDOUR.LuaAPI.set_processor_param(plugin, latency, setting[2])
-    -- A VST 3 host hears of the change at once; an LV2 host reads the latency port after the next run,
-    -- so the transport rolls a moment.
+-- The latency the host reads from a plug-in, once it is the expected one (at most about 6 s). A VST 3 host
+-- hears of a change at once; an LV2 host reads the latency port after the next run, so the transport rolls
+-- a moment.
+local function reported_latency(processor, expected)
     local reported = nil
     for _ = 1, 20 do
         ARDOUR.LuaAPI.usleep(100000)
-        reported = plugin:signal_latency()
-        if reported == setting[3] then
+        reported = processor:signal_latency()
+        if reported == expected then
             break
         end
         Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
         ARDOUR.LuaAPI.usleep(200000)
         Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
     end
+    return reported
+end
+
+-- Oversampling: 0 2x, 1 4x, 2 8x; Latency: 0 Fixed, 1 Minimum.
+local settings = {{1.0, 0.0, 512}, {1.0, 1.0, 39}, {2.0, 1.0, 39}, {1.0, 0.0, 512}}
+for _, setting in ipairs(settings) do
+    ARDOUR.LuaAPI.set_processor_param(plugin, oversampling, setting[1])
+    ARDOUR.LuaAPI.set_processor_param(plugin, latency, setting[2])
+    local reported = reported_latency(plugin, setting[3])
     check(reported == setting[3], "latency " .. tostring(reported) .. ", expected " .. setting[3])
     local bounced = track:bounce_range(0, 96000, ARDOUR.InterThreadInfo(), track:main_outs(), false, "", false)
     check(not bounced:isnil(), "the bounce failed")
@@ -97,5 +103,20 @@ for _, setting in ipairs(settings) do
         setting[2], reported, tostring(pulse), dry_pulse))
     check(pulse == dry_pulse, "the bounced pulse is at " .. tostring(pulse) .. ", the dry one at " .. dry_pulse)
 end
+
+ARDOUR.LuaAPI.set_processor_param(plugin, latency, 1.0)
+check(reported_latency(plugin, 39) == 39, "no minimum latency before saving")
+Session:save_state("", false, false, false, false, false)
+close_session()
+check(load_session(folder, "cindermill-latency") ~= nil, "cannot load the saved session")
+local restored = nil
+for route in Session:get_routes():iter() do
+    if route:name() == "Pulse" then
+        restored = route:nth_plugin(0)
+    end
+end
+check(restored ~= nil and not restored:isnil(), "the plug-in is missing after loading")
+local loaded = reported_latency(restored, 39)
+check(loaded == 39, "after loading the latency is " .. tostring(loaded))
 close_session()
 print("latency session check passed")

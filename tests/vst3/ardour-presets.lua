@@ -1,6 +1,7 @@
 -- The factory presets as a host finds them: Ardour's Lua session tool lists the VST 3 presets of
 -- Cindermill from the user's preset folder (~/.vst3/presets/Marrowline/Cindermill, where the install
--- puts them) and loads one into an inserted instance, whose parameters then hold the preset's values.
+-- puts them) and loads one into an inserted instance, whose parameters then hold the preset's values;
+-- the preset bank's programs are listed by name, and the host bypass has a title of its own.
 -- Arguments: <session folder>. Prints "preset check passed" at the end; any failure raises an error.
 local folder = assert(arg[1], "usage: ardour-presets.lua <session folder>")
 
@@ -30,6 +31,15 @@ end
 check(found == 20, "the host lists " .. found .. " user presets, not the twenty factory presets")
 
 local plugin = processor:to_insert():plugin(0)
+-- The host lists the preset bank's programs by their names, not the program-change parameter's values.
+for _, value in ipairs({"0.0000", "0.0500", "1.0000"}) do
+    check(plugin:preset_by_label(value) == nil, "the host lists a program named " .. value)
+end
+local bank = plugin:preset_by_label("-")
+check(bank ~= nil and bank.uri:find("VST3-P:", 1, true) == 1, "the bank's first program \"-\" is not listed")
+-- The host bypass and the effect's own bypass have titles of their own.
+check(plugin:parameter_label(0) == "Host Bypass", "parameter 0 is " .. plugin:parameter_label(0))
+check(plugin:parameter_label(4) == "Bypass", "parameter 4 is " .. plugin:parameter_label(4))
 local record = plugin:preset_by_label("Air Driven")
 check(record ~= nil, "no preset \"Air Driven\"")
 check(plugin:load_preset(record), "the host cannot load \"Air Driven\"")

@@ -39,7 +39,7 @@ constexpr hostkit::OptionSpec kOptions[] = {
     {'q', "quick", false},     {0, "host-bypass", false}, {0, "automation", false}, {'p', "plugin", true},
     {0, "json", true},         {0, "repetitions", true},  {0, "seconds", true},     {0, "saturation", true},
     {0, "modes", true},        {0, "precisions", true},   {0, "rates", true},       {0, "blocks", true},
-    {0, "oversampling", true}, {0, "latency", true},
+    {0, "oversampling", true}, {0, "latency", true},      {'s', "set", true},
 };
 
 } // namespace
@@ -105,6 +105,15 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
                 options.saturation > 100.0) {
                 return bad("a percentage from 0 to 100");
             }
+        } else if (name == "--set") {
+            if (!value(text)) {
+                return false;
+            }
+            hostkit::ParameterAssignment assignment;
+            if (!hostkit::ParseAssignment(text, assignment)) {
+                return bad("NAME=VALUE, such as Mix=50");
+            }
+            options.assignments.push_back(assignment);
         } else if (name == "--modes") {
             if (!value(text)) {
                 return false;
@@ -230,6 +239,8 @@ Options:
       --saturation P      "Saturation" during the measurement, 0 to 100 % (default 50)
       --host-bypass       measure with the host's bypass on (the cost of a bypassed instance)
       --automation        automate Out Gain and Saturation in every block (a slow ride of both)
+  -s, --set NAME=VALUE    set a further parameter for every measurement, as the render tool takes it
+                          (repeatable; VST 3 modules only), e.g. --set Mix=50 --set "Auto Gain=on"
       --modes LIST        e.g. 0,2 (default 0,1,2,3)
       --oversampling LIST "Oversampling" factors, e.g. 4 (default 2,4,8)
       --latency LIST      "Latency" settings, fixed and/or minimum (default fixed,minimum)

@@ -1,6 +1,7 @@
 #pragma once
 // What cindermill-bench measures and how it reports.
 
+#include "tools/hostkit/ParameterAssignment.h"
 #include "tools/hostkit/PluginSession.h"
 
 #include <string>
@@ -23,6 +24,8 @@ struct BenchOptions {
     bool hostBypass = false;
     /// Automate Out Gain and Saturation in every block, as a host plays back a slow ride of both.
     bool automation = false;
+    /// Further settings (--set NAME=VALUE, in order), as the render tool takes them: VST 3 modules only.
+    std::vector<hostkit::ParameterAssignment> assignments;
     std::vector<int> modes{0, 1, 2, 3};
     /// "Oversampling" factors, and "Latency" settings (false "Fixed", true "Minimum").
     std::vector<int> oversampling{2, 4, 8};

@@ -46,11 +46,15 @@ std::string BenchTable(const BenchContext& context, const std::vector<BenchResul
     const BenchOptions& options = *context.options;
     std::string out = "module " + context.module + "\n";
     out += "instruction set " + context.instructionSet + "\n";
-    out +=
-        Format("%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%%s%s; median shown\n\n",
-               options.repetitions, options.seconds, options.saturation,
-               options.hostBypass ? ", host bypass on" : "",
-               options.automation ? ", Out Gain and Saturation automated in every block" : "");
+    std::string further;
+    for (const hostkit::ParameterAssignment& assignment : options.assignments) {
+        further += ", " + assignment.name + " " + assignment.value;
+    }
+    out += Format(
+        "%d repetitions of %.3g s of stereo noise per row, Saturation %.0f %%%s%s%s; median shown\n\n",
+        options.repetitions, options.seconds, options.saturation,
+        options.hostBypass ? ", host bypass on" : "",
+        options.automation ? ", Out Gain and Saturation automated in every block" : "", further.c_str());
     out += "mode  over  latency  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
     for (const BenchResult& r : results) {
         double low = r.nsPerFrame.empty() ? 0.0 : r.nsPerFrame.front();
@@ -81,6 +85,12 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
     out += Format("  \"saturation\": %.17g,\n", options.saturation);
     out += std::string("  \"host_bypass\": ") + (options.hostBypass ? "true" : "false") + ",\n";
     out += std::string("  \"automation\": ") + (options.automation ? "true" : "false") + ",\n";
+    out += "  \"settings\": {";
+    for (std::size_t k = 0; k < options.assignments.size(); ++k) {
+        out += (k == 0 ? "" : ", ") + JsonString(options.assignments[k].name) + ": " +
+               JsonString(options.assignments[k].value);
+    }
+    out += "},\n";
     out += Format("  \"total_seconds\": %.6f,\n", context.totalSeconds);
     out += "  \"results\": [";
     for (std::size_t i = 0; i < results.size(); ++i) {

@@ -121,6 +121,7 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                             settings.automation = options.automation;
                             settings.oversampling = factor;
                             settings.minimumLatency = minimum;
+                            settings.assignments = options.assignments;
                             if (!target.SetSettings(settings, error)) {
                                 return false;
                             }

@@ -87,6 +87,13 @@ public:
         if (mAutomation && !FindAutomatedParameters(error)) {
             return false;
         }
+        for (const hostkit::ParameterAssignment& assignment : settings.assignments) {
+            hostkit::ResolvedChange change;
+            if (!hostkit::ResolveAssignment(mSession, assignment, change, error)) {
+                return false;
+            }
+            mSession.QueueChange(change.id, change.normalized);
+        }
         if (hostBypass) {
             mSession.QueueChange(bypass->id, 1.0);
         }
@@ -223,6 +230,10 @@ public:
 
     bool SetSettings(const EffectSettings& settings, std::string& error) override {
         const bool hostBypass = settings.hostBypass;
+        if (!settings.assignments.empty()) {
+            error = "--set is for VST 3 modules; an LV2 bundle is measured with its ports' other defaults";
+            return false;
+        }
         if (mSaturationPort >= mControls.size() || mModePort >= mControls.size()) {
             error = "the LV2 plug-in has no \"Saturation\" or \"Saturation Mode\" port";
             return false;

@@ -2,6 +2,7 @@
 // What cindermill-bench measures: an effect module loaded as a host loads it, either the VST 3 bundle
 // (through the host kit's plug-in session) or the LV2 bundle (through lilv, as LV2 hosts load it).
 
+#include "tools/hostkit/ParameterAssignment.h"
 #include "tools/hostkit/PluginSession.h"
 
 #include <memory>
@@ -22,6 +23,8 @@ struct EffectSettings {
     int oversampling = 4;
     /// "Latency": false for "Fixed", true for "Minimum".
     bool minimumLatency = false;
+    /// Further settings by title, applied after the others.
+    std::vector<hostkit::ParameterAssignment> assignments;
 };
 
 /// The automation of a measurement at frame `frame`: Out Gain and Saturation (plain values) move along a

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2016 # the ${...} in single quotes are NSIS's, not the shell's
 # Writes the Windows installer Cindermill-<version>-windows-x64-setup.exe with NSIS (makensis) from a
 # Windows build's bundle and the factory presets of a Linux build (the preset files are the same for both
 # systems): tools/packaging/windows-installer.nsi says what it installs where.
@@ -26,7 +27,8 @@ trap 'rm -rf "$stage"' EXIT
 cp -r "$windows/Cindermill.vst3" "$stage/"
 x86_64-w64-mingw32-strip --strip-unneeded "$stage/$library"
 
-# The lists of files, for the installer and the uninstaller; NSIS paths use backslashes.
+# The lists of files, for the installer and the uninstaller; NSIS paths use backslashes, and ${...} are
+# the NSIS script's own names, written as they are.
 : >"$stage/presets.nsh"
 : >"$stage/unpresets.nsh"
 for file in "${presets[@]}"; do

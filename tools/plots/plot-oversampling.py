@@ -34,6 +34,7 @@ FACTORS = (2, 4, 8)
 LATENCIES = ("Fixed", "Minimum")
 SINES = (7000.0, 15000.0)
 PICTURE = "oversampling.png"
+COLOURS = {2: "tab:green", 4: "tab:orange", 8: "tab:blue"}
 
 
 def write_wav(path, samples):
@@ -158,11 +159,11 @@ def main():
     fig, axes = plt.subplots(1, 3, figsize=(15, 4.2), gridspec_kw={"width_ratios": [2, 2, 1.3]})
     bins = np.fft.rfftfreq(size, 1.0 / RATE)
     for ax, frequency in zip(axes[:2], SINES):
-        # The finest factor first, so that the coarser ones' aliases show above its floor.
-        for factor in reversed(FACTORS):
+        # The finest factor last: the coarser ones' aliases stand out above its floor.
+        for factor in FACTORS:
             level = 20 * np.log10(np.maximum(spectra[(frequency, factor)], 1e-12))
             alias, where = aliasing[(frequency, factor)]
-            ax.plot(bins / 1000.0, level, linewidth=0.7,
+            ax.plot(bins / 1000.0, level, linewidth=0.7, color=COLOURS[factor],
                     label="%dx: strongest alias %.1f dB at %.1f kHz" % (factor, alias, where / 1000.0))
         ax.set_xlim(0, RATE / 2000.0)
         ax.set_ylim(-150, 5)

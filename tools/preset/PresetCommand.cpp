@@ -365,9 +365,12 @@ int RunPreset(const PresetOptions& options) {
     if (!options.factoryPreset.empty()) {
         const CindermillFactoryPreset* factory = FindFactoryPreset(options.factoryPreset);
         if (factory == nullptr) {
+            // --factory once took the folder that --write-factory takes now.
+            const bool folder = options.factoryPreset.find('/') != std::string::npos;
             return Failure("there is no factory preset \"" + options.factoryPreset + "\"" +
                            hostkit::DidYouMean(options.factoryPreset, FactoryNames(), true) +
-                           "; --list shows the twenty");
+                           "; --list shows the twenty" +
+                           (folder ? " (--write-factory FOLDER writes them all into a folder)" : ""));
         }
         if (options.output == "-" && *options.to != PresetForm::kText && isatty(STDOUT_FILENO) == 1) {
             return Failure(

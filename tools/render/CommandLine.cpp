@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -52,6 +53,13 @@ constexpr hostkit::OptionSpec kOptions[] = {
     {0, "impulse-at", true},
     {0, "seed", true},
 };
+
+// "; did you mean X?" for the nearest of the choices, or nothing.
+std::string Nearest(std::string_view text, std::initializer_list<const char*> choices) {
+    const std::vector<std::string> words(choices.begin(), choices.end());
+    const std::string nearest = hostkit::NearestWord(text, words);
+    return nearest.empty() ? std::string() : "; did you mean " + nearest + "?";
+}
 
 // Generator settings are collected first and checked once the whole line is read.
 struct GeneratorSettings {
@@ -144,7 +152,8 @@ private:
             }
             o.outputFormat.container = ContainerFromName(text);
             return o.outputFormat.container ? true
-                                            : Fail("unknown --format \"" + text + "\" (wav, flac or aiff)");
+                                            : Fail("unknown --format \"" + text + "\" (wav, flac or aiff)" +
+                                                   Nearest(text, {"wav", "flac", "aiff"}));
         }
         if (name == "--encoding") {
             std::string text;
@@ -154,7 +163,8 @@ private:
             o.outputFormat.encoding = EncodingFromName(text);
             return o.outputFormat.encoding
                        ? true
-                       : Fail("unknown --encoding \"" + text + "\" (pcm16, pcm24, pcm32, float or double)");
+                       : Fail("unknown --encoding \"" + text + "\" (pcm16, pcm24, pcm32, float or double)" +
+                              Nearest(text, {"pcm16", "pcm24", "pcm32", "float", "double"}));
         }
         if (name == "--block-size") {
             if (!Number(o.blockSize, "a whole number of frames")) {
@@ -251,7 +261,8 @@ private:
             }
             mGenerator.kind = hostkit::SignalKindFromName(text);
             if (!mGenerator.kind) {
-                return Fail("unknown signal \"" + text + "\" (sine, noise, sweep, impulse or pluck)");
+                return Fail("unknown signal \"" + text + "\" (sine, noise, sweep, impulse or pluck)" +
+                            Nearest(text, {"sine", "noise", "sweep", "impulse", "pluck"}));
             }
             return true;
         }
