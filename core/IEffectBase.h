@@ -30,7 +30,7 @@ namespace cindermill {
 // Where a change of a parameter value comes from. Every change takes the one route, ChangeParameter; what
 // differs between the origins is stated once, in the table of IEffectParameters.cpp.
 enum class IChangeOrigin {
-    kHostAutomation, // the last point of a host parameter queue, in a process call (audio thread)
+    kHostAutomation, // a host queue's point at its offset, or a control port in a run (audio thread)
     kHostEdit,       // the host setting a value on the controller face (setParamNormalized)
     kEditor,         // a control moved by the user (SetParameterFromEditor, UI thread)
     kState,          // a host state or a recalled preset, through UnserializeParams

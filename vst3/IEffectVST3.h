@@ -75,9 +75,10 @@ public:
     vst3::uint32 PLUGIN_API getLatencySamples() noexcept override;
     // Takes the sample rate and block size and resets the effect; the host bypass stays as it is.
     vst3::tresult PLUGIN_API setupProcessing(vst3::ProcessSetup& setup) noexcept override;
-    // Applies the last point of every parameter queue, then processes the block (or the bypass path). A
-    // block that cannot be processed (before setupProcessing, another sample size, missing buffers) gets
-    // silence in every output buffer the host gave.
+    // Processes the block (or the bypass path) in pieces between the points of the parameter queues, each
+    // point applied at its sample offset and the effect's parameters along the host's line between points.
+    // A block that cannot be processed (before setupProcessing, another sample size, missing buffers)
+    // applies the last point of every queue and gets silence in every output buffer the host gave.
     vst3::tresult PLUGIN_API process(vst3::ProcessData& data) noexcept override;
     vst3::uint32 PLUGIN_API getTailSamples() noexcept override;
 

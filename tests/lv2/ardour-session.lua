@@ -1,8 +1,8 @@
 -- A real host session around the LV2 plug-in: Ardour's Lua session tool with its dummy audio backend
 -- playing a sine into a track that carries Cindermill. Checks that the host finds and inserts the
 -- plug-in, that the reported latency is 512, that the twenty factory presets are listed and one loads,
--- that a parameter change reaches the audio, and that the settings come back after the session is
--- saved, closed and loaded again.
+-- that a parameter change reaches the audio, that automation of Mix plays back (down to the dry signal),
+-- and that the settings and the automation come back after the session is saved, closed and loaded again.
 -- Arguments: <session folder>. Prints "session check passed" at the end; any failure raises an error.
 local folder = assert(arg[1], "usage: ardour-session.lua <session folder>")
 local name = "cindermill-lv2-check"
@@ -89,6 +89,34 @@ ARDOUR.LuaAPI.set_processor_param(plugin, 4, 2.0)
 local saturated = peak_after_settling()
 check(saturated > -60 and saturated < 0, "saturated level " .. saturated .. " dB")
 
+-- Mix automated from 100 % down to 0 % over the second second (its port is parameter 7, after the
+-- latency output): played back, the port follows the line, and at 0 % the dry signal is heard.
+local al, cl, descriptor = ARDOUR.LuaAPI.plugin_automation(plugin, 7)
+check(not al:isnil() and descriptor.upper == 100.0, "no automation for Mix")
+local second = Temporal.timecnt_t(Session:nominal_sample_rate())
+cl:add(Temporal.timepos_t(0), 100.0, false, false)
+cl:add(Temporal.timepos_t(0) + second:scale(Temporal.ratio(1, 1)), 100.0, false, false)
+cl:add(Temporal.timepos_t(0) + second:scale(Temporal.ratio(2, 1)), 0.0, false, false)
+local mix_control = plugin:to_automatable():automation_control(
+    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, lv2:nth_parameter(7, true)), false)
+check(not mix_control:isnil(), "no control for Mix")
+mix_control:set_automation_state(ARDOUR.AutoState.Play)
+Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+local between = false
+for _ = 1, 60 do
+    ARDOUR.LuaAPI.usleep(200000)
+    local mix = ARDOUR.LuaAPI.get_processor_param(plugin, 7, true)
+    between = between or (mix > 1.0 and mix < 99.0)
+    if Session:transport_sample() > 3 * Session:nominal_sample_rate() then
+        break
+    end
+end
+check(between, "Mix never played a value between its points")
+check(near(ARDOUR.LuaAPI.get_processor_param(plugin, 7, true), 0.0, 1e-3), "Mix did not reach 0 %")
+local mixed_dry = peak_after_settling()
+check(near(mixed_dry, bypassed, 1.0), "Mix at 0 % gave " .. mixed_dry .. " dB, the host bypass " .. bypassed .. " dB")
+Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+
 Session:save_state("", false, false, false, false, false)
 close_session()
 check(load_session(folder, name) ~= nil, "cannot load the saved session")
@@ -104,5 +132,7 @@ for index, value in pairs(expected) do
     local actual = ARDOUR.LuaAPI.get_processor_param(restored, index, true)
     check(near(actual, value, 1e-3), "parameter " .. index .. " is " .. actual .. ", expected " .. value)
 end
+local restored_list = ARDOUR.LuaAPI.plugin_automation(restored, 7)
+check(not restored_list:isnil() and restored_list:size() >= 3, "the Mix automation is missing after loading")
 close_session()
 print("session check passed")

@@ -42,15 +42,21 @@ jack_lsp >/dev/null 2>&1 || fail "the JACK server did not start: $(cat "$work/ja
 # it running while we look.
 mkfifo "$work/commands"
 exec 3<>"$work/commands"
-timeout 25 jalv -n cindermill "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
+timeout 40 jalv -n cindermill "$uri" <"$work/commands" >"$work/jalv.log" 2>&1 &
 jalv_pid=$!
-for _ in $(seq 100); do
-    jack_lsp 2>/dev/null | grep -q '^cindermill:out_l$' && break
+# jalv makes its ports before it activates the plug-in and sets their latency after, and a loaded machine
+# may take seconds for either: wait for the latency itself, not only for the port.
+latency=""
+for _ in $(seq 200); do
+    if jack_lsp -l >"$work/ports.txt" 2>/dev/null && grep -q '^cindermill:out_l$' "$work/ports.txt"; then
+        # The line after the output port's name: its playback latency, which jalv sets to the plug-in's.
+        latency=$(grep -A1 '^cindermill:out_l$' "$work/ports.txt" |
+            sed -n 's/.*playback latency = \[ \([0-9]*\) .*/\1/p')
+        [ "$latency" = 512 ] && break
+    fi
+    kill -0 "$jalv_pid" 2>/dev/null || break
     sleep 0.1
 done
-jack_lsp -l >"$work/ports.txt" 2>&1 || fail "jack_lsp failed"
 grep -q '^cindermill:out_l$' "$work/ports.txt" || fail "jalv did not open the plug-in: $(cat "$work/jalv.log")"
-# The line after the output port's name: its playback latency, which jalv sets to the plug-in's.
-latency=$(grep -A1 '^cindermill:out_l$' "$work/ports.txt" | sed -n 's/.*playback latency = \[ \([0-9]*\) .*/\1/p')
 [ "$latency" = 512 ] || fail "jalv puts a latency of '${latency}' on the output, not 512: $(cat "$work/ports.txt")"
 echo "jalv reports the plug-in's latency: 512 frames"
