@@ -182,6 +182,8 @@ int Cindermill::LoadState(const IStateChunk& chunk, int position) {
     const int end = mCore.UnserializeParams(
         chunk, valuesAt, valuesAt >= 0 ? mCore.StateValueCount(versionCode) : kNumCindermillParams);
     mLoadingState = false;
+    // Another preset or state is another level: Auto Gain matches it afresh.
+    mEngine.RemeasureAutoGain();
     if (heard) {
         // The crossfade masks the change: the engine takes the new settings at once.
         mEngine.SettleSmoothing();

@@ -171,6 +171,9 @@ void SaturatorEngine::SetBypass(bool bypass) {
 }
 
 void SaturatorEngine::SetMode(double value) {
+    if (ModeFromValue(value) != mMode) {
+        RemeasureAutoGain();
+    }
     mMode = ModeFromValue(value);
     const ModeSettings& m = SettingsFor(mMode);
     mLowDriveScale = m.mLowDriveScale;

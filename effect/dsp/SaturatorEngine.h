@@ -125,6 +125,14 @@ public:
     bool AutoGain() const { return mAutoGain; }
     // The gain Auto Gain applies now (1 while it has nothing to go by).
     double AutoGainValue() const { return mAutoGainFollower.Gain(); }
+    // Auto Gain measures afresh from the next samples on, rather than from the averages of what came
+    // before: for a change that moves the level at once (another mode, another state or preset), so that
+    // the level is matched within a fraction of a second instead of the averages' 3 seconds.
+    void RemeasureAutoGain() {
+        if (mAutoGain) {
+            mAutoGainFollower.Restart();
+        }
+    }
     // Ends every ramp on its target at once (a crossfade masks the change).
     void SettleSmoothing();
     // Whether a gain, the amount or the mix is still on its way to a new value.
@@ -139,7 +147,7 @@ public:
     // restarting it (so the first preset gives the start-up fade its length). Allocates nothing.
     void SetBypass(bool bypass);
     // Applies the mode table's row for `value` (truncated; outside 0..2 selects D), then the
-    // crossover and the band shapers.
+    // crossover and the band shapers. Another mode makes Auto Gain measure afresh.
     void SetMode(double value);
     // Runs the chain at `factor` (2, 4 or 8) times the host rate: installs that factor's filters
     // and recomputes the crossover and band shapers for the new oversampled rate. The

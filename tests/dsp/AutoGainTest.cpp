@@ -74,5 +74,56 @@ TEST(AutoGainTest, FollowsTheDrumsWithoutPumping) {
     }
 }
 
+// Another mode moves the level at once (mode B lifts pink noise driven hard by some 20 dB more than mode
+// A): Auto Gain measures afresh, so from half a second after the change on the level is the input's again,
+// not the old mode's ratio for the seconds its averages take.
+TEST(AutoGainTest, MatchesAnotherModeWithinHalfASecond) {
+    constexpr int kFrames = 6 * 48000;
+    constexpr int kChange = 3 * 48000;
+    hostkit::SignalSettings settings;
+    settings.kind = hostkit::SignalKind::kPink;
+    settings.sampleRate = kRate;
+    settings.frames = kFrames;
+    settings.levelDb = -5.0;
+    hostkit::SignalGenerator generator(settings);
+    std::vector<double> interleaved(2 * kFrames);
+    std::string error;
+    generator.Read(interleaved.data(), kFrames, error);
+    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
+    for (int i = 0; i < kFrames; ++i) {
+        left[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i)];
+        right[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i) + 1];
+    }
+    auto engine = std::make_unique<SaturatorEngine>();
+    engine->SetBypass(false);
+    engine->SetMode(0.0);
+    engine->SetSaturationPercent(100.0);
+    engine->SetInputGainDb(6.0);
+    engine->SetAutoGain(true);
+    engine->Reset(kRate);
+    for (int start = 0; start < kFrames; start += 500) {
+        if (start == kChange) {
+            engine->SetMode(1.0);
+        }
+        const double* in[2] = {left.data() + start, right.data() + start};
+        double* out[2] = {outLeft.data() + start, outRight.data() + start};
+        engine->ProcessBlock(in, out, 500);
+    }
+    // Output against input, latency taken off, from 0.5 s after the change to the end.
+    const int latency = SaturatorEngine::kLatencySamples;
+    double in = 0.0;
+    double out = 0.0;
+    for (int i = kChange + 24000; i < kFrames; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const auto j = static_cast<std::size_t>(i - latency);
+        in += left[j] * left[j] + right[j] * right[j];
+        out += outLeft[k] * outLeft[k] + outRight[k] * outRight[k];
+    }
+    const double difference = 10.0 * std::log10(out / in);
+    std::printf("mode A to B with Auto Gain: output %+.2f dB from the input, from 0.5 s after the change\n",
+                difference);
+    EXPECT_LE(std::fabs(difference), 1.5);
+}
+
 } // namespace
 } // namespace cindermill::dsp
