@@ -157,6 +157,8 @@ void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* 
     mCrossfade.Process(mEngine, inputs, outputs, frames);
     mOutputMeter.Process(outputs, dsp::LevelMeter::kChannels, frames);
     mLevels.Publish(mInputMeter, mOutputMeter);
+    const IInputChannel* second = mCore.GetInputChannel(1);
+    mLevels.SetChannels(second != nullptr && second->connected ? 2 : 1);
 }
 
 bool Cindermill::SaveState(IStateChunk& chunk) {

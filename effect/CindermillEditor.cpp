@@ -31,7 +31,7 @@ public:
         dsp::LevelPublication::Side input;
         dsp::LevelPublication::Side output;
         mLevels.Read(input, output);
-        reading.channels = ILevelReading::kMaxChannels;
+        reading.channels = mLevels.Channels();
         for (int c = 0; c < ILevelReading::kMaxChannels; ++c) {
             reading.input[c] = {input.peak[c], input.rms[c]};
             reading.output[c] = {output.peak[c], output.rms[c]};

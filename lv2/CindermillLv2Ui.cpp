@@ -34,6 +34,7 @@ std::unique_ptr<ILv2UiModel> CreateLv2UiModel() {
                 sides[side].clipped = reported.clipped[side];
             }
             levels->Set(sides[0], sides[1]);
+            levels->SetChannels(reported.channels);
         });
         model->AttachEditor(BuildCindermillEditor(*model, *levels));
         return model;

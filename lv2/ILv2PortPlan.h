@@ -17,6 +17,7 @@ struct ILv2Levels {
     float peak[kSides][kChannels] = {};
     float rms[kSides][kChannels] = {};
     bool clipped[kSides] = {};
+    int channels = kChannels; // 1 for the mono plug-in
 };
 
 // The ports of the LV2 plug-in, derived from the core's channels and parameter list so that the plug-in,

@@ -134,6 +134,7 @@ void ILv2UiModel::TakeLevel(uint32_t port, uint32_t size, uint32_t format, const
             mLevels.clipped[side] = value > 0.5f;
         }
     }
+    mLevels.channels = mPorts.MeterChannels();
     if (mLevelSink) {
         mLevelSink(mLevels);
     }

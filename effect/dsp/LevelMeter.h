@@ -59,6 +59,9 @@ public:
     void Set(const Side& input, const Side& output);
     // UI thread.
     void Read(Side& input, Side& output) const;
+    // The channels measured (1 for a mono layout, whose second channel is silence), 2 until told.
+    void SetChannels(int channels) { mChannels.store(channels == 1 ? 1 : 2, std::memory_order_relaxed); }
+    [[nodiscard]] int Channels() const { return mChannels.load(std::memory_order_relaxed); }
 
 private:
     struct AtomicSide {
@@ -72,6 +75,7 @@ private:
 
     AtomicSide mInput;
     AtomicSide mOutput;
+    std::atomic<int> mChannels{LevelMeter::kChannels};
 };
 
 } // namespace cindermill::dsp

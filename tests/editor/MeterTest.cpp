@@ -112,6 +112,19 @@ TEST(MeterTest, AClipLightHoldsUntilClickedAndTheHeldPeakFallsAfterItsHold) {
     EXPECT_EQ(bench.transfer->MarkedLevel(), 0.0f);
 }
 
+TEST(MeterTest, AMonoReadingShowsOneBarAcrossTheMeter) {
+    MeterBench bench;
+    bench.levels->SetBoth(-6.0, -9.0);
+    bench.levels->reading.channels = 1;
+    bench.graphics->RunTimerTick();
+    EXPECT_NEAR(bench.input->PeakDb(0), -6.0, 1e-4);
+    EXPECT_EQ(bench.input->PeakDb(1), ILevelMeterControl::kSilentDb) << "no second channel";
+    // The bar fills the whole width, where the two bars of a stereo reading leave a gap in the middle.
+    const IRectangle bars = bench.input->BarArea();
+    const int middle = (bars.left + bars.right) / 2;
+    EXPECT_EQ(bench.graphics->GetDrawBitmap().Pixel(middle, bars.bottom - 1), 0xFFFFA64Au);
+}
+
 TEST(MeterTest, ATickRedrawsOnlyTheDisplayAndNothingWhenNothingMoved) {
     MeterBench bench;
     bench.graphics->ClearPaintedAreas();
