@@ -112,6 +112,38 @@ TEST(LayoutTest, TheSwitchesStepTheirParameters) {
     EXPECT_EQ(IGraphics::FrameForValue(bench.graphics->GetControl(1)->Value(), 2), 2);
 }
 
+TEST(LayoutTest, TheChoiceBoxesFlipASwitchOrOfferTheirListAndTheModeSaysWhatItDoes) {
+    LayoutBench bench;
+    ASSERT_NE(bench.graphics, nullptr);
+    auto* autoGain = dynamic_cast<IChoiceBoxControl*>(bench.graphics->GetControl(8));
+    auto* oversampling = dynamic_cast<IChoiceBoxControl*>(bench.graphics->GetControl(9));
+    const auto* modeText = dynamic_cast<IValueDescriptionControl*>(bench.graphics->GetControl(7));
+    ASSERT_NE(autoGain, nullptr);
+    ASSERT_NE(oversampling, nullptr);
+    ASSERT_NE(modeText, nullptr);
+    EXPECT_EQ(autoGain->Text(), "off");
+    bench.Click(320, 189);
+    EXPECT_TRUE(bench.effect.GetParam(kAutoGain)->BoolValue());
+    EXPECT_EQ(autoGain->Text(), "on");
+    // A list opens the menu of its values, the current one checked; the choice applies.
+    EXPECT_EQ(oversampling->Text(), "4x");
+    bench.graphics->SetMenuAnswer(2);
+    bench.Click(422, 189);
+    ASSERT_FALSE(bench.graphics->Menus().empty());
+    EXPECT_EQ(bench.graphics->Menus().back().labels, (std::vector<std::string>{"2x", "4x", "8x"}));
+    EXPECT_EQ(bench.graphics->Menus().back().checked, (std::vector<bool>{false, true, false}));
+    EXPECT_EQ(bench.effect.GetParam(kOversampling)->IntValue(), 2);
+    EXPECT_EQ(oversampling->Text(), "8x");
+    // The mode's text follows the mode, whichever control or host changed it.
+    EXPECT_EQ(modeText->Text(), "lows < 170 Hz");
+    bench.Click(144, 189);
+    EXPECT_EQ(modeText->Text(), "highs > 2 kHz");
+    bench.effect.ChangeParameter(kPresetSat, bench.effect.GetParam(kPresetSat)->NormalizeValue(2.0),
+                                 IChangeOrigin::kHostAutomation);
+    bench.graphics->RunTimerTick();
+    EXPECT_EQ(modeText->Text(), "highs > 4 kHz");
+}
+
 TEST(LayoutTest, TheTopLeftCornerOpensTheVendorsAddress) {
     LayoutBench bench;
     ASSERT_NE(bench.graphics, nullptr);
