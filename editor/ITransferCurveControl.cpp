@@ -111,7 +111,9 @@ bool ITransferCurveControl::Draw(IGraphics& graphics) {
     if (mLevel > 0.0f) {
         const double input = mLevel;
         const double dotX = box.left + (input + 1.0) * 0.5 * width;
-        const double dotY = rowOf(std::clamp(OutputAt(input), -kOutputRange, kOutputRange));
+        // Kept whole inside the display where the curve leaves it.
+        const double margin = 4.5 * scale;
+        const double dotY = std::clamp(rowOf(OutputAt(input)), box.top + margin, box.bottom - margin);
         const int lineX = static_cast<int>(std::floor(dotX));
         raster::BlendRect(target, lineX, static_cast<int>(std::lround(dotY)), lineX + hairline, middleY,
                           kLevelLineColour, clip);
