@@ -214,10 +214,11 @@ bool ILv2UiModel::ApplyPresetTextFromEditor(std::string_view text,
     }
     for (int i = 0; i < static_cast<int>(reader.Values().size()); ++i) {
         const IParameter& param = *mParams[static_cast<std::size_t>(i)];
-        if (!reader.IsNamed(i)) {
+        double plain = 0.0;
+        if (!reader.ValueToApply(i, plain)) {
             continue;
         }
-        const double applied = param.AppliedValue(reader.Values()[static_cast<std::size_t>(i)]);
+        const double applied = param.AppliedValue(plain);
         if (applied == param.Value()) {
             continue;
         }

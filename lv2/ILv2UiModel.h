@@ -70,8 +70,9 @@ public:
     void UpdateEditorControls() override;
     bool WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                          std::string_view presetName) const override;
-    // Every named value that differs from the current one is applied and written inside a touch of its
-    // own; the controls follow.
+    // Every value the text gives that differs from the current one (what it names, and in a text of an
+    // older release the defaults of what that release did not have, as the plug-in's own editor does) is
+    // applied and written inside a touch of its own; the controls follow.
     bool ApplyPresetTextFromEditor(std::string_view text,
                                    std::span<const std::string_view> enumNames) override;
 

@@ -27,7 +27,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kInGainPort = 4, kOutGainPort = 5, kSaturationPort = 6, kModePort = 8;
+constexpr uint32_t kInGainPort = 4, kOutGainPort = 5, kSaturationPort = 6, kModePort = 8, kMixPort = 11;
 constexpr int kSaturationX = places::KnobImage(layout::kSaturationParam).x;
 constexpr int kSaturationY = places::KnobImage(layout::kSaturationParam).y - 2;
 
@@ -363,6 +363,7 @@ TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
     ASSERT_TRUE(clipboard.Owns());
     LV2UI_Handle ui = Open();
     ASSERT_NE(ui, nullptr);
+    PortEvent(ui, kMixPort, 30.0f);
     Idle(ui, 100ms);
     display.Click(Widget(), places::kPresetButton.x, places::kPresetButton.y,
                   3); // a right click on the preset button
@@ -371,11 +372,14 @@ TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
     for (const HostRecord::Write& write : record.writes) {
         written[write.port] = write.value;
     }
-    // Bypass stays off, so only the four that change are written, each inside a touch of its own.
-    EXPECT_EQ(written,
-              (std::map<uint32_t, float>{
-                  {kInGainPort, -3.0f}, {kOutGainPort, 2.5f}, {kSaturationPort, 40.0f}, {kModePort, 2.0f}}));
-    EXPECT_EQ(record.touches.size(), 8U);
+    // Bypass stays off, so only the four that change are written, and Mix, which the release that wrote
+    // a text of five parameters did not have, goes back to its default: each inside a touch of its own.
+    EXPECT_EQ(written, (std::map<uint32_t, float>{{kInGainPort, -3.0f},
+                                                  {kOutGainPort, 2.5f},
+                                                  {kSaturationPort, 40.0f},
+                                                  {kModePort, 2.0f},
+                                                  {kMixPort, 100.0f}}));
+    EXPECT_EQ(record.touches.size(), 10U);
     library.Descriptor()->cleanup(ui);
 }
 
