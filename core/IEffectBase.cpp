@@ -102,37 +102,12 @@ void IEffectBase::ProcessMidiMessage(const IMidiMessage& message) {
     SendMidiMessage(message);
 }
 
-bool IEffectBase::GetNoteName(int /*note*/, char* text) {
-    if (text != nullptr) {
-        text[0] = '\0';
-    }
-    return false;
-}
-
 bool IEffectBase::SaveState(IStateChunk& chunk) {
     return mEffect ? mEffect->SaveState(chunk) : SerializeParams(chunk);
 }
 
 int IEffectBase::LoadState(const IStateChunk& chunk, int position) {
     return mEffect ? mEffect->LoadState(chunk, position) : UnserializeParams(chunk, position);
-}
-
-bool IEffectBase::StateMatches(std::span<const double> values, int firstIndex) {
-    if (firstIndex < 0) {
-        return false;
-    }
-    for (int i = firstIndex; i < GetParameterCount(); ++i) {
-        const auto k = static_cast<std::size_t>(i - firstIndex);
-        if (k >= values.size()) {
-            return false;
-        }
-        const float expected = static_cast<float>(values[k]);
-        const float actual = static_cast<float>(mParameters[static_cast<std::size_t>(i)]->Value());
-        if (!(std::fabs(actual - expected) <= 1e-5f)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void IEffectBase::ShowHostParameterMenu(int paramIndex, int x, int y) {
@@ -142,10 +117,6 @@ void IEffectBase::ShowHostParameterMenu(int paramIndex, int x, int y) {
 
 bool IEffectBase::HasHostParameterMenu() const {
     return mHost.HasParameterMenu();
-}
-
-void IEffectBase::ReportPresetChangeToHost() {
-    mHost.ReportPresetChange();
 }
 
 bool IEffectBase::IsRenderingOffline() {

@@ -85,17 +85,12 @@ public:
     void OnActivate(bool active);
     // Handles an incoming MIDI message: passes it on with SendMidiMessage.
     void ProcessMidiMessage(const IMidiMessage& message);
-    // Writes the name of a note into text: empties text (when given) and returns false.
-    bool GetNoteName(int note, char* text);
     // Appends the plug-in state to chunk; false when it could not be written. The effect's SaveState;
     // without an effect, SerializeParams.
     bool SaveState(IStateChunk& chunk);
     // Applies a state read from chunk at position; returns the end position, or -1 when the data ran out.
     // The effect's LoadState; without an effect, UnserializeParams.
     int LoadState(const IStateChunk& chunk, int position);
-    // Whether every parameter from firstIndex on equals values[i - firstIndex] within 1e-5, compared in
-    // 32-bit precision; false when values is too short.
-    bool StateMatches(std::span<const double> values, int firstIndex);
     // Called at the end of the binding's initialisation, before preset 0 is recalled. Nothing.
     void OnInitialized() {}
     // Shows the host's context menu for a parameter at a position in the editor (the host's).
@@ -112,13 +107,8 @@ public:
     double SetParameterFromEditor(int paramIndex, double normalized) override;
     // Tells the host that the user starts changing a parameter (after any report still queued).
     void BeginParameterGesture(int paramIndex) override;
-    // Queues the new normalised value of a parameter changed by the user for the host; it is sent when
-    // the reports are flushed, outside the mutex.
-    void ReportParameterToHost(int paramIndex, double normalized);
     // Tells the host that the user stopped changing a parameter (after any report still queued).
     void EndParameterGesture(int paramIndex) override;
-    // Tells the host that the current preset changed.
-    void ReportPresetChangeToHost();
     // Sends the queued reports (gestures and values, in the order they were made) to the host. Takes the
     // mutex only to take the queue: the host is called with no lock of ours held. Every entry of the
     // editor's face ends with it; call it from the thread that made the changes, not under the mutex.
@@ -370,8 +360,8 @@ public:
     // The clipboard load of the editor's preset button (UI thread). Reads text by the enumerator names
     // (enumNames by parameter index, see IPresetTextReader) and applies every named value that differs
     // from the current one as a user edit does: ChangeParameter with the preset-text origin, so the value
-    // is stepped and clamped, OnParameterChanged runs, the host hears BeginParameterGesture,
-    // ReportParameterToHost and EndParameterGesture for it and the editor's controls follow. Parameters
+    // is stepped and clamped, OnParameterChanged runs, the host hears a whole gesture with
+    // the applied value for it (once the mutex is released) and the editor's controls follow. Parameters
     // the text does not name keep their values, except in a text of an older release (whose head counts
     // fewer parameters than are declared): there the parameters that release did not have get their
     // defaults, so the text sounds as it did. Then OnPresetRestored. A text that names no parameter is

@@ -21,8 +21,6 @@ public:
     virtual void ReportValue(int paramIndex, double normalized) = 0;
     // The user stopped changing a parameter.
     virtual void EndGesture(int paramIndex) = 0;
-    // The current preset changed. Default: nothing.
-    virtual void ReportPresetChange() {}
     // The latency changed: the host is asked to restart the processing with it. Default: nothing.
     virtual void ReportLatencyChange() {}
     // Whether the host offers a context menu for parameters, and shows it at a position in the editor.

@@ -98,10 +98,6 @@ void IEffectBase::BeginParameterGesture(int paramIndex) {
     FlushHostReports();
 }
 
-void IEffectBase::ReportParameterToHost(int paramIndex, double normalized) {
-    QueueHostReport(IHostReport::IKind::kValue, paramIndex, normalized);
-}
-
 void IEffectBase::EndParameterGesture(int paramIndex) {
     QueueHostReport(IHostReport::IKind::kEnd, paramIndex, 0.0);
     FlushHostReports();
