@@ -6,6 +6,7 @@
 #include "effect/CindermillEditor.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
 
 namespace cindermill {
 namespace {
@@ -46,6 +47,27 @@ void BM_OneKnob(benchmark::State& state) {
     }
 }
 
+// A frame while audio plays: both meters and the curve's dot move (the levels step through 40 dB), nothing
+// else changes. It should cost no more than one knob's frame at the same scale.
+void BM_MetersMoving(benchmark::State& state) {
+    CindermillCore effect{&BuildCindermillEditor};
+    IGraphicsHeadless& graphics = EditorOf(effect, ScaleOf(state));
+    effect.GetParam(2)->SetFromNormalized(0.5); // a bent curve
+    graphics.RunTimerTick();
+    int step = 0;
+    for (auto _ : state) {
+        step = (step + 1) % 40;
+        dsp::LevelPublication::Side side;
+        for (int c = 0; c < dsp::LevelMeter::kChannels; ++c) {
+            side.peak[c] = static_cast<float>(std::pow(10.0, -(step + c) / 20.0));
+            side.rms[c] = side.peak[c] * 0.5f;
+        }
+        effect.Effect().Levels().Set(side, side);
+        graphics.ClearPaintedAreas();
+        graphics.RunTimerTick();
+    }
+}
+
 void BM_ChangeScale(benchmark::State& state) {
     CindermillCore effect{&BuildCindermillEditor};
     IGraphicsHeadless& graphics = EditorOf(effect, 1.0);
@@ -58,6 +80,7 @@ void BM_ChangeScale(benchmark::State& state) {
 
 BENCHMARK(BM_WholeFrame)->Arg(100)->Arg(150)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_OneKnob)->Arg(100)->Arg(150)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MetersMoving)->Arg(100)->Arg(150)->Arg(200)->Arg(300)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChangeScale)->Arg(125)->Arg(150)->Arg(200)->Arg(250)->Arg(300)->Unit(benchmark::kMillisecond);
 
 } // namespace

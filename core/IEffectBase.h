@@ -81,9 +81,6 @@ public:
     void ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames);
     // 32-bit twin of ProcessDoubleBlock, a plain copy; nothing calls it, 32-bit blocks are converted instead.
     void ProcessFloatBlock(const float* const* inputs, float* const* outputs, int frames);
-    // Called by the editor view after its window was attached, and before it is removed. Nothing.
-    void OnEditorOpened() {}
-    void OnEditorClosed() {}
     // Called when the host activates or deactivates processing: the effect's hook, under the mutex.
     void OnActivate(bool active);
     // Handles an incoming MIDI message: passes it on with SendMidiMessage.
@@ -99,8 +96,6 @@ public:
     // Whether every parameter from firstIndex on equals values[i - firstIndex] within 1e-5, compared in
     // 32-bit precision; false when values is too short.
     bool StateMatches(std::span<const double> values, int firstIndex);
-    // Called when an editor resize that the plug-in asked for is done. Nothing.
-    void OnEditorResized() {}
     // Called at the end of the binding's initialisation, before preset 0 is recalled. Nothing.
     void OnInitialized() {}
     // Shows the host's context menu for a parameter at a position in the editor (the host's).

@@ -191,15 +191,10 @@ bool IEffectBase::ApplyPresetTextFromEditor(std::string_view text,
     }
     {
         std::lock_guard lock(mMutex);
-        // A text of an older release counts fewer parameters in its head than there are now; what that
-        // release did not have sounds as it did then, at its default.
-        const int written = reader.HeadCount();
         for (int i = 0; i < static_cast<int>(reader.Values().size()); ++i) {
-            if (reader.IsNamed(i)) {
-                ChangeParameter(i, reader.Values()[static_cast<std::size_t>(i)], IChangeOrigin::kPresetText);
-            } else if (written >= 0 && i >= written) {
-                ChangeParameter(i, mParameters[static_cast<std::size_t>(i)]->DefaultValue(),
-                                IChangeOrigin::kPresetText);
+            double plain = 0.0;
+            if (reader.ValueToApply(i, plain)) {
+                ChangeParameter(i, plain, IChangeOrigin::kPresetText);
             }
         }
         OnPresetRestored();

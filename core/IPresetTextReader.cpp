@@ -199,6 +199,22 @@ bool IPresetTextReader::IsNamed(int index) const {
            mNamed[static_cast<std::size_t>(index)];
 }
 
+bool IPresetTextReader::ValueToApply(int index, double& plain) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= mValues.size()) {
+        return false;
+    }
+    const auto at = static_cast<std::size_t>(index);
+    if (mNamed[at]) {
+        plain = mValues[at];
+        return true;
+    }
+    if (mHeadCount >= 0 && index >= mHeadCount) {
+        plain = mDefaults[at];
+        return true;
+    }
+    return false;
+}
+
 int IPresetTextReader::NamedCount() const {
     return static_cast<int>(std::count(mNamed.begin(), mNamed.end(), true));
 }

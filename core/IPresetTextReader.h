@@ -71,6 +71,11 @@ public:
     // The parameter count in the text's head, MakePresetFromNamedParams("NAME",COUNT, ...: how many
     // parameters the release that wrote it had. -1 for a text without that head.
     [[nodiscard]] int HeadCount() const { return mHeadCount; }
+    // The plain value that loading the text as an edit gives parameter index: the value it names, or, in
+    // a text of an older release (whose head counts fewer parameters than are declared now), the default
+    // of a parameter that release did not have, so the text sounds as it did. False when the text leaves
+    // the parameter as it is.
+    [[nodiscard]] bool ValueToApply(int index, double& plain) const;
 
 private:
     [[nodiscard]] int FindName(std::string_view cleanedToken) const;

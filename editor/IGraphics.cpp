@@ -420,8 +420,23 @@ raster::Font* IGraphics::ScaledFontFor(ITextStyle& style) {
 
 IRectangle IGraphics::OnTimerTick() {
     mPlugin.UpdateEditorControls();
+    // Controls that follow something of their own (the meters) look at it now.
+    for (const auto& control : mControls) {
+        control->OnIdleTick();
+    }
     IRectangle area;
     CollectDirtyArea(area);
+    // The dirty controls' own areas, so that drawing this tick's area redraws only them (two small areas
+    // far apart, a knob and the display, need not redraw everything between them).
+    mTickAreas.clear();
+    mTickAreas.reserve(mControls.size());
+    mDrawParts.reserve(mControls.size());
+    for (const auto& control : mControls) {
+        if (control->IsDirty()) {
+            mTickAreas.push_back(ToWindow(control->Rect()));
+        }
+    }
+    mTickArea = area;
     return area;
 }
 
@@ -440,11 +455,44 @@ bool IGraphics::DrawArea(const IRectangle& area) {
     if (mControls.empty()) {
         return true;
     }
+    // The area of the last tick is drawn as the dirty controls' areas it is made of; any other area (an
+    // exposed part of the window) whole.
+    // Kept between frames, so that a frame allocates nothing once the first has been drawn.
+    std::vector<IRectangle>& parts = mDrawParts;
+    parts.clear();
+    if (area == mTickArea && !mTickAreas.empty()) {
+        // A part inside another is drawn with it.
+        const auto inside = [](const IRectangle& a, const IRectangle& b) {
+            return a.left >= b.left && a.top >= b.top && a.right <= b.right && a.bottom <= b.bottom;
+        };
+        for (std::size_t i = 0; i < mTickAreas.size(); ++i) {
+            bool covered = false;
+            for (std::size_t j = 0; j < mTickAreas.size() && !covered; ++j) {
+                covered = j != i && inside(mTickAreas[i], mTickAreas[j]) &&
+                          (mTickAreas[i] != mTickAreas[j] || j < i);
+            }
+            if (!covered) {
+                parts.push_back(mTickAreas[i]);
+            }
+        }
+    } else {
+        parts.push_back(area);
+    }
+    mTickArea = {};
+    mTickAreas.clear();
+    for (const IRectangle& part : parts) {
+        mDrawArea = part.Intersection(area);
+        if (mDrawArea.Empty()) {
+            continue;
+        }
+        for (const auto& control : mControls) {
+            if (!control->IsHidden() && mDrawArea.Intersects(ToWindow(control->Rect()))) {
+                control->Draw(*this);
+            }
+        }
+    }
     mDrawArea = area;
     for (const auto& control : mControls) {
-        if (!control->IsHidden() && area.Intersects(ToWindow(control->Rect()))) {
-            control->Draw(*this);
-        }
         control->MarkClean();
     }
     return PaintToWindow(area);

@@ -217,7 +217,9 @@ public:
     // Whether any control is dirty; widens area by each dirty control's rectangle.
     bool CollectDirtyArea(IRectangle& area);
     // Draws every visible control touching area, in list order, marks every control clean and ends with
-    // PaintToWindow(area). True without painting when there are no controls.
+    // PaintToWindow(area). The area the last OnTimerTick returned is drawn as the dirty controls' areas it
+    // joins (the pixels between them are still right); any other area whole. True without painting when
+    // there are no controls.
     bool DrawArea(const IRectangle& area);
     // Draws the source rectangle (sourceX, sourceY) of the strip's bitmap into destination, clipped to the
     // draw area. A null blend draws honouring alpha at full opacity. Returns true. Positions, sizes and
@@ -365,6 +367,10 @@ private:
     std::vector<ScaledImage> mScaledImages;
     std::vector<ScaledFont> mScaledFonts;
     IRectangle mDrawArea;
+    // What the last tick found dirty: the union it returned and each dirty control's area in it.
+    IRectangle mTickArea;
+    std::vector<IRectangle> mTickAreas;
+    std::vector<IRectangle> mDrawParts;
     raster::Bitmap mDrawBitmap;
     int mWidth;
     int mHeight;

@@ -26,20 +26,22 @@ IEffectConfig Cindermill::Config() {
     return config;
 }
 
-Cindermill::Cindermill(IEffectBase& core, IEditorFactory makeEditor) : mCore(core), mMakeEditor(makeEditor) {
+Cindermill::Cindermill(IEffectBase& core, CindermillEditorFactory makeEditor)
+    : mCore(core), mMakeEditor(makeEditor) {
     // The engine member already holds its start-up state: provisional filters, band shapers on curve 0,
     // a pending 0.1 s fade-in at 44100 Hz and neutral mode settings.
     DefineParameters();
 }
 
-void InstallCindermill(IEffectBase& core, IEditorFactory makeEditor) {
+void InstallCindermill(IEffectBase& core, CindermillEditorFactory makeEditor) {
     // The editor is built between the parameters and the factory preset; it draws nothing until a window
     // opens.
     core.AttachEffect(std::make_unique<Cindermill>(core, makeEditor));
     core.StoreDefaultPreset("-");
 }
 
-std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host, IEditorFactory makeEditor) noexcept {
+std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host,
+                                              CindermillEditorFactory makeEditor) noexcept {
     try {
         auto core = std::make_unique<IEffectBase>(Cindermill::Config(), host);
         InstallCindermill(*core, makeEditor);
@@ -50,7 +52,7 @@ std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host, IEditorFactory 
 }
 
 std::unique_ptr<IEditorLink> Cindermill::BuildEditor(IEditorDelegate& delegate) {
-    return mMakeEditor != nullptr ? mMakeEditor(delegate) : nullptr;
+    return mMakeEditor != nullptr ? mMakeEditor(delegate, mLevels) : nullptr;
 }
 
 void Cindermill::DefineParameters() {
@@ -76,6 +78,9 @@ void Cindermill::OnReset() {
     std::lock_guard lock(mCore.GetMutex());
     const double rate = mCore.GetSampleRate();
     ForEachEngine([rate](dsp::SaturatorEngine& engine) { engine.Reset(rate); });
+    mInputMeter.Prepare(rate);
+    mOutputMeter.Prepare(rate);
+    mLevels.Clear();
 }
 
 void Cindermill::OnParameterChanged(int paramIndex) {
@@ -147,7 +152,13 @@ void Cindermill::BeginCrossfade() {
 }
 
 void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* outputs, int frames) {
+    // The input is measured first: a host may hand the same buffers for both.
+    mInputMeter.Process(inputs, dsp::LevelMeter::kChannels, frames);
     mCrossfade.Process(mEngine, inputs, outputs, frames);
+    mOutputMeter.Process(outputs, dsp::LevelMeter::kChannels, frames);
+    mLevels.Publish(mInputMeter, mOutputMeter);
+    const IInputChannel* second = mCore.GetInputChannel(1);
+    mLevels.SetChannels(second != nullptr && second->connected ? 2 : 1);
 }
 
 bool Cindermill::SaveState(IStateChunk& chunk) {

@@ -3,6 +3,7 @@
 #include "core/IEffect.h"
 #include "core/IEffectBase.h"
 #include "effect/dsp/EngineCrossfade.h"
+#include "effect/dsp/LevelMeter.h"
 #include "effect/dsp/SaturatorEngine.h"
 
 #include <array>
@@ -49,6 +50,14 @@ inline constexpr int32_t kMixAddedVersionCode = 10100;
 // definition.
 void DefineCindermillParameters(std::span<IParameter* const> params);
 
+class Cindermill;
+
+// Makes the effect's editor over the face it is given and the effect's levels (the publication the meters
+// read), or null. A module with a window passes the effect's editor library's function; one without passes
+// none.
+using CindermillEditorFactory = std::unique_ptr<IEditorLink> (*)(IEditorDelegate& delegate,
+                                                                 dsp::LevelPublication& levels);
+
 // The stereo two-band saturator: identity, parameters, factory preset and state hooks around the
 // processing engine. It is built once for every format: the core it was made for owns it and calls its
 // hooks; it knows no binding and no host.
@@ -61,7 +70,7 @@ public:
 
     // Defines the parameters on core (made with Config()); makeEditor (none: no editor) builds the editor
     // when the core attaches the effect.
-    explicit Cindermill(IEffectBase& core, IEditorFactory makeEditor = nullptr);
+    explicit Cindermill(IEffectBase& core, CindermillEditorFactory makeEditor = nullptr);
 
     // Follows a new sample rate: redesigns the engine when the integer rate changed.
     void OnReset() override;
@@ -94,6 +103,9 @@ public:
     std::unique_ptr<IEditorLink> BuildEditor(IEditorDelegate& delegate) override;
 
     [[nodiscard]] const dsp::SaturatorEngine& Engine() const { return mEngine; }
+    // The input and output levels of the last block, for the editor's meters (read on any thread). The
+    // LV2 UI, whose effect hears no audio, stores there what the plug-in's level ports report.
+    [[nodiscard]] dsp::LevelPublication& Levels() { return mLevels; }
 
 private:
     // The releases whose states this one reads: 1.0.0 to 1.0.3 (five values), then 1.1.0 up to this one.
@@ -113,20 +125,24 @@ private:
     void BeginCrossfade();
 
     IEffectBase& mCore;
-    IEditorFactory mMakeEditor;
+    CindermillEditorFactory mMakeEditor;
     dsp::SaturatorEngine mEngine;
     dsp::EngineCrossfade mCrossfade;
+    // Audio thread only: the levels of the effect's input and output, handed to mLevels after each block.
+    dsp::LevelMeter mInputMeter;
+    dsp::LevelMeter mOutputMeter;
+    dsp::LevelPublication mLevels;
     // Raised while a state is applied: its values go to the engine only, the copies play on as they were.
     bool mLoadingState = false;
 };
 
 // Gives core (made with Cindermill::Config()) a new Cindermill: the parameters defined, the editor of
 // makeEditor attached (none without one), the factory preset "-" captured.
-void InstallCindermill(IEffectBase& core, IEditorFactory makeEditor = nullptr);
+void InstallCindermill(IEffectBase& core, CindermillEditorFactory makeEditor = nullptr);
 
 // A core holding a new Cindermill (InstallCindermill), as a binding's host needs it; null without memory.
 std::unique_ptr<IEffectBase> CreateCindermill(IEffectHost& host,
-                                              IEditorFactory makeEditor = nullptr) noexcept;
+                                              CindermillEditorFactory makeEditor = nullptr) noexcept;
 
 namespace detail {
 struct NoHostHolder {
@@ -139,7 +155,8 @@ struct NoHostHolder {
 // bypass delay line made, as every binding leaves them.
 class CindermillCore : private detail::NoHostHolder, public IEffectBase {
 public:
-    explicit CindermillCore(IEditorFactory makeEditor = nullptr) : IEffectBase(Cindermill::Config(), noHost) {
+    explicit CindermillCore(CindermillEditorFactory makeEditor = nullptr)
+        : IEffectBase(Cindermill::Config(), noHost) {
         ConnectInputs(0, NumInputChannels(), true);
         ConnectOutputs(0, NumOutputChannels(), true);
         CreateBypassDelayLine();

@@ -7,6 +7,7 @@
 #include "lv2/ILv2UiModel.h"
 
 #include <array>
+#include <memory>
 
 namespace cindermill {
 
@@ -21,7 +22,21 @@ std::unique_ptr<ILv2UiModel> CreateLv2UiModel() {
         DefineCindermillParameters(defined);
         auto model =
             std::make_unique<ILv2UiModel>(identity::kProductName, std::move(params), kNumCindermillParams);
-        model->AttachEditor(BuildCindermillEditor(*model));
+        // The meters read what the plug-in's level outputs last reported.
+        auto levels = std::make_shared<dsp::LevelPublication>();
+        model->SetLevelSink([levels](const ILv2Levels& reported) {
+            dsp::LevelPublication::Side sides[ILv2Levels::kSides];
+            for (int side = 0; side < ILv2Levels::kSides; ++side) {
+                for (int c = 0; c < ILv2Levels::kChannels; ++c) {
+                    sides[side].peak[c] = reported.peak[side][c];
+                    sides[side].rms[c] = reported.rms[side][c];
+                }
+                sides[side].clipped = reported.clipped[side];
+            }
+            levels->Set(sides[0], sides[1]);
+            levels->SetChannels(reported.channels);
+        });
+        model->AttachEditor(BuildCindermillEditor(*model, *levels));
         return model;
     } catch (...) {
         return nullptr;

@@ -37,7 +37,8 @@ int64_t IntegerOption(const LV2_Options_Option& option, LV2_URID intType, LV2_UR
 
 } // namespace
 
-IEffectLV2::IEffectLV2(ICoreFactory makeCore) : mCore(makeCore != nullptr ? makeCore(*this) : nullptr) {
+IEffectLV2::IEffectLV2(ICoreFactory makeCore, ILv2LevelReader readLevels)
+    : mCore(makeCore != nullptr ? makeCore(*this) : nullptr), mReadLevels(readLevels) {
     if (!mCore) {
         throw std::bad_alloc();
     }
@@ -156,6 +157,27 @@ void IEffectLV2::Run(uint32_t frames) noexcept {
         mCore->AttachFloatOutputs(0, mPorts.AudioOutputs(), mOutputPieces.data());
         mCore->RunBlock(static_cast<int>(piece), ISampleFormat::kFloat32);
         offset += piece; // never past frames, so never wrapping
+    }
+    WriteLevelPorts();
+}
+
+void IEffectLV2::WriteLevelPorts() {
+    ILv2Levels levels;
+    if (mReadLevels != nullptr) {
+        mReadLevels(*mCore, levels);
+    }
+    for (int side = 0; side < ILv2Levels::kSides; ++side) {
+        for (int c = 0; c < mPorts.MeterChannels(); ++c) {
+            if (float* peak = PortBuffer(mPorts.PeakPort(side, c))) {
+                *peak = levels.peak[side][c];
+            }
+            if (float* rms = PortBuffer(mPorts.RmsPort(side, c))) {
+                *rms = levels.rms[side][c];
+            }
+        }
+        if (float* clip = PortBuffer(mPorts.ClipPort(side))) {
+            *clip = levels.clipped[side] ? 1.0f : 0.0f;
+        }
     }
 }
 

@@ -29,11 +29,15 @@ inline constexpr int kLv2MaxBlockFrames = 1 << 16;
 // The entry points (lv2/Lv2PluginEntry.cpp) call these functions; none of them lets an exception out, and
 // each copes with what a host that breaks the format's rules does (run before activate, unconnected
 // ports, blocks longer than announced, values outside the ranges, damaged state).
+// Reads the effect's levels for the level outputs after each run (audio thread, the plug-in mutex held).
+using ILv2LevelReader = void (*)(IEffectBase& core, ILv2Levels& levels);
+
 class IEffectLV2 final : public IEffectHost {
 public:
     // Makes the core with makeCore, connects every channel, creates the bypass delay line and names the
     // buses. Throws std::bad_alloc when the core cannot be made.
-    explicit IEffectLV2(ICoreFactory makeCore);
+    // readLevels (none: the level outputs report silence) fills the level outputs.
+    explicit IEffectLV2(ICoreFactory makeCore, ILv2LevelReader readLevels = nullptr);
 
     // The core this binding holds.
     [[nodiscard]] IEffectBase& Core() const { return *mCore; }
@@ -50,8 +54,8 @@ public:
     void Activate() noexcept;
     void Deactivate() noexcept;
     // One run of the host: the latency output, then (when active) the changed control inputs and
-    // frames samples of audio, split into pieces the scratch buffers hold. Before activate, every
-    // connected audio output gets silence. Allocates nothing; takes only the plug-in mutex.
+    // frames samples of audio, split into pieces the scratch buffers hold, then the level outputs. Before
+    // activate, every connected audio output gets silence. Allocates nothing; takes only the plug-in mutex.
     void Run(uint32_t frames) noexcept;
     // The state extension: exactly the core's host state (SaveHostState), one atom:Chunk under the key.
     LV2_State_Status SaveLv2State(LV2_State_Store_Function store, LV2_State_Handle handle) noexcept;
@@ -76,6 +80,7 @@ private:
     void ReadPluginOptions(const LV2_Feature* const* features, int& maxBlock);
     void ApplyControlPorts();
     void WriteOutputSilence(uint32_t frames);
+    void WriteLevelPorts();
     [[nodiscard]] float* PortBuffer(uint32_t port) const {
         return port < mPortData.size() ? mPortData[port] : nullptr;
     }
@@ -90,6 +95,7 @@ private:
     bool mActive = false;
     LV2_URID mChunkType = 0;
     LV2_URID mStateKey = 0;
+    ILv2LevelReader mReadLevels = nullptr;
 };
 
 } // namespace cindermill

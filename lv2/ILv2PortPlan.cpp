@@ -92,6 +92,17 @@ std::string ILv2PortPlan::Symbol(uint32_t port) const {
     if (port == LatencyPort()) {
         return "latency";
     }
+    if (IsLevelPort(port)) {
+        const uint32_t k = port - FirstLevelPort();
+        const std::string side = k < LevelPortsPerSide() ? "in" : "out";
+        const uint32_t within = k % LevelPortsPerSide();
+        const auto channels = static_cast<uint32_t>(MeterChannels());
+        if (within == 2 * channels) {
+            return side + "_clip";
+        }
+        return AudioSymbol((side + (within < channels ? "_peak" : "_rms")).c_str(),
+                           static_cast<int>(within % channels), MeterChannels());
+    }
     for (std::size_t k = 0; k < mParameters.size() && k < mParameterSymbols.size(); ++k) {
         if (ParameterPortAt(k) == port) {
             return mParameterSymbols[k];

@@ -214,6 +214,29 @@ void WritePlugin(std::ostream& out, const IEffectLV2& plugin, const ILv2PortPlan
         << "        units:unit units:frame ;\n        lv2:minimum 0 ;\n        lv2:maximum "
         << plugin.Core().GetLatency() << " ;\n    ]";
     parameterPorts(true);
+    // The levels the editor's meters show, reported after every run.
+    for (uint32_t port = ports.FirstLevelPort(); port < ports.PortCount(); ++port) {
+        next();
+        const std::string symbol = ports.Symbol(port);
+        const bool clip = symbol.ends_with("_clip");
+        std::string label = symbol.starts_with("in_") ? "Input " : "Output ";
+        label += clip ? "clip" : (symbol.find("_peak") != std::string::npos ? "peak" : "RMS level");
+        if (symbol.ends_with("_l")) {
+            label += " L";
+        } else if (symbol.ends_with("_r")) {
+            label += " R";
+        }
+        out << "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n        lv2:index " << port
+            << " ;\n        lv2:symbol " << Quoted(symbol) << " ;\n        lv2:name " << Quoted(label)
+            << " ;\n";
+        if (clip) {
+            out << "        lv2:portProperty lv2:toggled , pprop:notOnGUI ;\n        lv2:default 0 ;\n"
+                << "        lv2:minimum 0 ;\n        lv2:maximum 1 ;\n    ]";
+        } else {
+            out << "        lv2:portProperty pprop:notOnGUI ;\n        units:unit units:coef ;\n"
+                << "        lv2:default 0 ;\n        lv2:minimum 0 ;\n        lv2:maximum 2 ;\n    ]";
+        }
+    }
     out << " .\n\n";
 }
 

@@ -92,6 +92,10 @@ void ILv2UiModel::WritePort(int paramIndex) const {
 }
 
 void ILv2UiModel::PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept {
+    if (mPorts.IsLevelPort(port)) {
+        TakeLevel(port, size, format, buffer);
+        return;
+    }
     const int paramIndex = mPorts.ParameterOfPort(port);
     if (format != 0 || size != sizeof(float) || buffer == nullptr || paramIndex < 0 ||
         paramIndex >= GetParameterCount() || mGestures[static_cast<std::size_t>(paramIndex)] > 0) {
@@ -108,6 +112,31 @@ void ILv2UiModel::PortEvent(uint32_t port, uint32_t size, uint32_t format, const
         param.AppliedValueOfNormalized(param.NormalizeValue(ILv2PortPlan::PlainOfPortValue(param, value)));
     if (applied != param.Value()) {
         Store(paramIndex, applied, true);
+    }
+}
+
+void ILv2UiModel::TakeLevel(uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    if (format != 0 || size != sizeof(float) || buffer == nullptr) {
+        return;
+    }
+    float value = 0.0f;
+    std::memcpy(&value, buffer, sizeof(value));
+    value = std::isfinite(value) ? std::clamp(value, 0.0f, 16.0f) : 0.0f;
+    for (int side = 0; side < ILv2Levels::kSides; ++side) {
+        for (int c = 0; c < mPorts.MeterChannels(); ++c) {
+            if (port == mPorts.PeakPort(side, c)) {
+                mLevels.peak[side][c] = value;
+            } else if (port == mPorts.RmsPort(side, c)) {
+                mLevels.rms[side][c] = value;
+            }
+        }
+        if (port == mPorts.ClipPort(side)) {
+            mLevels.clipped[side] = value > 0.5f;
+        }
+    }
+    mLevels.channels = mPorts.MeterChannels();
+    if (mLevelSink) {
+        mLevelSink(mLevels);
     }
 }
 
@@ -185,10 +214,11 @@ bool ILv2UiModel::ApplyPresetTextFromEditor(std::string_view text,
     }
     for (int i = 0; i < static_cast<int>(reader.Values().size()); ++i) {
         const IParameter& param = *mParams[static_cast<std::size_t>(i)];
-        if (!reader.IsNamed(i)) {
+        double plain = 0.0;
+        if (!reader.ValueToApply(i, plain)) {
             continue;
         }
-        const double applied = param.AppliedValue(reader.Values()[static_cast<std::size_t>(i)]);
+        const double applied = param.AppliedValue(plain);
         if (applied == param.Value()) {
             continue;
         }

@@ -6,10 +6,12 @@
 #include "lv2/ILv2PortPlan.h"
 
 #include <cstdint>
+#include <functional>
 #include <lv2/core/lv2.h>
 #include <lv2/ui/ui.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cindermill {
@@ -43,8 +45,12 @@ public:
     [[nodiscard]] const ILv2PortPlan& Ports() const { return mPorts; }
     // A control port's value from the host (float protocol only): the parameter takes it (clamped and
     // stepped) and the controls follow on the next UpdateEditorControls. Values for a parameter the user is
-    // dragging are the host's echo of our own writes and are not applied.
+    // dragging are the host's echo of our own writes and are not applied. A level output's value (the
+    // plug-in's meters) goes to the level sink with the other levels the host sent last.
     void PortEvent(uint32_t port, uint32_t size, uint32_t format, const void* buffer) noexcept;
+    // Where the levels the plug-in reports go (the editor's meters read them on their timer).
+    using LevelSink = std::function<void(const ILv2Levels& levels)>;
+    void SetLevelSink(LevelSink sink) { mLevelSink = std::move(sink); }
 
     // IEditorDelegate -----------------------------------------------------------------------------------
     [[nodiscard]] const char* GetEffectName() const override { return mEffectName.c_str(); }
@@ -64,8 +70,9 @@ public:
     void UpdateEditorControls() override;
     bool WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                          std::string_view presetName) const override;
-    // Every named value that differs from the current one is applied and written inside a touch of its
-    // own; the controls follow.
+    // Every value the text gives that differs from the current one (what it names, and in a text of an
+    // older release the defaults of what that release did not have, as the plug-in's own editor does) is
+    // applied and written inside a touch of its own; the controls follow.
     bool ApplyPresetTextFromEditor(std::string_view text,
                                    std::span<const std::string_view> enumNames) override;
 
@@ -73,6 +80,7 @@ private:
     // Stores applied (a plain value the parameter accepts) and notes the controls' and redraw's work.
     void Store(int paramIndex, double applied, bool toControls);
     void WritePort(int paramIndex) const;
+    void TakeLevel(uint32_t port, uint32_t size, uint32_t format, const void* buffer);
 
     std::string mEffectName;
     std::vector<std::unique_ptr<IParameter>> mParams;
@@ -87,6 +95,8 @@ private:
     const LV2UI_Resize* mResize = nullptr;
     std::vector<int> mGestures; // open gestures per parameter
     double mHostScaleFactor = 0.0;
+    ILv2Levels mLevels;
+    LevelSink mLevelSink;
 };
 
 } // namespace cindermill

@@ -77,7 +77,6 @@ tresult PLUGIN_API IEffectVST3View::attached(void* parent, FIDString type) noexc
                 return kResultFalse;
             }
         }
-        mPlugin.Core().OnEditorOpened();
     } catch (...) {
         return kOutOfMemory;
     }
@@ -87,7 +86,6 @@ tresult PLUGIN_API IEffectVST3View::attached(void* parent, FIDString type) noexc
 tresult PLUGIN_API IEffectVST3View::removed() noexcept {
     try {
         if (Graphics() != nullptr) {
-            mPlugin.Core().OnEditorClosed();
             mAttachment.reset();
         }
     } catch (...) {
@@ -137,7 +135,6 @@ tresult PLUGIN_API IEffectVST3View::onSize(ViewRect* newSize) noexcept {
         }
         if (mExpectingNewSize) {
             mExpectingNewSize = false;
-            mPlugin.Core().OnEditorResized();
         }
     } catch (...) {
     }

@@ -62,6 +62,27 @@ TEST(EditorAttachmentTest, OwnsTheWindowItOpenedUntilALaterOpeningTakesItOver) {
     EXPECT_EQ(bench.graphics->GetEditorWindow(), nullptr);
 }
 
+// Two controls far apart change in one tick: the tick's area joins them, but only they are drawn again
+// (the control between them keeps its pixels); an area the window asks for (an expose) is drawn whole.
+TEST(GraphicsDrawingTest, ATicksAreaRedrawsOnlyTheDirtyControlsInIt) {
+    EditorBench bench;
+    auto* left = bench.Add<ProbeControl>(IRectangle{0, 0, 40, 40});
+    auto* between = bench.Add<ProbeControl>(IRectangle{100, 0, 140, 40});
+    auto* right = bench.Add<ProbeControl>(IRectangle{300, 0, 340, 40});
+    bench.Attach();
+    bench.graphics->RunTimerTick();
+    const int drawn[] = {left->draws, between->draws, right->draws};
+    left->MarkDirty(false);
+    right->MarkDirty(false);
+    EXPECT_EQ(bench.graphics->RunTimerTick(), (IRectangle{0, 0, 340, 40}));
+    EXPECT_EQ(left->draws, drawn[0] + 1);
+    EXPECT_EQ(between->draws, drawn[1]) << "inside the area, but nothing of it changed";
+    EXPECT_EQ(right->draws, drawn[2] + 1);
+    EXPECT_EQ(bench.graphics->PaintedAreas().back(), (IRectangle{0, 0, 340, 40}));
+    bench.graphics->DrawArea({0, 0, 340, 40});
+    EXPECT_EQ(between->draws, drawn[1] + 1);
+}
+
 TEST(GraphicsRoutingTest, HitTestingTakesTheTopmostControlThatIsNeitherHiddenNorGreyed) {
     EditorBench bench;
     bench.Add<ProbeControl>(IRectangle{0, 0, 460, 204});

@@ -123,7 +123,7 @@ TEST(PngTest, TheEmbeddedImagesDecodeAndDamagedDataGivesNone) {
         int width;
         int height;
     };
-    for (const Image& image : {Image{102, 460, 204}, Image{103, 18, 36}, Image{118, 18, 72},
+    for (const Image& image : {Image{102, 600, 236}, Image{103, 18, 36}, Image{118, 18, 72},
                                Image{101, 64, 6464}, Image{104, 32, 2400}}) {
         const auto bitmap = LoadResourceImage(image.id, "resources/img/some.PNG");
         ASSERT_NE(bitmap, nullptr) << image.id;

@@ -168,7 +168,7 @@ TEST(Lv2PluginTest, PortsAreTheParametersOfTheVst3Module) {
     const LilvPlugin* plugin = world.plugin;
     const std::unique_ptr<EffectInstance> vst3 = NewVst3();
     ASSERT_NE(vst3, nullptr);
-    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 15U);
+    EXPECT_EQ(lilv_plugin_get_num_ports(plugin), 25U);
 
     for (const ParameterPort& expected : kParameterPorts) {
         SCOPED_TRACE(expected.symbol);
@@ -232,6 +232,20 @@ TEST(Lv2PluginTest, PortsAreTheParametersOfTheVst3Module) {
         EXPECT_EQ(indexOf(appended[k]), 11U + k) << appended[k];
         EXPECT_TRUE(hasProperty(appended[k], LV2_CORE__connectionOptional)) << appended[k];
     }
+    // Last, the levels the editor's meters show, as outputs.
+    const char* const levels[] = {"in_peak_l",  "in_peak_r",  "in_rms_l",  "in_rms_r",  "in_clip",
+                                  "out_peak_l", "out_peak_r", "out_rms_l", "out_rms_r", "out_clip"};
+    LilvNode* outputClass = NewUri(LV2_CORE__OutputPort);
+    for (uint32_t k = 0; k < std::size(levels); ++k) {
+        EXPECT_EQ(indexOf(levels[k]), 15U + k) << levels[k];
+        LilvNode* symbol = lilv_new_string(world.world, levels[k]);
+        const LilvPort* port = lilv_plugin_get_port_by_symbol(plugin, symbol);
+        lilv_node_free(symbol);
+        ASSERT_NE(port, nullptr) << levels[k];
+        EXPECT_TRUE(lilv_port_is_a(plugin, port, outputClass)) << levels[k];
+    }
+    lilv_node_free(outputClass);
+    EXPECT_TRUE(hasProperty("in_clip", LV2_CORE__toggled));
     EXPECT_TRUE(hasProperty("auto_gain", LV2_CORE__toggled));
     EXPECT_TRUE(hasProperty("oversampling", LV2_CORE__enumeration));
     EXPECT_TRUE(hasProperty("latency_setting", LV2_CORE__enumeration));
@@ -560,7 +574,7 @@ TEST(Lv2PluginTest, TheLatencyPortFollowsTheLatencySetting) {
 
 TEST(Lv2PluginTest, TheMonoPluginSoundsLikeTheVst3ModuleInMono) {
     ASSERT_NE(World().monoPlugin, nullptr);
-    EXPECT_EQ(lilv_plugin_get_num_ports(World().monoPlugin), 13U);
+    EXPECT_EQ(lilv_plugin_get_num_ports(World().monoPlugin), 19U); // one channel's levels per side
     constexpr int kBlock = 512;
     constexpr int kBlocks = 40;
     const auto input = Noise(kBlock * kBlocks, 3);

@@ -4,6 +4,7 @@
 
 #include "tests/lv2/Lv2Host.h"
 #include "tests/support/AudioThread.h"
+#include "tests/support/EditorPlaces.h"
 #include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/HostDisplay.h"
 
@@ -26,8 +27,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr uint32_t kInGainPort = 4, kOutGainPort = 5, kSaturationPort = 6, kModePort = 8;
-constexpr int kSaturationX = 230, kSaturationY = 100;
+constexpr uint32_t kInGainPort = 4, kOutGainPort = 5, kSaturationPort = 6, kModePort = 8, kMixPort = 11;
+constexpr int kSaturationX = places::KnobImage(layout::kSaturationParam).x;
+constexpr int kSaturationY = places::KnobImage(layout::kSaturationParam).y - 2;
 
 // What the UI told the host.
 struct HostRecord {
@@ -101,8 +103,8 @@ protected:
         ASSERT_TRUE(display.IsUsable()) << "no X server with XTest";
         ASSERT_NE(library.Descriptor(), nullptr) << "the UI library did not load";
         EXPECT_EQ(std::string(library.Descriptor()->URI), library.Uri());
-        top = display.CreateTopLevel(600, 300);
-        parent = display.CreateChild(top, 10, 10, 500, 250);
+        top = display.CreateTopLevel(places::kWidth + 60, places::kHeight + 60);
+        parent = display.CreateChild(top, 10, 10, places::kWidth + 40, places::kHeight + 40);
     }
 
     // Instantiates the UI in parent with the host's features (touch only when asked; a scale factor among
@@ -194,8 +196,8 @@ TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     ASSERT_NE(ui, nullptr);
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(display.Children(parent), std::vector<XWindow>{Widget()});
-    EXPECT_EQ(record.width, 460);
-    EXPECT_EQ(record.height, 204);
+    EXPECT_EQ(record.width, places::kWidth);
+    EXPECT_EQ(record.height, places::kHeight);
     // The host sends the ports' values; the controls follow on the next idle calls.
     PortEvent(ui, kSaturationPort, 40.0f);
     PortEvent(ui, kModePort, 2.0f);
@@ -218,6 +220,59 @@ TEST_F(Lv2UiTest, TheEditorInTheParentShowsWhatTheSnapshotDraws) {
     library.Descriptor()->cleanup(ui);
     display.ProcessEvents();
     EXPECT_TRUE(display.Children(parent).empty());
+}
+
+// The host plays a sine through the plug-in and sends the UI the level outputs after each run, as hosts
+// send output ports to a UI: the meters and the curve's dot show what the snapshot draws at those levels.
+TEST_F(Lv2UiTest, TheLevelsThePluginReportsAfterASineOfMinusSixDbfsShowInTheMeters) {
+    LV2UI_Handle ui = Open();
+    ASSERT_NE(ui, nullptr);
+    Lv2Instance plugin;
+    ASSERT_TRUE(plugin.Valid());
+    plugin.Control("bypass") = 1.0f; // the effect's own bypass: the output is the input, delayed
+    plugin.Activate();
+    std::size_t phase = 0;
+    const auto play = [&](double db, double seconds) {
+        const double amplitude = db > -200.0 ? std::pow(10.0, db / 20.0) : 0.0;
+        std::vector<std::vector<float>> input(2, std::vector<float>(512));
+        for (int block = 0; block < static_cast<int>(seconds * 48000.0 / 512.0); ++block) {
+            for (std::size_t i = 0; i < 512; ++i, ++phase) {
+                input[0][i] = input[1][i] =
+                    static_cast<float>(amplitude * std::sin(2.0 * 3.14159265358979323846 *
+                                                            static_cast<double>(phase % 48) / 48.0));
+            }
+            plugin.Process(input, 512);
+        }
+        for (const char* symbol : {"in_peak_l", "in_peak_r", "in_rms_l", "in_rms_r", "in_clip", "out_peak_l",
+                                   "out_peak_r", "out_rms_l", "out_rms_r", "out_clip"}) {
+            PortEvent(ui, plugin.Port(symbol), plugin.Control(symbol));
+        }
+        PortEvent(ui, 7, 1.0f); // the bypass, as the host shows it
+    };
+    play(-6.0, 3.0);
+    EXPECT_NEAR(plugin.Control("in_peak_l"), std::pow(10.0, -6.0 / 20.0), 1e-4);
+    EXPECT_NEAR(plugin.Control("in_rms_r"), std::pow(10.0, -6.0 / 20.0) * std::sqrt(0.5), 1e-3);
+    EXPECT_NEAR(plugin.Control("out_peak_l"), std::pow(10.0, -6.0 / 20.0), 1e-4);
+    EXPECT_EQ(plugin.Control("in_clip"), 0.0f);
+    Idle(ui, 300ms);
+    const auto compare = [&](const char* name, const std::string& levels) {
+        const Picture window = display.Capture(Widget());
+        ASSERT_TRUE(WritePng(std::string("lv2-editor-window-") + name + ".png", window));
+        const std::string path = std::string("lv2-editor-snapshot-") + name + ".png";
+        const std::string command = std::string("'") + CINDERMILL_SNAPSHOT_TOOL + "' -o " + path +
+                                    " --set Bypass=on " + levels + " --plugin '" CINDERMILL_BUNDLE_PATH "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        Picture snapshot;
+        ASSERT_TRUE(ReadPng(path, snapshot));
+        ASSERT_EQ(window.width, snapshot.width);
+        EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance) << name;
+    };
+    compare("playing", "--levels -6");
+    play(-1000.0, 3.0);
+    Idle(ui, 4000ms); // the held peaks fall after their hold
+    compare("silent", "");
+    plugin.Deactivate();
+    library.Descriptor()->cleanup(ui);
 }
 
 TEST_F(Lv2UiTest, ADragIsWritesBetweenTouchesAndTheHostsEchoDoesNotMoveTheKnob) {
@@ -270,9 +325,10 @@ TEST_F(Lv2UiTest, ClicksAndTypedValuesBecomePortWritesInsideTouches) {
         uint32_t port;
         float value;
     } cases[] = {
-        {"the mode button steps to B", 327, 145, nullptr, kModePort, 1.0f},
-        {"the bypass button", 156, 145, nullptr, 7, 1.0f},
-        {"-6 typed into Out Gain", 388, 142, "-6", kOutGainPort, -6.0f},
+        {"the mode button steps to B", places::kMode.x, places::kMode.y, nullptr, kModePort, 1.0f},
+        {"the bypass button", places::kBypass.x, places::kBypass.y, nullptr, 7, 1.0f},
+        {"-6 typed into Out Gain", places::KnobText(layout::kOutGainParam).x,
+         places::KnobText(layout::kOutGainParam).y, "-6", kOutGainPort, -6.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -307,18 +363,23 @@ TEST_F(Lv2UiTest, TheClipboardLoadWritesEveryChangedPort) {
     ASSERT_TRUE(clipboard.Owns());
     LV2UI_Handle ui = Open();
     ASSERT_NE(ui, nullptr);
+    PortEvent(ui, kMixPort, 30.0f);
     Idle(ui, 100ms);
-    display.Click(Widget(), 12, 191, 3); // a right click on the preset button
+    display.Click(Widget(), places::kPresetButton.x, places::kPresetButton.y,
+                  3); // a right click on the preset button
     Idle(ui, 400ms);
     std::map<uint32_t, float> written;
     for (const HostRecord::Write& write : record.writes) {
         written[write.port] = write.value;
     }
-    // Bypass stays off, so only the four that change are written, each inside a touch of its own.
-    EXPECT_EQ(written,
-              (std::map<uint32_t, float>{
-                  {kInGainPort, -3.0f}, {kOutGainPort, 2.5f}, {kSaturationPort, 40.0f}, {kModePort, 2.0f}}));
-    EXPECT_EQ(record.touches.size(), 8U);
+    // Bypass stays off, so only the four that change are written, and Mix, which the release that wrote
+    // a text of five parameters did not have, goes back to its default: each inside a touch of its own.
+    EXPECT_EQ(written, (std::map<uint32_t, float>{{kInGainPort, -3.0f},
+                                                  {kOutGainPort, 2.5f},
+                                                  {kSaturationPort, 40.0f},
+                                                  {kModePort, 2.0f},
+                                                  {kMixPort, 100.0f}}));
+    EXPECT_EQ(record.touches.size(), 10U);
     library.Descriptor()->cleanup(ui);
 }
 
@@ -346,12 +407,13 @@ TEST_F(Lv2UiTest, WritesReachAHostThatWaitsForItsAudioThread) {
         Idle(ui, 60ms);
         display.Button(1, false);
         Idle(ui, 100ms);
-        display.Click(window, 388, 142); // Out Gain's field
+        display.Click(window, places::KnobText(layout::kOutGainParam).x,
+                      places::KnobText(layout::kOutGainParam).y); // Out Gain's field
         Idle(ui, 150ms);
         display.Type("-6");
         display.Tap(XK_Return);
         Idle(ui, 150ms);
-        display.Click(window, 12, 191, 3); // a right click on the preset button
+        display.Click(window, places::kPresetButton.x, places::kPresetButton.y, 3); // the preset button
         Idle(ui, 400ms);
         record.audio = nullptr;
     }
@@ -375,7 +437,7 @@ TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
     ASSERT_NE(ui, nullptr);
     PortEvent(ui, 4, 40.0f); // "Saturation" of the mono plug-in
     Idle(ui, 100ms);
-    display.Click(Widget(), 327, 145); // the mode button
+    display.Click(Widget(), places::kMode.x, places::kMode.y); // the mode button
     Idle(ui, 150ms);
     ASSERT_FALSE(record.writes.empty());
     EXPECT_EQ(record.writes.back().port, 6U);
@@ -389,17 +451,17 @@ TEST_F(Lv2UiTest, TheMonoPluginsUiUsesItsOwnPortNumbers) {
 
 TEST_F(Lv2UiTest, TheHostsScaleFactorSizesTheEditor) {
     // A parent as large as the host makes it once the UI has asked for its size.
-    const XWindow bigTop = display.CreateTopLevel(1000, 500);
-    parent = display.CreateChild(bigTop, 10, 10, 960, 440);
+    const XWindow bigTop = display.CreateTopLevel(2 * places::kWidth + 80, 2 * places::kHeight + 90);
+    parent = display.CreateChild(bigTop, 10, 10, 2 * places::kWidth + 40, 2 * places::kHeight + 30);
     LV2UI_Handle ui = Open(true, true, CINDERMILL_LV2_PLUGIN_URI, 2.0f);
     ASSERT_NE(ui, nullptr);
     Idle(ui, 300ms);
-    EXPECT_EQ(record.width, 920);
-    EXPECT_EQ(record.height, 408);
+    EXPECT_EQ(record.width, 2 * places::kWidth);
+    EXPECT_EQ(record.height, 2 * places::kHeight);
     int x = 0, y = 0, width = 0, height = 0;
     display.Geometry(Widget(), x, y, width, height);
-    EXPECT_EQ(width, 920);
-    EXPECT_EQ(height, 408);
+    EXPECT_EQ(width, 2 * places::kWidth);
+    EXPECT_EQ(height, 2 * places::kHeight);
     const Picture window = display.Capture(Widget());
     ASSERT_TRUE(WritePng("lv2-editor-window-2x.png", window)); // kept beside the test for a look
     // The editor at twice its size, as the headless snapshot draws it at that scale.

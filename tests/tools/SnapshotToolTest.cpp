@@ -65,11 +65,16 @@ TEST(SnapshotToolTest, TheEditorLooksAsCommitted) {
         settings.insert(settings.end(), changed.begin(), changed.end());
         return settings;
     };
+    // With a signal: -6 dBFS in, the output 1.5 dB louder, the curve bent by Saturation; and one over
+    // full scale at the input, whose clip light is lit.
+    const std::vector<std::string> playing{"--levels", "-6,-4.5", "--set", "Saturation=20"};
     const Case cases[] = {
-        {"editor-defaults.png", {}, 460, 204},
-        {"editor-changed.png", changed, 460, 204},
-        {"editor-changed-1.5x.png", scaled("1.5"), 690, 306},
-        {"editor-changed-2x.png", scaled("2"), 920, 408},
+        {"editor-defaults.png", {}, 600, 236},
+        {"editor-changed.png", changed, 600, 236},
+        {"editor-changed-1.5x.png", scaled("1.5"), 900, 354},
+        {"editor-changed-2x.png", scaled("2"), 1200, 472},
+        {"editor-levels.png", playing, 600, 236},
+        {"editor-levels-clipped-0.75x.png", {"--levels", "0.1,-1", "--scale", "0.75"}, 450, 177},
     };
     ScratchFolder scratch;
     for (const Case& c : cases) {

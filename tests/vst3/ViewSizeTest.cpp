@@ -68,14 +68,14 @@ TEST(ViewSizeTest, TheHostsScaleFactorSizesTheViewBeforeAndAfterItHasAFrame) {
 
     // Before setFrame: kept, and the next getSize reports the scaled size.
     EXPECT_EQ(bench.scale->setContentScaleFactor(2.0f), kResultTrue);
-    EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{1200, 472}));
     EXPECT_EQ(bench.view->setFrame(bench.frame.get()), kResultTrue);
 
     // With a frame the host is asked; while it resizes, getSize still answers the size before.
     EXPECT_EQ(bench.scale->setContentScaleFactor(1.5f), kResultTrue);
-    EXPECT_EQ(bench.frame->asked, (std::vector<Size>{{690, 306}}));
-    EXPECT_EQ(bench.frame->sizeDuringResize, (std::vector<Size>{{920, 408}}));
-    EXPECT_EQ(ViewSize(*bench.view), (Size{690, 306}));
+    EXPECT_EQ(bench.frame->asked, (std::vector<Size>{{900, 354}}));
+    EXPECT_EQ(bench.frame->sizeDuringResize, (std::vector<Size>{{1200, 472}}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{900, 354}));
     // The same factor again asks nothing.
     EXPECT_EQ(bench.scale->setContentScaleFactor(1.5f), kResultTrue);
     EXPECT_EQ(bench.frame->asked.size(), 1u);
@@ -83,7 +83,7 @@ TEST(ViewSizeTest, TheHostsScaleFactorSizesTheViewBeforeAndAfterItHasAFrame) {
     for (const float bad : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
         EXPECT_EQ(bench.scale->setContentScaleFactor(bad), kResultFalse) << bad;
     }
-    EXPECT_EQ(ViewSize(*bench.view), (Size{690, 306}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{900, 354}));
     bench.view->setFrame(nullptr);
 }
 
@@ -95,17 +95,17 @@ TEST(ViewSizeTest, TheSizeConstraintKeepsTheAspectRatioBetweenThreeQuartersAndTh
         ViewRect constrained;
     };
     const Case cases[] = {
-        {{0, 0, 920, 204}, {0, 0, 920, 408}},     // wider: the width decides
-        {{0, 0, 460, 306}, {0, 0, 690, 306}},     // taller: the height decides
-        {{0, 0, 1000, 300}, {0, 0, 1000, 443}},   // both: the one that changed more
-        {{10, 20, 110, 120}, {10, 20, 355, 173}}, // too small: 0.75 times, the corner kept
-        {{0, 0, 5000, 5000}, {0, 0, 1380, 612}},  // too large: 3 times
-        {{0, 0, 460, 204}, {0, 0, 460, 204}},
+        {{0, 0, 1200, 236}, {0, 0, 1200, 472}},   // wider: the width decides
+        {{0, 0, 600, 354}, {0, 0, 900, 354}},     // taller: the height decides
+        {{0, 0, 1000, 300}, {0, 0, 1000, 393}},   // both: the one that changed more
+        {{10, 20, 110, 120}, {10, 20, 460, 197}}, // too small: 0.75 times, the corner kept
+        {{0, 0, 5000, 5000}, {0, 0, 1800, 708}},  // too large: 3 times
+        {{0, 0, 600, 236}, {0, 0, 600, 236}},
         // Any numbers a host may send: no overflow, the far edges held to what they can take.
         {{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX},
-         {INT32_MIN, INT32_MIN, INT32_MIN + 1380, INT32_MIN + 612}},
-        {{INT32_MAX - 10, 0, INT32_MAX, 5}, {INT32_MAX - 10, 0, INT32_MAX, 153}},
-        {{50, 50, 10, 10}, {50, 50, 395, 203}}, // inverted: the smallest size
+         {INT32_MIN, INT32_MIN, INT32_MIN + 1800, INT32_MIN + 708}},
+        {{INT32_MAX - 10, 0, INT32_MAX, 5}, {INT32_MAX - 10, 0, INT32_MAX, 177}},
+        {{50, 50, 10, 10}, {50, 50, 500, 227}}, // inverted: the smallest size
     };
     for (const Case& c : cases) {
         ViewRect rect = c.offered;
@@ -117,7 +117,7 @@ TEST(ViewSizeTest, TheSizeConstraintKeepsTheAspectRatioBetweenThreeQuartersAndTh
     }
     EXPECT_EQ(bench.view->checkSizeConstraint(nullptr), kInvalidArgument);
     // Checking changes nothing.
-    EXPECT_EQ(ViewSize(*bench.view), (Size{460, 204}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{600, 236}));
 }
 
 TEST(ViewSizeTest, AHostResizeIsTheUsersChoiceAndHoldsAgainstTheHostsFactor) {
@@ -127,23 +127,23 @@ TEST(ViewSizeTest, AHostResizeIsTheUsersChoiceAndHoldsAgainstTheHostsFactor) {
     ViewRect rect{0, 0, 1000, 300};
     ASSERT_EQ(bench.view->checkSizeConstraint(&rect), kResultTrue);
     EXPECT_EQ(bench.view->onSize(&rect), kResultTrue);
-    EXPECT_EQ(ViewSize(*bench.view), (Size{1000, 443}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{1000, 393}));
     // A size of another shape: the largest editor that fits in it.
-    ViewRect wide{0, 0, 1600, 408};
+    ViewRect wide{0, 0, 1600, 472};
     EXPECT_EQ(bench.view->onSize(&wide), kResultTrue);
-    EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{1200, 472}));
     // An empty or inverted size, or one beyond any number, changes nothing or at most reaches 3x.
     for (ViewRect bad : {ViewRect{0, 0, 0, 0}, ViewRect{100, 100, 0, 0}}) {
         EXPECT_EQ(bench.view->onSize(&bad), kResultTrue);
-        EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
+        EXPECT_EQ(ViewSize(*bench.view), (Size{1200, 472}));
     }
     ViewRect huge{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
     EXPECT_EQ(bench.view->onSize(&huge), kResultTrue);
-    EXPECT_EQ(ViewSize(*bench.view), (Size{1380, 612}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{1800, 708}));
     EXPECT_EQ(bench.view->onSize(&wide), kResultTrue);
     // The user's size holds when the host's factor changes later; the host is not asked to resize.
     EXPECT_EQ(bench.scale->setContentScaleFactor(2.5f), kResultTrue);
-    EXPECT_EQ(ViewSize(*bench.view), (Size{920, 408}));
+    EXPECT_EQ(ViewSize(*bench.view), (Size{1200, 472}));
     EXPECT_TRUE(bench.frame->asked.empty());
     bench.view->setFrame(nullptr);
 }

@@ -16,6 +16,15 @@ namespace cindermill::test {
 namespace {
 
 using namespace vst3;
+
+// Places of the editor's controls (editor pixels) and its size at 1.5 times.
+constexpr places::Point kSaturationImage{places::KnobImage(layout::kSaturationParam).x,
+                                         places::KnobImage(layout::kSaturationParam).y - 12};
+constexpr places::Point kInGainText = places::KnobText(layout::kInGainParam);
+constexpr places::Point kSaturationText = places::KnobText(layout::kSaturationParam);
+constexpr places::Point kOutGainText = places::KnobText(layout::kOutGainParam);
+constexpr int k15Width = kEditorWidth * 3 / 2;
+constexpr int k15Height = kEditorHeight * 3 / 2;
 using hostkit::HandlerCall;
 
 const Uid kClassId{0xF2AEE70D, 0x00DE4F4E, 0x4B72656C, 0x31563369};
@@ -126,7 +135,7 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
     mHandler->ClearEvents();
 
     // Drag the Saturation knob up: one gesture, values rising.
-    DragUp(editor, 230, 90, 40);
+    DragUp(editor, kSaturationImage.x, kSaturationImage.y, 40);
     // beginEdit, the drag's performEdits, endEdit.
     std::vector<hostkit::HandlerEvent> events = mHandler->Events();
     const auto end = std::find_if(events.begin(), events.end(), [](const hostkit::HandlerEvent& event) {
@@ -144,13 +153,13 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
     EXPECT_GT(mEffect.controller->getParamNormalized(2), 0.0);
 
     // Typed values and switch clicks, as the headless picture of these settings has them.
-    EXPECT_TRUE(TypeValue(editor, 60, 142, "-6.5"));
-    EXPECT_TRUE(TypeValue(editor, 230, 142, "60"));
-    EXPECT_TRUE(TypeValue(editor, 388, 142, "3"));
-    Click(editor, 155, 145);
-    Click(editor, 327, 145);
+    EXPECT_TRUE(TypeValue(editor, kInGainText.x, kInGainText.y, "-6.5"));
+    EXPECT_TRUE(TypeValue(editor, kSaturationText.x, kSaturationText.y, "60"));
+    EXPECT_TRUE(TypeValue(editor, kOutGainText.x, kOutGainText.y, "3"));
+    Click(editor, places::kBypass.x, places::kBypass.y);
+    Click(editor, places::kMode.x, places::kMode.y);
     Pump(450); // two separate clicks, not a double-click
-    Click(editor, 327, 145);
+    Click(editor, places::kMode.x, places::kMode.y);
     Pump(150);
     ParamValue plain =
         mEffect.controller->normalizedParamToPlain(0, mEffect.controller->getParamNormalized(0));
@@ -168,7 +177,7 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
 
     // A right click on a knob asks the host for its parameter menu instead of moving the knob.
     mHandler->ClearEvents();
-    Click(editor, 230, 100, true);
+    Click(editor, kSaturationImage.x, kSaturationImage.y, true);
     events = mHandler->Events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front().call, HandlerCall::kCreateContextMenu);
@@ -178,8 +187,8 @@ TEST_F(BundleEditorTest, GesturesReachTheHostAndTheWindowFollows) {
 
     // Closing the editor while the button is still held ends the press's gesture.
     mHandler->ClearEvents();
-    PostMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(230, 90));
-    PostMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(230, 80));
+    PostMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kSaturationImage.x, kSaturationImage.y));
+    PostMessageA(editor, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kSaturationImage.x, kSaturationImage.y - 10));
     Pump(60);
     EXPECT_EQ(mView->removed(), kResultOk);
     EXPECT_EQ(mHandler->Count(HandlerCall::kBeginEdit), 1);
@@ -234,7 +243,7 @@ TEST_F(BundleEditorTest, TheHostsScaleFactorOfTwoOpensTheEditorAtTwiceItsSize) {
 
     // The host sets the settings of the 2x snapshot; a click on the bypass button lands at twice its place.
     SetChangedSettings(false);
-    Click(editor, 2 * 156, 2 * 145);
+    Click(editor, 2 * places::kBypass.x, 2 * places::kBypass.y);
     Pump(150);
     EXPECT_EQ(mEffect.controller->getParamNormalized(3), 1.0);
     const std::vector<uint32_t> changed = ReadWindow(editor, 2 * kEditorWidth, 2 * kEditorHeight);
@@ -244,29 +253,30 @@ TEST_F(BundleEditorTest, TheHostsScaleFactorOfTwoOpensTheEditorAtTwiceItsSize) {
 }
 
 TEST_F(BundleEditorTest, AResizeThroughTheSizeConstraintAndOnSizeRedrawsTheWindowAtTheNewSize) {
-    mParent.FitClientArea(700, 320);
+    mParent.FitClientArea(k15Width + 10, k15Height + 14);
     HWND editor = Attach();
     ASSERT_NE(editor, nullptr);
     SetChangedSettings(true);
     Pump(150);
-    // The user drags the host's window to 690 x 300: the view keeps the shape, then hears the size.
-    ViewRect rect{0, 0, 690, 300};
+    // The user drags the host's window to 1.5 times the width and a little less height: the view keeps
+    // the shape, then hears the size.
+    ViewRect rect{0, 0, k15Width, k15Height - 4};
     ASSERT_EQ(mView->checkSizeConstraint(&rect), kResultTrue);
-    EXPECT_EQ(rect.right, 690);
-    EXPECT_EQ(rect.bottom, 306);
+    EXPECT_EQ(rect.right, k15Width);
+    EXPECT_EQ(rect.bottom, k15Height);
     ASSERT_EQ(mView->onSize(&rect), kResultTrue);
     // Nothing of the message loop has run: the window has its new size and shows it whole already.
     RECT client{};
     GetClientRect(editor, &client);
-    EXPECT_EQ(client.right, 690);
-    EXPECT_EQ(client.bottom, 306);
-    const std::vector<uint32_t> shown = ReadWindow(editor, 690, 306);
-    SavePicture(shown, "bundle-editor-1.5x.png", 690, 306);
-    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed-1.5x.png", 690, 306), 0);
+    EXPECT_EQ(client.right, k15Width);
+    EXPECT_EQ(client.bottom, k15Height);
+    const std::vector<uint32_t> shown = ReadWindow(editor, k15Width, k15Height);
+    SavePicture(shown, "bundle-editor-1.5x.png", k15Width, k15Height);
+    EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed-1.5x.png", k15Width, k15Height), 0);
     ViewRect size{};
     ASSERT_EQ(mView->getSize(&size), kResultTrue);
-    EXPECT_EQ(size.right, 690);
-    EXPECT_EQ(size.bottom, 306);
+    EXPECT_EQ(size.right, k15Width);
+    EXPECT_EQ(size.bottom, k15Height);
 }
 
 } // namespace

@@ -26,6 +26,15 @@ namespace {
 
 using namespace test;
 
+// Places of the editor's controls (editor pixels) and its size at 1.5 times.
+constexpr places::Point kSaturationImage{places::KnobImage(layout::kSaturationParam).x,
+                                         places::KnobImage(layout::kSaturationParam).y - 12};
+constexpr places::Point kInGainText = places::KnobText(layout::kInGainParam);
+constexpr places::Point kSaturationText = places::KnobText(layout::kSaturationParam);
+constexpr places::Point kOutGainText = places::KnobText(layout::kOutGainParam);
+constexpr int k15Width = kEditorWidth * 3 / 2;
+constexpr int k15Height = kEditorHeight * 3 / 2;
+
 // The effect in a core with its Windows editor.
 class EditorWindowTest : public ::testing::Test {
 protected:
@@ -68,18 +77,20 @@ TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
     EXPECT_EQ(GetWindowLongA(window, GWL_STYLE) & (WS_CHILD | WS_VISIBLE), WS_CHILD | WS_VISIBLE);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 460);
-    EXPECT_EQ(client.bottom, 204);
+    EXPECT_EQ(client.right, kEditorWidth);
+    EXPECT_EQ(client.bottom, kEditorHeight);
     EXPECT_STREQ(mGraphics->GetDrawingApiName(), "Windows GDI");
 
     // What the screen shows is what the graphics context drew.
-    const std::vector<uint32_t> shown = ReadWindow(window, 460, 204);
+    const std::vector<uint32_t> shown = ReadWindow(window, kEditorWidth, kEditorHeight);
     const raster::Bitmap& drawn = mGraphics->GetDrawBitmap();
     int differing = 0;
-    for (int y = 0; y < 204; ++y) {
-        for (int x = 0; x < 460; ++x) {
+    for (int y = 0; y < kEditorHeight; ++y) {
+        for (int x = 0; x < kEditorWidth; ++x) {
             differing +=
-                (drawn.Pixel(x, y) & 0x00FFFFFFu) != shown[static_cast<std::size_t>(y) * 460 + x] ? 1 : 0;
+                (drawn.Pixel(x, y) & 0x00FFFFFFu) != shown[static_cast<std::size_t>(y) * kEditorWidth + x]
+                    ? 1
+                    : 0;
         }
     }
     EXPECT_EQ(differing, 0);
@@ -100,7 +111,7 @@ TEST_F(EditorWindowTest, OpensAChildWindowOfTheClassAndPaintsTheDrawBitmap) {
     EXPECT_EQ(corner.x, 12);
     EXPECT_EQ(corner.y, 7);
     EXPECT_EQ(IGraphicsWin::WindowClassUseCount(), 1);
-    EXPECT_EQ(rect.right - rect.left, 460);
+    EXPECT_EQ(rect.right - rect.left, kEditorWidth);
 }
 
 TEST_F(EditorWindowTest, DraggingAKnobUpRaisesItsParameter) {
@@ -108,7 +119,7 @@ TEST_F(EditorWindowTest, DraggingAKnobUpRaisesItsParameter) {
     ASSERT_NE(window, nullptr);
     const double before = mEffect->GetParam(kSaturation)->Value();
     // The Saturation knob's image, above its value text.
-    DragUp(window, 230, 90, 40);
+    DragUp(window, kSaturationImage.x, kSaturationImage.y, 40);
     EXPECT_GT(mEffect->GetParam(kSaturation)->Value(), before);
     EXPECT_EQ(GetCapture(), nullptr);
 }
@@ -117,11 +128,11 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
     // A press on the In Gain knob's value text opens the field over it, drawn by the editor itself.
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(60, 142));
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(60, 142));
+    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kInGainText.x, kInGainText.y));
+    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(kInGainText.x, kInGainText.y));
     Pump(100);
     ASSERT_TRUE(mGraphics->HasOpenTextEntry());
-    EXPECT_TRUE(FieldShownAt(window, 60, 142));
+    EXPECT_TRUE(FieldShownAt(window, kInGainText.x, kInGainText.y));
     EXPECT_EQ(FindWindowExA(window, nullptr, nullptr, nullptr), nullptr) << "no child window";
 
     // Typing replaces the selected text; letters do not get in. Keys as the keyboard sends them: the
@@ -133,27 +144,27 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
     Pump(60);
     ASSERT_TRUE(mGraphics->HasOpenTextEntry());
     EXPECT_EQ(mGraphics->GetTextEntry()->Field().Text(), "-7.5");
-    SavePicture(ReadWindow(window, 460, 204), "windows-text-field.png");
+    SavePicture(ReadWindow(window, kEditorWidth, kEditorHeight), "windows-text-field.png");
     PostMessageA(window, WM_KEYDOWN, VK_RETURN, 1);
     Pump(150);
     EXPECT_FALSE(mGraphics->HasOpenTextEntry());
-    EXPECT_FALSE(FieldShownAt(window, 60, 142));
+    EXPECT_FALSE(FieldShownAt(window, kInGainText.x, kInGainText.y));
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -7.5);
 
     // A press elsewhere in the editor applies the field instead of pressing the control there; a wheel
     // turn cancels it.
-    Click(window, 388, 142);
+    Click(window, kOutGainText.x, kOutGainText.y);
     ASSERT_TRUE(mGraphics->HasOpenTextEntry());
     PostMessageA(window, WM_CHAR, '4', 1);
     Pump(40);
     const double saturation = mEffect->GetParam(kSaturation)->Value();
-    DragUp(window, 230, 90, 40);
+    DragUp(window, kSaturationImage.x, kSaturationImage.y, 40);
     EXPECT_FALSE(mGraphics->HasOpenTextEntry());
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 4.0);
     EXPECT_EQ(mEffect->GetParam(kSaturation)->Value(), saturation);
 
     Pump(450); // a click of its own, not the second of a double-click
-    Click(window, 388, 142);
+    Click(window, kOutGainText.x, kOutGainText.y);
     ASSERT_TRUE(mGraphics->HasOpenTextEntry());
     PostMessageA(window, WM_CHAR, '9', 1);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 120), MAKELPARAM(100, 100));
@@ -165,9 +176,9 @@ TEST_F(EditorWindowTest, TypedValueIsAppliedOnReturnAndLettersAreRefused) {
 TEST_F(EditorWindowTest, ATypedDecimalCommaIsAPointAndUnreadableTextChangesNothing) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    ASSERT_TRUE(TypeValue(window, 60, 142, "3,5"));
+    ASSERT_TRUE(TypeValue(window, kInGainText.x, kInGainText.y, "3,5"));
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), 3.5);
-    ASSERT_TRUE(TypeValue(window, 60, 142, "1,2,3"));
+    ASSERT_TRUE(TypeValue(window, kInGainText.x, kInGainText.y, "1,2,3"));
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), 3.5);
 }
 
@@ -185,7 +196,7 @@ TEST_F(EditorWindowTest, ControlAndShiftGiveFinerStepsOnADrag) {
                           Case{"shift", MK_SHIFT, 40.0 / 32800.0}}) {
         Pump(450); // no double-click with the drag before
         const double before = mEffect->GetParam(kSaturation)->GetNormalizedValue();
-        DragUp(window, 230, 90, 40, c.modifiers);
+        DragUp(window, kSaturationImage.x, kSaturationImage.y, 40, c.modifiers);
         EXPECT_NEAR(mEffect->GetParam(kSaturation)->GetNormalizedValue() - before, c.change, 1e-9) << c.name;
     }
 }
@@ -193,20 +204,20 @@ TEST_F(EditorWindowTest, ControlAndShiftGiveFinerStepsOnADrag) {
 TEST_F(EditorWindowTest, DrivenByInputItShowsTheHeadlessPictureOfTheSameSettings) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    EXPECT_TRUE(TypeValue(window, 60, 142, "-6.5"));
-    EXPECT_TRUE(TypeValue(window, 230, 142, "60"));
-    EXPECT_TRUE(TypeValue(window, 388, 142, "3"));
-    Click(window, 155, 145); // bypass: on
-    Click(window, 327, 145); // mode: B
-    Pump(450);               // two separate clicks, not a double-click
-    Click(window, 327, 145); // mode: C
+    EXPECT_TRUE(TypeValue(window, kInGainText.x, kInGainText.y, "-6.5"));
+    EXPECT_TRUE(TypeValue(window, kSaturationText.x, kSaturationText.y, "60"));
+    EXPECT_TRUE(TypeValue(window, kOutGainText.x, kOutGainText.y, "3"));
+    Click(window, places::kBypass.x, places::kBypass.y); // bypass: on
+    Click(window, places::kMode.x, places::kMode.y);     // mode: B
+    Pump(450);                                           // two separate clicks, not a double-click
+    Click(window, places::kMode.x, places::kMode.y);     // mode: C
     Pump(150);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -6.5);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 3.0);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kSaturation)->Value(), 60.0);
     EXPECT_EQ(mEffect->GetParam(kBypass)->Value(), 1.0);
     EXPECT_EQ(mEffect->GetParam(kPresetSat)->Value(), 2.0);
-    const std::vector<uint32_t> shown = ReadWindow(window, 460, 204);
+    const std::vector<uint32_t> shown = ReadWindow(window, kEditorWidth, kEditorHeight);
     EXPECT_EQ(DifferenceFromSnapshot(shown, "editor-changed.png"), 0);
     SavePicture(shown, "windows-editor-changed.png");
 }
@@ -265,8 +276,8 @@ public:
 // The cases every window layer shares (the X11 tests run the same table).
 TEST_F(EditorWindowTest, TheWindowReportsTheSharedCasesOfPressesAndKeys) {
     RecordingClient client;
-    auto window =
-        win::WinEditorWindow::Open(GetModuleHandleA(nullptr), mParent.Handle(), 0, 0, 460, 204, 33, client);
+    auto window = win::WinEditorWindow::Open(GetModuleHandleA(nullptr), mParent.Handle(), 0, 0, kEditorWidth,
+                                             kEditorHeight, 33, client);
     ASSERT_NE(window, nullptr);
     HWND handle = window->Handle();
     for (const SecondPressCase& c : kSecondPressCases) {
@@ -302,7 +313,7 @@ TEST_F(EditorWindowTest, ManyOpenAndCloseCyclesLeaveNoClassAndNoGdiObject) {
         if (cycle % 10 == 0) {
             // An open text field goes with the window.
             PostMessageA(static_cast<HWND>(mGraphics->GetEditorWindow()), WM_LBUTTONDOWN, MK_LBUTTON,
-                         MAKELPARAM(60, 142));
+                         MAKELPARAM(kInGainText.x, kInGainText.y));
             Pump(40);
             ASSERT_TRUE(mGraphics->HasOpenTextEntry()) << cycle;
         }
@@ -407,13 +418,13 @@ TEST_F(EditorWindowTest, ChoiceMenuNumbersItsItemsAndReportsTheSubMenuChosen) {
 TEST_F(EditorWindowTest, ARightPressOnTheBackgroundOpensTheSizeMenuAndPicksASize) {
     HWND window = Open();
     ASSERT_NE(window, nullptr);
-    mParent.FitClientArea(720, 330);
+    mParent.FitClientArea(k15Width + 30, k15Height + 30);
     // Automatic, 75 %, 100 %, 125 %, 150 % (the separator is skipped), Return.
     MenuScript script;
     script.keys = {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN};
     gMenuScript = &script;
     const UINT_PTR timer = SetTimer(nullptr, 0, 100, &PressNextMenuKey);
-    Click(window, 440, 60, true); // the background: no control there
+    Click(window, places::kBackground.x, places::kBackground.y, true); // no control there
     KillTimer(nullptr, timer);
     gMenuScript = nullptr;
     ASSERT_FALSE(script.labels.empty()) << "the size menu opened";
@@ -423,8 +434,8 @@ TEST_F(EditorWindowTest, ARightPressOnTheBackgroundOpensTheSizeMenuAndPicksASize
     EXPECT_DOUBLE_EQ(mGraphics->GetScale(), 1.5);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 690);
-    EXPECT_EQ(client.bottom, 306);
+    EXPECT_EQ(client.right, k15Width);
+    EXPECT_EQ(client.bottom, k15Height);
 }
 
 // Puts text on the clipboard as CF_TEXT.
@@ -453,7 +464,7 @@ TEST_F(EditorWindowTest, PresetButtonWritesBesideTheModuleAndLoadsFromTheClipboa
     std::remove(path.c_str());
 
     // A left click writes the settings as a preset line beside the module.
-    Click(window, 12, 191);
+    Click(window, places::kPresetButton.x, places::kPresetButton.y);
     std::FILE* file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr) << path;
     char line[256] = {};
@@ -467,7 +478,7 @@ TEST_F(EditorWindowTest, PresetButtonWritesBesideTheModuleAndLoadsFromTheClipboa
     // A right click applies the clipboard's preset text.
     ASSERT_TRUE(SetClipboardText("  MakePresetFromNamedParams(\"preset\",5,  kInGain, -3.000000,  kOutGain, "
                                  "2.000000,  kSaturation, 40.000000,  kBypass, true,  kPresetSat, 1);"));
-    Click(window, 12, 191, true);
+    Click(window, places::kPresetButton.x, places::kPresetButton.y, true);
     Pump(100);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kInGain)->Value(), -3.0);
     EXPECT_DOUBLE_EQ(mEffect->GetParam(kOutGain)->Value(), 2.0);
@@ -582,7 +593,7 @@ TEST_F(EditorWindowTest, WheelStepsAndUnhandledKeysGoWhereTheyBelong) {
     // the user, then half a notch (no step, but the knob is still asked).
     RECT rect{};
     GetWindowRect(window, &rect);
-    const LPARAM over = MAKELPARAM(rect.left + 230, rect.top + 100);
+    const LPARAM over = MAKELPARAM(rect.left + kSaturationImage.x, rect.top + kSaturationImage.y);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 360), over);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-240)), over);
     PostMessageA(window, WM_MOUSEWHEEL, MAKEWPARAM(0, 60), over);

@@ -162,7 +162,8 @@ ParentWindow::ParentWindow() {
     windowClass.lpszClassName = kParentClass;
     RegisterClassA(&windowClass);
     mWindow = CreateWindowExA(0, kParentClass, "Cindermill test host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40,
-                              40, 560, 320, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+                              40, kEditorWidth + 100, kEditorHeight + 116, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
 }
 
 void ParentWindow::FitClientArea(int width, int height) {

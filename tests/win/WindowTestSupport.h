@@ -3,6 +3,8 @@
 // posted as the system delivers it, and the window's pixels read back and compared with the headless
 // layer's pictures.
 
+#include "tests/support/EditorPlaces.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,8 +12,8 @@
 
 namespace cindermill::test {
 
-inline constexpr int kEditorWidth = 460;
-inline constexpr int kEditorHeight = 204;
+inline constexpr int kEditorWidth = places::kWidth;
+inline constexpr int kEditorHeight = places::kHeight;
 
 // Runs the message loop for the given time, so that timer ticks and posted messages are handled.
 void Pump(int milliseconds);

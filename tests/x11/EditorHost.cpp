@@ -1,5 +1,7 @@
 #include "tests/x11/EditorHost.h"
 
+#include "tests/support/EditorPlaces.h"
+
 #include <X11/Xlib.h>
 #include <chrono>
 #include <cstdlib>
@@ -80,8 +82,8 @@ EditorSession::EditorSession(HostDisplay& hostDisplay, PollLoop& pollLoop, bool 
     runLoop = RefPtr<HostRunLoop>::adopt(new HostRunLoop(loop));
     frame = RefPtr<HostFrame>::adopt(new HostFrame(offerRunLoop ? runLoop.get() : nullptr));
     view = RefPtr<IPlugView>::adopt(effect.controller->createView("editor"));
-    topLevel = display.CreateTopLevel(parentX + 480, 240);
-    parent = display.CreateChild(topLevel, parentX + 10, 10, 460, 204);
+    topLevel = display.CreateTopLevel(parentX + places::kWidth + 20, places::kHeight + 36);
+    parent = display.CreateChild(topLevel, parentX + 10, 10, places::kWidth, places::kHeight);
     frame->display = &display;
     frame->parent = parent;
 }

@@ -1,12 +1,14 @@
 // The editor of the built bundle in a host of ours: the view is created through the controller, attached
 // to a parent window on the test's X server, run on the host's loop and driven with real X input.
 
+#include "tests/support/EditorPlaces.h"
 #include "tests/x11/ClipboardOwner.h"
 #include "tests/x11/EditorHost.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,15 +26,19 @@ using vst3::kResultFalse;
 using vst3::kResultTrue;
 
 // Places of the editor's controls (editor pixels).
-constexpr int kSaturationX = 230, kSaturationY = 100;   // the knob's image
-constexpr int kOutGainTextX = 388, kOutGainTextY = 142; // the knob's value text
-constexpr int kModeX = 327, kModeY = 145;
-constexpr int kBypassX = 156, kBypassY = 145;
-constexpr int kInGainX = 60, kInGainY = 100;
-constexpr int kInGainTextX = 60, kInGainTextY = 142;
-constexpr int kBackgroundX = 440, kBackgroundY = 60; // no control there
-constexpr int kPresetButtonX = 12, kPresetButtonY = 191;
-constexpr int kWebLinkX = 40, kWebLinkY = 12;
+constexpr int kSaturationX = places::KnobImage(layout::kSaturationParam).x;
+constexpr int kSaturationY = places::KnobImage(layout::kSaturationParam).y - 2; // the knob's image
+constexpr int kOutGainTextX = places::KnobText(layout::kOutGainParam).x;        // the knob's value text
+constexpr int kOutGainTextY = places::KnobText(layout::kOutGainParam).y;
+constexpr int kModeX = places::kMode.x, kModeY = places::kMode.y;
+constexpr int kBypassX = places::kBypass.x, kBypassY = places::kBypass.y;
+constexpr int kInGainX = places::KnobImage(layout::kInGainParam).x;
+constexpr int kInGainY = places::KnobImage(layout::kInGainParam).y;
+constexpr int kInGainTextX = places::KnobText(layout::kInGainParam).x;
+constexpr int kInGainTextY = places::KnobText(layout::kInGainParam).y;
+constexpr int kBackgroundX = places::kBackground.x, kBackgroundY = places::kBackground.y;
+constexpr int kPresetButtonX = places::kPresetButton.x, kPresetButtonY = places::kPresetButton.y;
+constexpr int kWebLinkX = places::kWebLink.x, kWebLinkY = places::kWebLink.y;
 
 class EditorViewTest : public ::testing::Test {
 protected:
@@ -74,8 +80,8 @@ TEST_F(EditorViewTest, AViewIsOnlyForTheEditorName) {
     EXPECT_EQ(view->isPlatformTypeSupported(vst3::kPlatformTypeNSView), kResultFalse);
     vst3::ViewRect rect{};
     EXPECT_EQ(view->getSize(&rect), kResultTrue);
-    EXPECT_EQ(rect.right - rect.left, 460);
-    EXPECT_EQ(rect.bottom - rect.top, 204);
+    EXPECT_EQ(rect.right - rect.left, places::kWidth);
+    EXPECT_EQ(rect.bottom - rect.top, places::kHeight);
     EXPECT_EQ(view->getSize(nullptr), vst3::kInvalidArgument);
     EXPECT_EQ(view->canResize(), kResultTrue);
     // Another platform's type opens nothing and is not refused.
@@ -103,8 +109,8 @@ TEST_F(EditorViewTest, OpensAsAnEmbeddedChildOnTheHostLoopAndLeavesNothingWhenRe
     ASSERT_TRUE(session.WaitUntilShown());
     int x = 0, y = 0, width = 0, height = 0;
     display.Geometry(window, x, y, width, height);
-    EXPECT_EQ(width, 460);
-    EXPECT_EQ(height, 204);
+    EXPECT_EQ(width, places::kWidth);
+    EXPECT_EQ(height, places::kHeight);
 
     session.Remove();
     EXPECT_EQ(session.EditorWindow(), 0u);
@@ -135,7 +141,7 @@ TEST_F(EditorViewTest, OpensAndClosesAHundredTimesAndTwoEditorsAtOnce) {
     EXPECT_TRUE(display.Children(session.parent).empty());
 
     auto first = Open();
-    auto second = Open(500);
+    auto second = Open(places::kWidth + 40);
     EXPECT_NE(first->EditorWindow(), 0u);
     EXPECT_NE(second->EditorWindow(), 0u);
     display.Click(second->EditorWindow(), kModeX, kModeY);
@@ -151,7 +157,7 @@ TEST_F(EditorViewTest, ASecondViewOfTheSameEffectTakesTheWindowAndKeepsIt) {
     vst3::RefPtr<vst3::IPlugView> second =
         vst3::RefPtr<vst3::IPlugView>::adopt(session->effect.controller->createView("editor"));
     ASSERT_TRUE(second);
-    const XWindow otherParent = display.CreateChild(session->topLevel, 0, 0, 460, 204);
+    const XWindow otherParent = display.CreateChild(session->topLevel, 0, 0, places::kWidth, places::kHeight);
     second->setFrame(session->frame.get());
     ASSERT_EQ(second->attached(reinterpret_cast<void*>(otherParent), vst3::kPlatformTypeX11EmbedWindowID),
               kResultTrue);
@@ -331,7 +337,8 @@ TEST_F(EditorViewTest, ControlAndShiftGiveFinerStepsOnADrag) {
 
 TEST_F(EditorViewTest, ARightPressOnTheBackgroundOpensTheSizeMenuAndPicksASize) {
     auto session = Open();
-    display.Resize(session->topLevel, 720, 330); // room for the larger editor, as a host's window grows
+    // Room for the larger editor, as a host's window grows.
+    display.Resize(session->topLevel, places::kWidth * 3 / 2 + 40, places::kHeight * 3 / 2 + 40);
     display.Click(session->EditorWindow(), kBackgroundX, kBackgroundY, 3);
     ASSERT_TRUE(WaitFor([&] { return display.Popups().size() == 1; })) << "the size menu opens";
     const XWindow popup = display.Popups().front();
@@ -348,7 +355,7 @@ TEST_F(EditorViewTest, ARightPressOnTheBackgroundOpensTheSizeMenuAndPicksASize) 
     display.Tap(XK_Return);
     EXPECT_TRUE(WaitFor([&] {
         display.Geometry(session->EditorWindow(), x, y, width, height);
-        return width == 690 && height == 306;
+        return width == places::kWidth * 3 / 2 && height == places::kHeight * 3 / 2;
     })) << width
         << " x " << height;
     EXPECT_TRUE(display.Popups().empty());
@@ -550,6 +557,70 @@ TEST_F(EditorViewTest, ClosingWhileTheTextFieldIsOpenLeavesNothing) {
     Settle();
     session.reset();
     EXPECT_EQ(loop.WatchCount() + loop.TimerCount(), 0);
+}
+
+// A sine of 1 kHz at 48 kHz (its peak on a sample), the same on both channels, at a peak of db dBFS.
+Stereo Sine(double db, std::size_t frames, std::size_t& phase) {
+    Stereo signal(frames);
+    const double amplitude = std::pow(10.0, db / 20.0);
+    for (std::size_t i = 0; i < frames; ++i, ++phase) {
+        signal.left[i] = signal.right[i] =
+            amplitude * std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(phase % 48) / 48.0);
+    }
+    return signal;
+}
+
+// The host plays blocks of 512 through the effect for the given seconds (as fast as it can: the editor
+// reads the levels the last block left on its own timer afterwards).
+void Play(EditorSession& session, double db, double seconds, std::size_t& phase) {
+    for (int block = 0; block < static_cast<int>(seconds * 48000.0 / 512.0); ++block) {
+        RunBlock(*session.effect.processor, Sine(db, 512, phase));
+    }
+}
+
+// The effect's own bypass is on, so its output is its input, delayed: both meters show the input's level.
+TEST_F(EditorViewTest, ASineOfMinusSixDbfsShowsItsLevelsSilenceLetsThemFallAndAClipLightHolds) {
+    auto session = Open();
+    ASSERT_EQ(session->effect.Prepare(48000.0, 512), vst3::kResultOk);
+    display.Click(session->EditorWindow(), kBypassX, kBypassY);
+    ASSERT_TRUE(WaitFor([&] { return session->Plain(kBypassId) == 1.0; }));
+    std::size_t phase = 0;
+    const auto compare = [&](const char* name, const std::vector<std::string>& settings) {
+        const Picture window = display.Capture(session->EditorWindow());
+        ASSERT_TRUE(WritePng(std::string("editor-window-") + name + ".png", window));
+        Picture snapshot;
+        std::vector<std::string> arguments{"--set", "Bypass=on"};
+        arguments.insert(arguments.end(), settings.begin(), settings.end());
+        ASSERT_TRUE(TakeSnapshot(arguments, std::string("editor-snapshot-") + name + ".png", snapshot));
+        ASSERT_EQ(window.width, snapshot.width);
+        EXPECT_LE(LargestChannelDifference(window, snapshot), kSnapshotChannelTolerance) << name;
+    };
+
+    Play(*session, -6.0, 3.0, phase); // long enough for the RMS level to settle
+    loop.RunFor(300ms);
+    compare("playing", {"--levels", "-6"});
+
+    // Silence: the peaks fall at once, the held peaks after their hold, and the dot leaves the curve.
+    Play(*session, -1000.0, 3.0, phase);
+    loop.RunFor(4s);
+    compare("silent", {});
+
+    // A sine at +0.1 dBFS lights both clip lights, which stay lit in silence until clicked.
+    Play(*session, 0.1, 0.2, phase);
+    loop.RunFor(200ms);
+    Play(*session, -1000.0, 2.0, phase);
+    loop.RunFor(2s);
+    const auto red = [&](places::Point light) {
+        const std::uint32_t pixel = display.Capture(session->EditorWindow()).At(light.x, light.y);
+        return (pixel >> 16) > 0xC0u && ((pixel >> 8) & 0xFFu) < 0x80u;
+    };
+    EXPECT_TRUE(red(places::kInputClipLight));
+    EXPECT_TRUE(red(places::kOutputClipLight));
+    display.Click(session->EditorWindow(), places::kInputClipLight.x, places::kInputClipLight.y);
+    loop.RunFor(150ms);
+    EXPECT_FALSE(red(places::kInputClipLight)) << "the click cleared the input's light";
+    EXPECT_TRUE(red(places::kOutputClipLight)) << "and only that one";
+    session->effect.Deactivate();
 }
 
 } // namespace

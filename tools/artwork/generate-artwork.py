@@ -20,18 +20,33 @@ import sys
 
 import cairo
 
-WIDTH, HEIGHT = 460, 204
+WIDTH, HEIGHT = 600, 236
 FACE = "Open Sans"
 
 # Layout of the controls (left, top, right, bottom), as the editor places them.
-KNOBS = [((28, 68, 92, 150), "IN GAIN"), ((198, 68, 262, 150), "SATURATION"), ((356, 68, 420, 150), "OUT GAIN")]
+KNOBS = [
+    ((24, 70, 88, 152), "IN GAIN"),
+    ((112, 70, 176, 152), "SATURATION"),
+    ((200, 70, 264, 152), "MIX"),
+    ((288, 70, 352, 152), "OUT GAIN"),
+]
 KNOB_IMAGE = 64
 TEXT_STRIP = 16
-BYPASS = (147, 136, 165, 154)
-MODE = (318, 136, 336, 154)
+BYPASS = (47, 180, 65, 198)
+MODE = (135, 180, 153, 198)
+MODE_TEXT = (159, 180, 275, 198)
+CHOICES = [((300, 180, 340, 198), "AUTO GAIN"), ((398, 180, 446, 198), "OVERSAMPLING"), ((478, 180, 550, 198), "LATENCY")]
+DISPLAY = (372, 66, 584, 160)
+INPUT_METER = (380, 70, 402, 156)
+CURVE = (410, 72, 546, 154)
+OUTPUT_METER = (554, 70, 576, 156)
+# The meters' parts (editor/ILevelMeterControl.h): a clip light on top, the bars, the number below.
+METER_LIGHT, METER_GAP, METER_NUMBER = 6, 3, 11
+METER_FLOOR_DB, METER_CEILING_DB = -48.0, 6.0
 LINK = (2, 2, 96, 26)
-PRESET_BUTTON = (5, 184, 20, 199)
-MESSAGE_LINE = (32, 184, 250, 199)
+PRESET_BUTTON = (5, 214, 20, 229)
+MESSAGE_LINE = (32, 214, 300, 229)
+FOOTER_TOP = 206
 
 # Palette: charcoal panels, warm off-white text, ember accents.
 INK = (0.055, 0.058, 0.066)
@@ -105,6 +120,51 @@ def scaled_surface(width, height, scale):
     ctx = cairo.Context(surface)
     ctx.scale(scale, scale)
     return surface, ctx
+
+
+def meter_position(db):
+    return min(max((db - METER_FLOOR_DB) / (METER_CEILING_DB - METER_FLOOR_DB), 0.0), 1.0)
+
+
+def meter_tracks(ctx, rect, ticks_left):
+    """The unlit parts of a meter: the clip light's lens, the two bar tracks and ticks at whole steps."""
+    left, top, right, bottom = rect
+    ctx.rectangle(left, top, right - left, METER_LIGHT)
+    ctx.set_source_rgb(0.13, 0.06, 0.05)
+    ctx.fill()
+    bar_top = top + METER_LIGHT + METER_GAP
+    bar_bottom = bottom - METER_NUMBER - METER_GAP
+    width = right - left
+    bar = (width * 3) // 7
+    for x in (left, right - bar):
+        ctx.rectangle(x, bar_top, bar, bar_bottom - bar_top)
+        ctx.set_source_rgb(0.075, 0.078, 0.088)
+        ctx.fill()
+    # Ticks at 0, -6, -12, -24 and -48 dB on the side facing the curve; 0 dB brighter.
+    for db in (0, -6, -12, -24, -48):
+        y = round(bar_bottom - meter_position(db) * (bar_bottom - bar_top))
+        x = right + 1 if ticks_left else left - 4
+        ctx.rectangle(x, y - 0.5, 3, 1)
+        ctx.set_source_rgba(*EMBER, 0.8) if db == 0 else ctx.set_source_rgba(*TEXT_DIM, 0.6)
+        ctx.fill()
+
+
+def display(ctx):
+    """The display: one dark screen holding the input meter, the transfer curve and the output meter."""
+    dl, dt, dr, db = DISPLAY
+    recess(ctx, dl, dt, dr - dl, db - dt, 5, fill=INK)
+    set_font(ctx, 9, bold=True)
+    for rect, label in ((INPUT_METER, "IN"), (CURVE, "TRANSFER"), (OUTPUT_METER, "OUT")):
+        draw_spaced(ctx, label, (rect[0] + rect[2]) / 2, dt - 5, 1.6, TEXT)
+    meter_tracks(ctx, INPUT_METER, True)
+    meter_tracks(ctx, OUTPUT_METER, False)
+    cl, ct, cr, cb = CURVE
+    ctx.rectangle(cl, ct, cr - cl, cb - ct)
+    screen = cairo.LinearGradient(0, ct, 0, cb)
+    screen.add_color_stop_rgb(0.0, 0.060, 0.062, 0.070)
+    screen.add_color_stop_rgb(1.0, 0.040, 0.042, 0.048)
+    ctx.set_source(screen)
+    ctx.fill()
 
 
 def background(path, scale):
@@ -194,21 +254,32 @@ def background(path, scale):
         ctx.fill()
         recess(ctx, left, bottom - TEXT_STRIP, right - left, TEXT_STRIP, 3)
 
-    # Bypass button and mode switch: labels above, bezels around the 18 x 18 images.
+    # Bypass button and mode switch: labels above, bezels around the 18 x 18 images; the mode's text sits
+    # in a well to the right of its switch.
     for (left, top, right, bottom), label in ((BYPASS, "BYPASS"), (MODE, "MODE")):
         cx = (left + right) / 2
         set_font(ctx, 8, bold=True)
         draw_spaced(ctx, label, cx, top - 8, 1.5, TEXT_DIM)
         recess(ctx, left - 3, top - 3, right - left + 6, bottom - top + 6, 4, fill=INK)
+    ml, mt, mr, mb = MODE_TEXT
+    recess(ctx, ml, mt, mr - ml, mb - mt, 3)
+
+    # The choices: a label above a well for the value's text.
+    for (left, top, right, bottom), label in CHOICES:
+        set_font(ctx, 8, bold=True)
+        draw_spaced(ctx, label, (left + right) / 2, top - 8, 1.5, TEXT_DIM)
+        recess(ctx, left, top, right - left, bottom - top, 3)
+
+    display(ctx)
 
     # Footer band: the preset button's save/load mark and the message line.
-    ctx.rectangle(0, 176, WIDTH, HEIGHT - 176)
+    ctx.rectangle(0, FOOTER_TOP, WIDTH, HEIGHT - FOOTER_TOP)
     ctx.set_source_rgba(0, 0, 0, 0.30)
     ctx.fill()
-    ctx.rectangle(0, 176, WIDTH, 1)
+    ctx.rectangle(0, FOOTER_TOP, WIDTH, 1)
     ctx.set_source_rgba(0, 0, 0, 0.6)
     ctx.fill()
-    ctx.rectangle(0, 177, WIDTH, 1)
+    ctx.rectangle(0, FOOTER_TOP + 1, WIDTH, 1)
     ctx.set_source_rgba(1, 1, 1, 0.05)
     ctx.fill()
 
@@ -243,7 +314,8 @@ def background(path, scale):
     recess(ctx, ml - 2, mt + 1, mr - ml + 4, mb - mt + 1, 3)
 
     set_font(ctx, 7.5, bold=True)
-    draw_spaced(ctx, "CLICK: SAVE    RIGHT-CLICK: LOAD", WIDTH - 12, 195, 1.2, TEXT_DIM, align="right")
+    draw_spaced(ctx, "CLICK: SAVE    RIGHT-CLICK: LOAD", WIDTH - 12, MESSAGE_LINE[1] + 11, 1.2, TEXT_DIM,
+                align="right")
 
     surface.write_to_png(path)
 

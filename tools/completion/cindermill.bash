@@ -126,7 +126,7 @@ _cindermill() {
         return
         ;;
     -b | --block-size | -j | --jobs | --length | --frames | --rate | --level | --frequency | --sweep-from | \
-        --sweep-to | --impulse-at | --seed | --scale | --name | --repetitions | --seconds | --saturation | \
+        --sweep-to | --impulse-at | --seed | --scale | --levels | --name | --repetitions | --seconds | --saturation | \
         --modes | --precisions | --rates | --blocks | --oversampling | --latency)
         # A number or a name of the user's own.
         COMPREPLY=()

@@ -154,10 +154,15 @@ private:
                     return option.shortName != 0 && option.shortName == letter;
                 });
             if (found == mOptions.end()) {
-                // "-output" for "--output" is a common slip: point at the long option.
+                // "-output" for "--output" is a common slip: point at the long option, which the
+                // nearest-word search leaves out when the spelling is exact.
                 std::string hint;
                 if (at == 0 && letters.size() > 2) {
-                    hint = DidYouMean("--" + std::string(letters), LongNames());
+                    const std::string asLong = "--" + std::string(letters);
+                    const std::vector<std::string> names = LongNames();
+                    hint = std::find(names.begin(), names.end(), asLong) != names.end()
+                               ? " (did you mean " + asLong + "?)"
+                               : DidYouMean(asLong, names);
                 }
                 return Fail("unknown option " + spelled + (at > 0 ? " in -" + std::string(letters) : "") +
                             hint);

@@ -9,6 +9,7 @@
 #include "tools/hostkit/PluginSession.h"
 #include "tools/snapshot/PngWriter.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string_view>
@@ -42,15 +43,41 @@ bool StateWithSettings(const SnapshotOptions& options, std::vector<uint8_t>& sta
     return session.ApplyQueuedChanges(error) && session.SaveState(state, error);
 }
 
+// "IN" or "IN,OUT": peaks in dBFS; one number is both.
+bool ParseLevels(const std::string& text, SnapshotOptions& options) {
+    const std::size_t comma = text.find(',');
+    const auto number = [](const std::string& part, double& out) {
+        return hostkit::ParseNumberText(part, out) && out >= -120.0 && out <= 24.0;
+    };
+    if (!number(text.substr(0, comma), options.inputPeakDb)) {
+        return false;
+    }
+    options.outputPeakDb = options.inputPeakDb;
+    if (comma != std::string::npos && !number(text.substr(comma + 1), options.outputPeakDb)) {
+        return false;
+    }
+    options.levels = true;
+    return true;
+}
+
+// The publication a sine of the peak (dBFS) gives on both channels once its RMS level has settled.
+dsp::LevelPublication::Side SineLevels(double peakDb) {
+    dsp::LevelPublication::Side side;
+    const auto peak = static_cast<float>(std::pow(10.0, peakDb / 20.0));
+    for (int c = 0; c < dsp::LevelMeter::kChannels; ++c) {
+        side.peak[c] = peak;
+        side.rms[c] = peak * static_cast<float>(std::sqrt(0.5));
+    }
+    side.clipped = peak > 1.0f;
+    return side;
+}
+
 } // namespace
 
 namespace {
 
 constexpr hostkit::OptionSpec kOptions[] = {
-    {'o', "output", true},
-    {0, "scale", true},
-    {'p', "plugin", true},
-    {'s', "set", true},
+    {'o', "output", true}, {0, "scale", true}, {0, "levels", true}, {'p', "plugin", true}, {'s', "set", true},
 };
 
 } // namespace
@@ -75,6 +102,12 @@ hostkit::ParseOutcome ParseSnapshotCommandLine(std::span<const char* const> argu
                     return false;
                 }
                 options.scale = scale;
+            } else if (name == "levels") {
+                if (!ParseLevels(use.value, options)) {
+                    message =
+                        use.spelled + " needs IN[,OUT] in dBFS from -120 to 24, not \"" + use.value + "\"";
+                    return false;
+                }
             } else if (name == "set") {
                 hostkit::ParameterAssignment assignment;
                 if (!hostkit::ParseAssignment(use.value, assignment)) {
@@ -101,7 +134,8 @@ hostkit::ParseOutcome ParseSnapshotCommandLine(std::span<const char* const> argu
 }
 
 std::string SnapshotUsage() {
-    return "Usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--plugin PATH]\n"
+    return "Usage: cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--levels IN[,OUT]]\n"
+           "                           [--plugin PATH]\n"
            "\n"
            "Draws the Cindermill editor without a window and writes it as a PNG image.\n"
            "\n"
@@ -112,6 +146,9 @@ std::string SnapshotUsage() {
            "                      a parameter setting, as cindermill-render takes it: NAME is a title\n"
            "                      (any case) or an identifier, VALUE a plain value with or without its\n"
            "                      unit, or a value text (on, off); out of range is an error\n"
+           "      --levels IN[,OUT]\n"
+           "                      the meters and the curve as a sine of these peaks in dBFS gives them at\n"
+           "                      the input and the output (one number: both); default silence\n"
            "  -p, --plugin PATH   the module whose parameters read the settings (default: " +
            hostkit::DefaultModuleDescription() +
            ")\n"
@@ -134,6 +171,9 @@ int RunSnapshot(const SnapshotOptions& options) {
     auto* graphics = dynamic_cast<IGraphicsHeadless*>(effect.GetEditor());
     if (graphics == nullptr) {
         return Failure("the effect has no headless editor");
+    }
+    if (options.levels) {
+        effect.Effect().Levels().Set(SineLevels(options.inputPeakDb), SineLevels(options.outputPeakDb));
     }
     graphics->SetScale(options.scale);
     graphics->OpenEditorWindow(nullptr);

@@ -16,11 +16,16 @@ struct SnapshotOptions {
     std::string plugin; // empty: the default module
     std::vector<hostkit::ParameterAssignment> assignments;
     double scale = 1.0; // window pixels per logical unit
+    // --levels: the meters and the curve's dot as with a sine of these peaks (dBFS) at the input and the
+    // output on both channels (its RMS level 3 dB below); none: silence.
+    bool levels = false;
+    double inputPeakDb = 0.0;
+    double outputPeakDb = 0.0;
 };
 
 // The one line of usage shown with a syntax error.
 inline constexpr std::string_view kSnapshotUsage =
-    "cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--plugin PATH]";
+    "cindermill-snapshot -o FILE.png [--scale S] [--set NAME=VALUE]... [--levels IN[,OUT]] [--plugin PATH]";
 
 // Reads the command line (without the program name); kBadSyntax with a reason.
 hostkit::ParseOutcome ParseSnapshotCommandLine(std::span<const char* const> arguments,
