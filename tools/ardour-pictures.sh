@@ -2,7 +2,8 @@
 # Takes the manual's pictures of the editor in Ardour's plug-in window (docs/editor-in-ardour.png,
 # docs/editor-in-ardour-2x.png and docs/editor-in-ardour-lv2.png) from a Linux build: Ardour 7's interface
 # runs on a private virtual X server and opens a fresh session holding a track with Cindermill (the VST 3
-# module, and separately the LV2 plug-in) with its plug-in window open; the picture is that window.
+# module, and separately the LV2 plug-in) with its plug-in window open and the dummy audio backend's sine
+# playing through it; the picture is that window.
 #
 #   tools/ardour-pictures.sh [--build DIR] [--out DIR]
 #
@@ -46,9 +47,10 @@ picture() {
     bash "$root/tests/x11/ardour-gui.sh" --grab "$grab" --host-out "$out/$file" "$@"
 }
 
-picture editor-in-ardour.png --format vst3 --bundle "$build/Cindermill.vst3" \
-    --set "In Gain=3.5" --set "Saturation=45" --set "Saturation Mode=2" --set "Out Gain=-6"
-picture editor-in-ardour-2x.png --format vst3 --bundle "$build/Cindermill.vst3" --dpi 192 \
-    --set "In Gain=3.5" --set "Saturation=45" --set "Saturation Mode=2" --set "Out Gain=-6"
-picture editor-in-ardour-lv2.png --format lv2 --bundle "$build/Cindermill.lv2" \
-    --set "Saturation=60" --set "Saturation Mode=1" --set "Out Gain=-3"
+# The dummy backend's sine plays through the track, so the meters and the curve's level show.
+vst3_settings=(--set "In Gain=3.5" --set "Saturation=45" --set "Saturation Mode=2" --set "Mix=80" --set "Out Gain=-6")
+picture editor-in-ardour.png --format vst3 --bundle "$build/Cindermill.vst3" --signal "${vst3_settings[@]}"
+picture editor-in-ardour-2x.png --format vst3 --bundle "$build/Cindermill.vst3" --signal --dpi 192 \
+    "${vst3_settings[@]}"
+picture editor-in-ardour-lv2.png --format lv2 --bundle "$build/Cindermill.lv2" --signal \
+    --set "Saturation=60" --set "Saturation Mode=1" --set "Auto Gain=1"

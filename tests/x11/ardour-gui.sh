@@ -7,9 +7,12 @@
 # shows what the snapshot tool draws headless with the same settings and scale.
 #
 #   ardour-gui.sh --format vst3|lv2 --bundle BUNDLE --grab GRAB-TOOL [--dpi N] [--set "Title=value"]...
-#                 [--host-out FILE] [--editor-out FILE] [--compare-snapshot SNAPSHOT-TOOL --vst3 VST3-BUNDLE]
+#                 [--signal] [--host-out FILE] [--editor-out FILE]
+#                 [--compare-snapshot SNAPSHOT-TOOL --vst3 VST3-BUNDLE]
 #
-# --dpi sets the X resource Xft.dpi (as desktops do; 192 asks for twice the size). HOME points at a
+# --dpi sets the X resource Xft.dpi (as desktops do; 192 asks for twice the size). --signal plays the
+# dummy backend's sine through the track (the meters move), for pictures; without it the input is silent,
+# as the snapshot tool draws the editor. HOME points at a
 # temporary folder that holds the few settings Ardour needs to start without questions (the dummy audio
 # backend, started at once), so no user settings or caches are touched.
 set -euo pipefail
@@ -23,6 +26,7 @@ format=""
 bundle=""
 grab=""
 dpi=""
+device="Silence"
 settings=()
 host_out=""
 editor_out=""
@@ -35,6 +39,7 @@ while [ $# -gt 0 ]; do
     --grab) grab=${2:?}; shift 2 ;;
     --dpi) dpi=${2:?}; shift 2 ;;
     --set) settings+=("${2:?}"); shift 2 ;;
+    --signal) device="Sine Wave"; shift ;;
     --host-out) host_out=${2:?}; shift 2 ;;
     --editor-out) editor_out=${2:?}; shift 2 ;;
     --compare-snapshot) snapshot_tool=${2:?}; shift 2 ;;
@@ -81,7 +86,7 @@ config="$HOME/.config/ardour7"
 mkdir -p "$config"
 # Ardour's first-start guide is skipped once this file exists.
 touch "$config/.a7"
-cat >"$config/config" <<'EOF_CONFIG'
+cat >"$config/config" <<EOF_CONFIG
 <?xml version="1.0" encoding="UTF-8"?>
 <Ardour>
   <Config>
@@ -91,7 +96,7 @@ cat >"$config/config" <<'EOF_CONFIG'
   <Extra>
     <AudioMIDISetup>
       <EngineStates>
-        <State backend="None (Dummy)" driver="Normal Speed" device="Silence" input-device="" output-device=""
+        <State backend="None (Dummy)" driver="Normal Speed" device="$device" input-device="" output-device=""
           sample-rate="48000" buffer-size="1024" n-periods="0" input-latency="0" output-latency="0" lm-input=""
           lm-output="" active="1" use-buffered-io="0" midi-option="1 in, 1 out, Silence" lru="1">
           <MIDIDevices/>
@@ -116,7 +121,8 @@ else
     export LV2_PATH="$HOME/lv2"
 fi
 session="$work/session"
-if ! timeout 120 "$ardour_lib/luasession" "$here/ardour-gui-session.lua" "$session" "$format" "${settings[@]}" \
+if ! timeout 120 "$ardour_lib/luasession" "$here/ardour-gui-session.lua" "$session" "$format" "$device" \
+    "${settings[@]}" \
     >"$work/session.log" 2>&1 || ! grep -q "session made" "$work/session.log"; then
     echo "ardour-gui: the session was not made:" >&2
     cat "$work/session.log" >&2
