@@ -167,6 +167,7 @@ public:
     // The length in bytes of the plug-in state that bytes begin with, as LoadState reads it (the host
     // bypass word follows it in a host state), or -1 when bytes do not begin a state this plug-in reads:
     // the effect's StateSizeAt, told the current state's length (which is the answer without an effect).
+    // Under the mutex.
     int StateSizeAt(std::span<const uint8_t> bytes);
 
     // Parameter route -------------------------------------------------------------------------------------

@@ -55,6 +55,7 @@ int IEffectBase::StateValueCount(int32_t versionCode) const {
 }
 
 int IEffectBase::StateSizeAt(std::span<const uint8_t> bytes) {
+    std::lock_guard lock(mMutex);
     IStateChunk chunk;
     const int current = SaveState(chunk) ? chunk.Size() : -1;
     return mEffect ? mEffect->StateSizeAt(bytes, current) : current;

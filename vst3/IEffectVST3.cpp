@@ -130,8 +130,7 @@ void IEffectVST3::RemoveOpenView(IEffectVST3View* view) {
     std::erase(mOpenViews, view);
 }
 
-// The core's host
-// --------------------------------------------------------------------------------------------
+// The core's host ----------------------------------------------------------------------------------------
 
 void IEffectVST3::BeginGesture(int paramIndex) {
     if (paramIndex >= 0) {

@@ -3,7 +3,6 @@
 #include "vst3/IEffectVST3.h"
 
 #include <algorithm>
-#include <mutex>
 #include <vector>
 
 namespace cindermill {
@@ -50,12 +49,15 @@ tresult IEffectVST3::ReadHostState(IBStream* stream) {
                : kResultFalse;
 }
 
+// The stream is the host's: it is read and written with no lock of ours held (a host may wait in it for
+// its audio thread). The core takes the mutex to take or apply the state, which changes whole or not at
+// all.
 tresult PLUGIN_API IEffectVST3::getState(IBStream* state) noexcept {
-    return Entry({.argumentsValid = AllGiven(state), .locked = true}, [&] { return WriteHostState(state); });
+    return Entry({.argumentsValid = AllGiven(state)}, [&] { return WriteHostState(state); });
 }
 
 tresult PLUGIN_API IEffectVST3::setState(IBStream* state) noexcept {
-    return Entry({.argumentsValid = AllGiven(state), .locked = true}, [&] { return ReadHostState(state); });
+    return Entry({.argumentsValid = AllGiven(state)}, [&] { return ReadHostState(state); });
 }
 
 tresult PLUGIN_API IEffectVST3::getEditorState(IBStream* state) noexcept {

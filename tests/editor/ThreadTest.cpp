@@ -1,11 +1,13 @@
 // Parameter values arriving with audio while the editor draws and the user drags: the audio thread
-// changes parameters as host automation does, the UI thread ticks, draws, drags and turns the wheel.
+// changes parameters as host automation does and publishes the meters' levels, the UI thread ticks (the
+// meters and the curve read them), draws, drags and turns the wheel.
 // Run under ThreadSanitizer (tools/run-tests.sh builds this test alone with it) as well as in the
 // normal builds.
 #include "editor/IControl.h"
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
+#include "tests/support/EditorPlaces.h"
 
 #include <atomic>
 #include <gtest/gtest.h>
@@ -41,14 +43,15 @@ TEST(EditorThreadTest, AutomationOnTheAudioThreadMeetsDrawingAndDraggingOnTheUiT
     left.left = true;
     for (int i = 0; i < kRounds; ++i) {
         graphics->RunTimerTick();
-        const int knobX = (i % 3 == 0) ? 60 : (i % 3 == 1 ? 230 : 388);
-        graphics->OnMouseDown(knobX, 100, left);
-        graphics->OnMouseDrag(knobX, 100 - (i % 7), left);
-        graphics->OnMouseUp(knobX, 100 - (i % 7), left);
-        graphics->OnMouseWheel(knobX, 100, {}, (i % 2) ? 1 : -1);
+        const int param = (i % 3 == 0) ? kInGain : (i % 3 == 1 ? kSaturation : kOutGain);
+        const test::places::Point knob = test::places::KnobImage(param);
+        graphics->OnMouseDown(knob.x, knob.y, left);
+        graphics->OnMouseDrag(knob.x, knob.y - (i % 7), left);
+        graphics->OnMouseUp(knob.x, knob.y - (i % 7), left);
+        graphics->OnMouseWheel(knob.x, knob.y, {}, (i % 2) ? 1 : -1);
         if (i % 40 == 0) {
-            graphics->OnMouseDown(320, 140, left); // the mode switch
-            graphics->OnMouseUp(320, 140, left);
+            graphics->OnMouseDown(test::places::kMode.x, test::places::kMode.y, left);
+            graphics->OnMouseUp(test::places::kMode.x, test::places::kMode.y, left);
         }
     }
     done.store(true, std::memory_order_release);
@@ -56,7 +59,7 @@ TEST(EditorThreadTest, AutomationOnTheAudioThreadMeetsDrawingAndDraggingOnTheUiT
 
     // After the last tick the knobs show the parameters' values.
     graphics->RunTimerTick();
-    for (int i = 3; i <= 5; ++i) {
+    for (int i = 3; i <= 6; ++i) {
         const IControl* knob = graphics->GetControl(i);
         EXPECT_NEAR(knob->Value(), effect.GetParam(knob->ParamIndex())->GetNormalizedValue(), 1e-9) << i;
     }

@@ -10,6 +10,7 @@
 #include "tests/support/AudioThread.h"
 #include "tools/hostkit/ComponentHandler.h"
 #include "tools/hostkit/HostBlock.h"
+#include "tools/hostkit/MemoryStream.h"
 #include "vst3/IEffectVST3.h"
 
 #include <atomic>
@@ -118,6 +119,61 @@ TEST(HostWaitTest, ADragATypedValueAndAPresetLoadReachAHostThatWaitsForItsAudioT
     component.setActive(false);
     component.terminate();
     handler->release();
+    effect->release();
+}
+
+// A host stream that hands every read and write to its audio thread first, as a host saving a project
+// while it plays may: the state goes out and comes back whole, with no lock of ours held in the stream.
+class WaitingStream final : public hostkit::MemoryStream {
+public:
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) noexcept override {
+        Wait();
+        return MemoryStream::read(buffer, numBytes, numBytesRead);
+    }
+    tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) noexcept override {
+        Wait();
+        return MemoryStream::write(buffer, numBytes, numBytesWritten);
+    }
+
+    std::atomic<AudioThread*> audio{nullptr};
+    std::atomic<int> stuck{0};
+
+private:
+    void Wait() {
+        if (AudioThread* thread = audio.load();
+            thread != nullptr && !thread->WaitForNextBlock(std::chrono::seconds(2))) {
+            ++stuck;
+        }
+    }
+};
+
+TEST(HostWaitTest, AStateGoesThroughAStreamThatWaitsForTheAudioThread) {
+    auto* effect = new IEffectVST3(&MakeCore);
+    IComponent& component = *effect;
+    IAudioProcessor& processor = *effect;
+    ASSERT_EQ(component.initialize(nullptr), kResultOk);
+    ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+    ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+    ASSERT_EQ(component.setActive(true), kResultOk);
+    processor.setProcessing(true);
+    ASSERT_TRUE(effect->Core().ChangeParameter(kSaturation, 40.0, IChangeOrigin::kState));
+
+    auto stream = RefPtr<WaitingStream>::adopt(new WaitingStream());
+    hostkit::HostBlock<float> block(256, 0.25f, 0.0f);
+    {
+        AudioThread audio([&] { processor.process(block.data); });
+        stream->audio = &audio;
+        EXPECT_EQ(component.getState(stream.get()), kResultOk);
+        ASSERT_TRUE(effect->Core().ChangeParameter(kSaturation, 10.0, IChangeOrigin::kState));
+        stream->Rewind();
+        EXPECT_EQ(component.setState(stream.get()), kResultOk);
+        stream->audio = nullptr;
+    }
+    EXPECT_EQ(stream->stuck, 0) << "the stream waited for a block that could not run";
+    EXPECT_DOUBLE_EQ(effect->Core().GetParam(kSaturation)->Value(), 40.0);
+
+    component.setActive(false);
+    component.terminate();
     effect->release();
 }
 
