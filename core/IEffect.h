@@ -37,6 +37,9 @@ public:
     virtual void OnPresetRestored() {}
     // Just before the effect runs again after resting through a host bypass (mutex held).
     virtual void OnResumeAfterBypass() {}
+    // A block of frames the effect rested through (the host bypass played the dry signal), inside the
+    // block's processing: nothing to process, but what follows time (the meters' fall) may move on.
+    virtual void OnRestingBlock(int /*frames*/) {}
     // The length of the state that bytes begin with, as LoadState reads it, or -1 when bytes begin no
     // state the effect reads. Only the first bytes are looked at; an effect whose state begins with a
     // version code answers for states of older releases too. currentSize is the length of the state the

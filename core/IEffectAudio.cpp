@@ -272,6 +272,7 @@ bool IEffectBase::RunBlock(int frames, ISampleFormat format) {
         // Only the dry signal is heard, so the effect rests and the bypass path writes the outputs.
         mEffectResting = true;
         RunBypassPath(mOutputData.data(), frames);
+        OnRestingBlock(frames);
     } else {
         // The dry signal first: the effect may write its outputs over the inputs (64-bit blocks in place).
         TakeDrySignal(frames);

@@ -236,6 +236,12 @@ void IEffectBase::OnResumeAfterBypass() {
     }
 }
 
+void IEffectBase::OnRestingBlock(int frames) {
+    if (mEffect) {
+        mEffect->OnRestingBlock(frames);
+    }
+}
+
 // Identity ------------------------------------------------------------------------------------------------
 
 int IEffectBase::GetVersionCode() const {

@@ -164,6 +164,9 @@ public:
     // host bypass. Nothing it held from before, and nothing a fade-in would mask, is heard (the dry signal
     // plays on for ResumeHoldSamples), so a fade-in started while it rested may end here. The effect's hook.
     void OnResumeAfterBypass();
+    // Called by RunBlock for a block the effect rested through (the host bypass played it). The effect's
+    // hook.
+    void OnRestingBlock(int frames);
     // The length in bytes of the plug-in state that bytes begin with, as LoadState reads it (the host
     // bypass word follows it in a host state), or -1 when bytes do not begin a state this plug-in reads:
     // the effect's StateSizeAt, told the current state's length (which is the answer without an effect).

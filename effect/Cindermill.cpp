@@ -161,6 +161,12 @@ void Cindermill::ProcessDoubleBlock(const double* const* inputs, double* const* 
     mLevels.SetChannels(second != nullptr && second->connected ? 2 : 1);
 }
 
+void Cindermill::OnRestingBlock(int frames) {
+    mInputMeter.Process(nullptr, 0, frames);
+    mOutputMeter.Process(nullptr, 0, frames);
+    mLevels.Publish(mInputMeter, mOutputMeter);
+}
+
 bool Cindermill::SaveState(IStateChunk& chunk) {
     std::lock_guard lock(mCore.GetMutex());
     return chunk.AppendInt32(mCore.GetVersionCode()) && mCore.SerializeParams(chunk);

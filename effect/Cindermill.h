@@ -99,6 +99,8 @@ public:
     // The engine was not run through a host bypass and what it held is not heard: a fade-in started
     // meanwhile (a state load, a new sample rate) ends, so that the effect comes back at its level.
     void OnResumeAfterBypass() override;
+    // The meters fall as in silence while the effect rests.
+    void OnRestingBlock(int frames) override;
     // The editor of the factory given at construction, or none.
     std::unique_ptr<IEditorLink> BuildEditor(IEditorDelegate& delegate) override;
 

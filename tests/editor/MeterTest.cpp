@@ -2,10 +2,12 @@
 // light that holds until clicked, the held peak, and that a tick redraws only what changed.
 #include "editor/ILevelMeterControl.h"
 #include "editor/ITransferCurveControl.h"
+#include "effect/Cindermill.h"
 #include "tests/editor/EditorBench.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace cindermill::test {
 namespace {
@@ -137,6 +139,43 @@ TEST(MeterTest, ATickRedrawsOnlyTheDisplayAndNothingWhenNothingMoved) {
     bench.graphics->RunTimerTick();
     bench.curve->shape.output[0] = 0.5f;
     EXPECT_EQ(bench.graphics->RunTimerTick(), (IRectangle{330, 42, 420, 124}));
+}
+
+// The effect's levels: a block's peaks reach the publication, and while the host bypass rests the
+// effect they fall as in silence.
+TEST(MeterTest, TheEffectPublishesItsLevelsAndTheyFallWhileTheHostBypassRestsIt) {
+    CindermillCore effect;
+    effect.SetSampleRate(48000.0);
+    effect.SetMaxBlockSize(512);
+    effect.OnReset();
+    std::vector<double> left(512), right(512);
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        left[i] = right[i] =
+            0.5 * std::sin(2.0 * 3.14159265358979323846 * static_cast<double>(i % 48) / 48.0);
+    }
+    double* inputs[] = {left.data(), right.data()};
+    std::vector<double> outLeft(512), outRight(512);
+    double* outputs[] = {outLeft.data(), outRight.data()};
+    const auto peakIn = [&] {
+        dsp::LevelPublication::Side in;
+        dsp::LevelPublication::Side out;
+        effect.Effect().Levels().Read(in, out);
+        return in.peak[0];
+    };
+    for (int block = 0; block < 10; ++block) {
+        effect.AttachDoubleInputs(0, 2, inputs);
+        effect.AttachDoubleOutputs(0, 2, outputs);
+        effect.RunBlock(512, ISampleFormat::kFloat64);
+    }
+    EXPECT_NEAR(peakIn(), 0.5f, 1e-6);
+    effect.SetBypassed(true);
+    for (int block = 0; block < 94 * 3; ++block) { // three seconds
+        effect.AttachDoubleInputs(0, 2, inputs);
+        effect.AttachDoubleOutputs(0, 2, outputs);
+        effect.RunBlock(512, ISampleFormat::kFloat64);
+    }
+    EXPECT_LT(peakIn(), 0.5f * std::pow(10.0f, -50.0f / 20.0f))
+        << "20 dB a second, once the crossfade is over";
 }
 
 } // namespace
