@@ -14,11 +14,6 @@ namespace {
 constexpr int kQuickRepetitions = 3;
 constexpr double kQuickSeconds = 0.1;
 
-template <class T>
-bool ParseNumber(std::string_view text, T& value) {
-    return hostkit::ParseNumberText(text, value);
-}
-
 // A comma-separated list of numbers.
 template <class T>
 bool ParseList(std::string_view text, std::vector<T>& values) {
@@ -26,7 +21,7 @@ bool ParseList(std::string_view text, std::vector<T>& values) {
     while (!text.empty()) {
         const auto comma = text.find(',');
         T value{};
-        if (!ParseNumber(text.substr(0, comma), value)) {
+        if (!hostkit::ParseNumberText(text.substr(0, comma), value)) {
             return false;
         }
         values.push_back(value);
@@ -52,13 +47,9 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
     std::vector<std::string> operands;
     const auto handle = [&](const hostkit::OptionUse& use, std::string& message) -> bool {
         const std::string name = "--" + std::string(kOptions[use.index].longName);
-        const std::string spelled = use.spelled;
-        // The shared parser has taken the value (never empty).
-        const auto value = [&use](std::string_view& text) {
-            text = use.value;
-            return true;
-        };
-        std::string_view text;
+        const std::string& spelled = use.spelled;
+        // The option's value, which the shared parser has taken (never empty; empty for a flag).
+        const std::string_view text = use.value;
         const auto bad = [&](const char* what) {
             message = spelled + " needs " + what + ", not \"" + std::string(text) + "\"";
             return false;
@@ -70,54 +61,33 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
         } else if (name == "--automation") {
             options.automation = true;
         } else if (name == "--plugin") {
-            if (!value(text)) {
-                return false;
-            }
             options.plugin = text;
         } else if (name == "--json") {
-            if (!value(text)) {
-                return false;
-            }
             options.json = text;
         } else if (name == "--repetitions") {
             int count = 0;
-            if (!value(text)) {
-                return false;
-            }
-            if (!ParseNumber(text, count) || count < 1 || count > 1000) {
+            if (!hostkit::ParseNumberText(text, count) || count < 1 || count > 1000) {
                 return bad("a count from 1 to 1000");
             }
             repetitions = count;
         } else if (name == "--seconds") {
             double length = 0.0;
-            if (!value(text)) {
-                return false;
-            }
-            if (!ParseNumber(text, length) || !(length > 0.0 && length <= 600.0)) {
+            if (!hostkit::ParseNumberText(text, length) || !(length > 0.0 && length <= 600.0)) {
                 return bad("a length above 0 and at most 600 seconds");
             }
             seconds = length;
         } else if (name == "--saturation") {
-            if (!value(text)) {
-                return false;
-            }
-            if (!ParseNumber(text, options.saturation) || options.saturation < 0.0 ||
+            if (!hostkit::ParseNumberText(text, options.saturation) || options.saturation < 0.0 ||
                 options.saturation > 100.0) {
                 return bad("a percentage from 0 to 100");
             }
         } else if (name == "--set") {
-            if (!value(text)) {
-                return false;
-            }
             hostkit::ParameterAssignment assignment;
             if (!hostkit::ParseAssignment(text, assignment)) {
                 return bad("NAME=VALUE, such as Mix=50");
             }
             options.assignments.push_back(assignment);
         } else if (name == "--modes") {
-            if (!value(text)) {
-                return false;
-            }
             if (!ParseList(text, options.modes)) {
                 return bad("a list such as 0,2");
             }
@@ -127,9 +97,6 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
                 }
             }
         } else if (name == "--oversampling") {
-            if (!value(text)) {
-                return false;
-            }
             options.oversamplingGiven = true;
             if (!ParseList(text, options.oversampling)) {
                 return bad("a list such as 2,8");
@@ -140,9 +107,6 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
                 }
             }
         } else if (name == "--latency") {
-            if (!value(text)) {
-                return false;
-            }
             options.oversamplingGiven = true;
             options.minimumLatency.clear();
             for (std::string_view rest = text; !rest.empty();) {
@@ -162,9 +126,6 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
             }
         } else if (name == "--precisions") {
             std::vector<int> bits;
-            if (!value(text)) {
-                return false;
-            }
             if (!ParseList(text, bits)) {
                 return bad("a list such as 32,64");
             }
@@ -178,9 +139,6 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
                                                          : hostkit::SampleSize::k32);
             }
         } else if (name == "--rates") {
-            if (!value(text)) {
-                return false;
-            }
             if (!ParseList(text, options.sampleRates)) {
                 return bad("a list such as 44100,96000");
             }
@@ -190,9 +148,6 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
                 }
             }
         } else if (name == "--blocks") {
-            if (!value(text)) {
-                return false;
-            }
             if (!ParseList(text, options.blockSizes)) {
                 return bad("a list such as 64,512");
             }
