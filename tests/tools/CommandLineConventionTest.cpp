@@ -268,5 +268,26 @@ TEST(ConventionTest, SnapshotMessagesNameOnlyItsOwnOptions) {
         << "the parameters are named" << Describe(run);
 }
 
+// What a tool prints on stdout and could not write there (here a device that is always full) is a
+// failure, not a success: a script reading the list or the JSON must not take nothing for the answer.
+TEST(ConventionTest, AnOutputThatCannotBeWrittenIsAFailure) {
+    const struct {
+        Tool tool;
+        std::vector<std::string> arguments;
+    } cases[] = {
+        {kRender, {"--version"}},
+        {kRender, {"--help"}},
+        {kPreset, {"--list"}},
+        {kBench, {"--help"}},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = RunTool(c.tool.path, c.arguments, ToolSetup{"", "", "/dev/full"});
+        EXPECT_EQ(run.exitCode, 1) << c.tool.name << " " << c.arguments.front() << "\n" << Describe(run);
+        EXPECT_NE(run.err.find(std::string(c.tool.name) + ": error: cannot write to standard output"),
+                  std::string::npos)
+            << Describe(run);
+    }
+}
+
 } // namespace
 } // namespace cindermill::tooltest

@@ -32,12 +32,9 @@ void ShowProgress(std::size_t done, std::size_t total) {
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
     using namespace cindermill;
     try {
-        const hostkit::ToolFront tool{"cindermill-bench", bench::kBenchUsage, identity::kVersionText.text};
         bench::BenchOptions options;
         std::string error;
         switch (bench::ParseBenchCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)},
@@ -99,4 +96,12 @@ int main(int argc, char** argv) {
     } catch (const std::exception& failure) {
         return Failure(failure.what());
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const cindermill::hostkit::ToolFront tool{"cindermill-bench", cindermill::bench::kBenchUsage,
+                                              cindermill::identity::kVersionText.text};
+    return cindermill::hostkit::FinishStandardOutput(tool, Run(argc, argv, tool));
 }

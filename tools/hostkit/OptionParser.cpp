@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace cindermill::hostkit {
@@ -251,6 +253,18 @@ int ReportBadSyntax(const ToolFront& tool, const std::string& error) {
 
 void PrintVersion(const ToolFront& tool) {
     std::printf("%s %s\n", tool.program, tool.version);
+}
+
+int FinishStandardOutput(const ToolFront& tool, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int code = errno;
+    if (flushed && std::ferror(stdout) == 0) {
+        return status;
+    }
+    std::fprintf(stderr, "%s: error: cannot write to standard output%s%s\n", tool.program,
+                 code != 0 ? ": " : "", code != 0 ? std::strerror(code) : "");
+    return status == 0 ? 1 : status;
 }
 
 } // namespace cindermill::hostkit

@@ -78,5 +78,9 @@ struct ToolFront {
 int ReportBadSyntax(const ToolFront& tool, const std::string& error);
 /// Prints "program version" on stdout.
 void PrintVersion(const ToolFront& tool);
+/// Ends a run of a tool whose output went (partly) to stdout: when it could not all be written there (a
+/// full disk, a device that takes nothing), says so on stderr and makes a success exit status 1, the
+/// tools' failure; otherwise returns status.
+[[nodiscard]] int FinishStandardOutput(const ToolFront& tool, int status);
 
 } // namespace cindermill::hostkit

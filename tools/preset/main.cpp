@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
     using namespace cindermill::preset;
     try {
-        const cindermill::hostkit::ToolFront tool{"cindermill-preset", kPresetUsage,
-                                                  cindermill::identity::kVersionText.text};
         PresetOptions options;
         std::string error;
         switch (ParsePresetCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options,
@@ -31,4 +31,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cindermill-preset: error: %s\n", failure.what());
         return kPresetExitFailure;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const cindermill::hostkit::ToolFront tool{"cindermill-preset", cindermill::preset::kPresetUsage,
+                                              cindermill::identity::kVersionText.text};
+    return cindermill::hostkit::FinishStandardOutput(tool, Run(argc, argv, tool));
 }

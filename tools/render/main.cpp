@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <exception>
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
     using namespace cindermill::render;
     namespace hostkit = cindermill::hostkit;
     try {
-        const hostkit::ToolFront tool{"cindermill-render", kRenderUsage,
-                                      cindermill::identity::kVersionText.text};
         RenderOptions options;
         std::string error;
         switch (
@@ -37,4 +37,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cindermill-render: error: %s\n", failure.what());
         return kExitFailure;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    namespace hostkit = cindermill::hostkit;
+    const hostkit::ToolFront tool{"cindermill-render", cindermill::render::kRenderUsage,
+                                  cindermill::identity::kVersionText.text};
+    return hostkit::FinishStandardOutput(tool, Run(argc, argv, tool));
 }
