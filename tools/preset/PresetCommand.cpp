@@ -9,6 +9,7 @@
 #include "tools/hostkit/OptionParser.h"
 #include "tools/hostkit/PendingFile.h"
 #include "tools/hostkit/SmallFile.h"
+#include "tools/hostkit/StateVersion.h"
 #include "tools/hostkit/VstPresetFile.h"
 
 #include <algorithm>
@@ -133,11 +134,9 @@ private:
         // older release.
         const int stateSize = mEffect->StateSizeAt(bytes);
         if (stateSize > 0 && bytes.size() != static_cast<std::size_t>(stateSize) + kHostBypassWordSize) {
-            const int32_t code =
-                static_cast<int32_t>(bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24);
             error = what + " has " + std::to_string(bytes.size()) + " bytes; a state of " +
                     identity::kProductName + " " +
-                    identity::MakeVersionText(code / 10000, code / 100 % 100, code % 100).text + " has " +
+                    hostkit::VersionCodeText(hostkit::StateVersionCode(bytes).value_or(0)) + " has " +
                     std::to_string(static_cast<std::size_t>(stateSize) + kHostBypassWordSize);
             return false;
         }

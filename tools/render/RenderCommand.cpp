@@ -6,6 +6,7 @@
 #include "tools/hostkit/PendingFile.h"
 #include "tools/hostkit/PresetFolders.h"
 #include "tools/hostkit/SmallFile.h"
+#include "tools/hostkit/StateVersion.h"
 #include "tools/hostkit/VstPresetFile.h"
 #include "tools/render/AudioFileReader.h"
 #include "tools/render/AudioFileWriter.h"
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sndfile.h>
 #include <unistd.h>
 
@@ -173,12 +175,11 @@ bool ReadNamedPreset(const RenderOptions& options, const hostkit::PluginSession&
 // What a refused state says of its version, for a state of this effect, whose states begin with their
 // version code (major * 10000 + minor * 100 + third); empty for another effect's.
 std::string StateVersionNote(const hostkit::PluginSession& session, std::span<const uint8_t> state) {
-    if (session.EffectClass().classId != hostkit::ClassIdText(identity::kClassIdWords) || state.size() < 4) {
+    const std::optional<int32_t> read = hostkit::StateVersionCode(state);
+    if (session.EffectClass().classId != hostkit::ClassIdText(identity::kClassIdWords) || !read) {
         return {};
     }
-    const auto code =
-        static_cast<int32_t>(static_cast<uint32_t>(state[0]) | static_cast<uint32_t>(state[1]) << 8 |
-                             static_cast<uint32_t>(state[2]) << 16 | static_cast<uint32_t>(state[3]) << 24);
+    const int32_t code = *read;
     const std::string own = identity::kVersionText.text;
     if (code == identity::kVersionCode) {
         return {};
@@ -187,9 +188,8 @@ std::string StateVersionNote(const hostkit::PluginSession& session, std::span<co
         return "; it does not begin with a version code of " + std::string(identity::kProductName) +
                " (this effect is version " + own + ")";
     }
-    return "; it is a state of version " + std::to_string(code / 10000) + "." +
-           std::to_string(code / 100 % 100) + "." + std::to_string(code % 100) +
-           ", which this effect (version " + own + ") does not read";
+    return "; it is a state of version " + hostkit::VersionCodeText(code) + ", which this effect (version " +
+           own + ") does not read";
 }
 
 // A preset's name: its file's name without the extension.
