@@ -27,9 +27,8 @@ constexpr bool HostBypassOf(double normalized) {
 
 // The VST 3 binding of the plug-in core. It holds the core (which holds the effect) and is its host; one
 // object is at once the VST 3 component, audio processor, edit controller and unit information, and every
-// face shares one reference count. The core's
-// parameters are addressed by the host through their indexes; the binding adds the host bypass and,
-// when the effect has presets, a program-change parameter.
+// face shares one reference count. The core's parameters are addressed by the host through their indexes;
+// the binding adds the host bypass and, when the effect has presets, a program-change parameter.
 //
 // Every interface method that can fail runs its body through one guard (Entry, IEntryGuard.h): it checks
 // the pointers, counts and object state it needs, takes the plug-in mutex where needed, lets no exception
