@@ -15,7 +15,8 @@ class IStateChunk;
 // the effect and calls these with the meaning its own members of the same names give them (IEffectBase.h):
 // OnReset, OnParameterChanged, OnActivate and OnPresetRestored with the plug-in mutex held by the core,
 // ProcessDoubleBlock inside a block's processing, SaveState and LoadState inside every state exchange,
-// OnResumeAfterBypass when the effect runs again after resting through a host bypass. The effect reaches
+// OnRestingBlock for each block it rests through a host bypass and OnResumeAfterBypass when it runs again
+// after resting, BuildEditor once, when the core attaches it. The effect reaches
 // the core's services (parameters, sample rate, mutex, state helpers) through the core it was made for.
 class IEffect {
 public:
