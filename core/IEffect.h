@@ -16,8 +16,8 @@ class IStateChunk;
 // OnReset, OnParameterChanged, OnActivate and OnPresetRestored with the plug-in mutex held by the core,
 // ProcessDoubleBlock inside a block's processing, SaveState and LoadState inside every state exchange,
 // OnRestingBlock for each block it rests through a host bypass and OnResumeAfterBypass when it runs again
-// after resting, BuildEditor once, when the core attaches it. The effect reaches
-// the core's services (parameters, sample rate, mutex, state helpers) through the core it was made for.
+// after resting, BuildEditor once, when the core attaches it. The effect reaches the core's services
+// (parameters, sample rate, mutex, state helpers) through the core it was made for.
 class IEffect {
 public:
     virtual ~IEffect() = default;
