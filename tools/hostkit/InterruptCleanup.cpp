@@ -32,7 +32,8 @@ std::atomic<int> gSignal{0};
 std::atomic<bool> gCleaning{false};
 std::atomic<InterruptReport> gReport{nullptr};
 
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<InterruptReport>::is_always_lock_free,
               "the signal handler relies on lock-free atomics");
 
 void WriteText(const char* text) noexcept {
