@@ -49,26 +49,36 @@ tresult PLUGIN_API IEffectVST3::queryInterface(const TUID interfaceId, void** ob
 // Lifecycle -----------------------------------------------------------------------------------------------
 
 tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
+    // What initialize needs of the host (its name, a reference to its context) is taken before the lock and
+    // what a refused or failed call holds is let go after it: no call into the host is made under our lock.
+    RefPtr<FUnknown> hostContext(context);
+    char hostName[128] = {};
+    const bool hostNamed = HostNameOf(context, hostName);
+    SingleComponentEffect::HostReferences released;
     // A second initialize (through the other face, or after one without a host context) is refused and
     // changes nothing: no new buses or parameter objects, no host identification and no recall of preset
     // 0, so settings restored in between (a project's state) stay.
     return Entry({.stateAllows = !mInitialized, .locked = true}, [&] {
-        const tresult result = SingleComponentEffect::initialize(context);
+        const tresult result = adoptHostContext(std::move(hostContext));
         if (result != kResultOk) {
             return result;
         }
         // Undoes the half-made set-up when something on the way throws.
         struct Rollback {
             IEffectVST3& self;
+            SingleComponentEffect::HostReferences& released;
             bool armed = true;
             ~Rollback() {
                 if (armed) {
                     self.mInitialized = false;
+                    released = self.takeHostReferences();
                     self.SingleComponentEffect::terminate();
                 }
             }
-        } rollback{*this};
-        IdentifyHostFrom(context);
+        } rollback{*this, released};
+        if (hostNamed) {
+            mCore->SetHostFromName(hostName);
+        }
         CreateBuses();
         RegisterParameters();
         mInitialized = true;
@@ -80,26 +90,28 @@ tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::terminate() noexcept {
+    // The host's objects are released after the lock, as initialize takes them before it.
+    SingleComponentEffect::HostReferences released;
     return Entry({.locked = true}, [&] {
         mOpenViews.clear();
         mInitialized = false;
+        released = takeHostReferences();
         return SingleComponentEffect::terminate();
     });
 }
 
-void IEffectVST3::IdentifyHostFrom(FUnknown* context) {
+bool IEffectVST3::HostNameOf(FUnknown* context, char (&name)[128]) {
     const RefPtr<IHostApplication> host = queryFace<IHostApplication>(context);
     if (!host) {
-        return;
+        return false;
     }
     String128 wideName{};
     if (host->getName(wideName) != kResultOk) {
-        return;
+        return false;
     }
     wideName[127] = 0;
-    char name[128] = {};
     narrow(name, wideName);
-    mCore->SetHostFromName(name);
+    return true;
 }
 
 tresult PLUGIN_API IEffectVST3::setActive(TBool state) noexcept {

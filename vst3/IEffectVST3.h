@@ -192,7 +192,8 @@ private:
     void ProcessPiece(const vst3::ProcessData& data, int offset, int frames);
 
     // Set-up -----------------------------------------------------------------------------------------
-    void IdentifyHostFrom(vst3::FUnknown* context);
+    // The application name the host context answers, narrowed into name; false when it answers none.
+    static bool HostNameOf(vst3::FUnknown* context, char (&name)[128]);
     void CreateBuses();
     void RegisterParameters();
     [[nodiscard]] vst3::UnitID UnitForGroup(const char* group);

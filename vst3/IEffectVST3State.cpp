@@ -57,7 +57,11 @@ tresult PLUGIN_API IEffectVST3::getState(IBStream* state) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::setState(IBStream* state) noexcept {
-    return Entry({.argumentsValid = AllGiven(state)}, [&] { return ReadHostState(state); });
+    const tresult result = Entry({.argumentsValid = AllGiven(state)}, [&] { return ReadHostState(state); });
+    // A state with another latency setting is announced here, on the host's thread for states, rather than
+    // by the next process call.
+    mCore->FlushLatencyReport();
+    return result;
 }
 
 tresult PLUGIN_API IEffectVST3::getEditorState(IBStream* state) noexcept {

@@ -9,13 +9,16 @@
 #include "effect/CindermillEditorLayout.h"
 #include "tests/support/AudioThread.h"
 #include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/MemoryStream.h"
 #include "vst3/IEffectVST3.h"
 
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace cindermill::test {
@@ -174,6 +177,79 @@ TEST(HostWaitTest, AStateGoesThroughAStreamThatWaitsForTheAudioThread) {
 
     component.setActive(false);
     component.terminate();
+    effect->release();
+}
+
+// A host object that notes, for every call the plug-in makes into it, whether another thread could take the
+// plug-in mutex at that moment.
+template <class Base>
+class LockWatching : public Base {
+public:
+    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override {
+        Check();
+        return Base::queryInterface(interfaceId, obj);
+    }
+    uint32 PLUGIN_API addRef() noexcept override {
+        Check();
+        return Base::addRef();
+    }
+    uint32 PLUGIN_API release() noexcept override {
+        Check();
+        return Base::release();
+    }
+
+    std::recursive_mutex* watched = nullptr;
+    int calls = 0;
+    int underLock = 0;
+
+protected:
+    void Check() {
+        if (watched == nullptr) {
+            return;
+        }
+        ++calls;
+        std::recursive_mutex& mutex = *watched;
+        const bool free = std::async(std::launch::async, [&mutex] {
+                              if (!mutex.try_lock()) {
+                                  return false;
+                              }
+                              mutex.unlock();
+                              return true;
+                          }).get();
+        underLock += free ? 0 : 1;
+    }
+};
+
+class WatchingHostApplication final : public LockWatching<hostkit::HostApplication> {
+public:
+    tresult PLUGIN_API getName(String128 name) noexcept override {
+        Check();
+        return HostApplication::getName(name);
+    }
+};
+
+TEST(HostWaitTest, InitializeAndTerminateCallTheHostWithNoLockHeld) {
+    auto* effect = new IEffectVST3(&MakeCore);
+    IComponent& component = *effect;
+    IEditController& controller = *effect;
+    auto host = RefPtr<WatchingHostApplication>::adopt(new WatchingHostApplication());
+    auto handler = RefPtr<LockWatching<hostkit::RecordingComponentHandler>>::adopt(
+        new LockWatching<hostkit::RecordingComponentHandler>());
+    host->watched = &effect->Core().GetMutex();
+
+    ASSERT_EQ(component.initialize(host.get()), kResultOk);
+    EXPECT_EQ(component.initialize(host.get()), kResultFalse);
+    ASSERT_EQ(controller.setComponentHandler(handler.get()), kResultOk);
+    handler->watched = &effect->Core().GetMutex();
+    EXPECT_EQ(component.terminate(), kResultOk);
+    host->watched = nullptr;
+    handler->watched = nullptr;
+
+    // The name was asked, the context kept and let go, the handler let go: all with the mutex free.
+    EXPECT_GE(host->calls, 3);
+    EXPECT_GE(handler->calls, 1);
+    EXPECT_EQ(host->underLock, 0) << "of " << host->calls << " calls into the host context";
+    EXPECT_EQ(handler->underLock, 0) << "of " << handler->calls << " calls into the component handler";
     effect->release();
 }
 

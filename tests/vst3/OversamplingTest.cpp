@@ -5,6 +5,7 @@
 
 #include "tests/vst3/EffectHost.h"
 #include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/MemoryStream.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -29,6 +30,16 @@ const Setting kSettings[] = {
     {"2x Fixed", 0.0, false},  {"4x Fixed", 0.5, false},  {"8x Fixed", 1.0, false},
     {"2x Minimum", 0.0, true}, {"4x Minimum", 0.5, true}, {"8x Minimum", 1.0, true},
 };
+
+int LatencyRestarts(const hostkit::RecordingComponentHandler& handler) {
+    int restarts = 0;
+    for (const hostkit::HandlerEvent& event : handler.Events()) {
+        restarts +=
+            event.call == hostkit::HandlerCall::kRestartComponent && (event.flags & kLatencyChanged) != 0 ? 1
+                                                                                                          : 0;
+    }
+    return restarts;
+}
 
 // Where the largest magnitude of the left channel is.
 std::size_t Peak(const Stereo& out) {
@@ -64,14 +75,7 @@ TEST(OversamplingTest, EverySettingDeclaresItsLatencyAndAnImpulseComesOutThere) 
             ASSERT_EQ(Flush(*effect.processor, &changes), kResultOk);
             const int latency = setting.minimum ? kFilterDelay : kLatency;
             EXPECT_EQ(effect.processor->getLatencySamples(), static_cast<uint32>(latency));
-            int restarts = 0;
-            for (const hostkit::HandlerEvent& event : handler->Events()) {
-                restarts += event.call == hostkit::HandlerCall::kRestartComponent &&
-                                    (event.flags & kLatencyChanged) != 0
-                                ? 1
-                                : 0;
-            }
-            EXPECT_EQ(restarts, setting.minimum ? 1 : 0);
+            EXPECT_EQ(LatencyRestarts(*handler), setting.minimum ? 1 : 0);
 
             // Past every fade and crossfade, an impulse at 0 dBFS in silence.
             RunInBlocks(*effect.processor, Stereo(24000), kBlock, kSample64);
@@ -88,6 +92,31 @@ TEST(OversamplingTest, EverySettingDeclaresItsLatencyAndAnImpulseComesOutThere) 
             }
         }
     }
+}
+
+// A state that brings another latency setting asks for the restart within setState (the host's thread for
+// states), before any process call, and getLatencySamples already answers the new latency.
+TEST(OversamplingTest, AStateWithAnotherLatencyAsksForTheRestartItself) {
+    EffectInstance source;
+    ASSERT_TRUE(source.CreateInitialized());
+    ASSERT_EQ(source.controller->setParamNormalized(kLatencyId, 1.0), kResultOk);
+    auto stream = RefPtr<hostkit::MemoryStream>::adopt(new hostkit::MemoryStream());
+    ASSERT_EQ(source.component->getState(stream.get()), kResultOk);
+
+    EffectInstance effect;
+    ASSERT_TRUE(effect.CreateInitialized());
+    auto handler =
+        RefPtr<hostkit::RecordingComponentHandler>::adopt(new hostkit::RecordingComponentHandler());
+    ASSERT_EQ(effect.controller->setComponentHandler(handler.get()), kResultOk);
+    ASSERT_EQ(effect.Prepare(kRate, kBlock, kSample64), kResultOk);
+    stream->Rewind();
+    ASSERT_EQ(effect.component->setState(stream.get()), kResultOk);
+    EXPECT_EQ(effect.processor->getLatencySamples(), static_cast<uint32>(kFilterDelay));
+    EXPECT_EQ(LatencyRestarts(*handler), 1);
+    // The same state again changes no latency and asks for nothing.
+    stream->Rewind();
+    ASSERT_EQ(effect.component->setState(stream.get()), kResultOk);
+    EXPECT_EQ(LatencyRestarts(*handler), 1);
 }
 
 } // namespace

@@ -31,20 +31,31 @@ tresult PLUGIN_API SingleComponentEffect::queryInterface(const TUID interfaceId,
 // IPluginBase
 
 tresult PLUGIN_API SingleComponentEffect::initialize(FUnknown* context) noexcept {
+    return adoptHostContext(RefPtr<FUnknown>(context));
+}
+
+tresult SingleComponentEffect::adoptHostContext(RefPtr<FUnknown>&& context) noexcept {
     if (mHostContext) {
         return kResultFalse;
     }
-    mHostContext = RefPtr<FUnknown>(context);
+    mHostContext = std::move(context);
     return kResultOk;
 }
 
 tresult PLUGIN_API SingleComponentEffect::terminate() noexcept {
     mParameters.removeAll();
     removeAudioBusses();
-    mComponentHandler2.reset();
-    mComponentHandler.reset();
-    mHostContext.reset();
+    const HostReferences released = takeHostReferences();
     return kResultOk;
+}
+
+SingleComponentEffect::HostReferences SingleComponentEffect::takeHostReferences() noexcept {
+    // The second handler face first: it is the same host object as the first.
+    HostReferences taken;
+    taken.handler2 = std::move(mComponentHandler2);
+    taken.handler = std::move(mComponentHandler);
+    taken.context = std::move(mHostContext);
+    return taken;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -131,6 +131,19 @@ public:
     IComponentHandler* getComponentHandler() const noexcept { return mComponentHandler.get(); }
     static KnobMode getKnobMode() noexcept { return sKnobMode.load(std::memory_order_relaxed); }
 
+    /// The references this effect holds on host objects. A derived effect that serialises its calls with a
+    /// lock of its own takes them (takeHostReferences) under that lock and lets them go after it, and hands
+    /// initialize a reference it took before the lock (adoptHostContext), so that no reference count of a
+    /// host object changes while its lock is held.
+    struct HostReferences {
+        RefPtr<FUnknown> context;
+        RefPtr<IComponentHandler> handler;
+        RefPtr<IComponentHandler2> handler2;
+    };
+    HostReferences takeHostReferences() noexcept;
+    /// initialize with a reference to the host context that the caller already holds.
+    tresult adoptHostContext(RefPtr<FUnknown>&& context) noexcept;
+
 protected:
     ~SingleComponentEffect() override = default;
 
