@@ -3,6 +3,8 @@
 // effect's own preset bank, whose first slot holds the defaults and whose other slots start empty). Each
 // holds a plain value for every parameter of a sound; the first is the defaults.
 
+#include "effect/Cindermill.h"
+
 #include <array>
 #include <string_view>
 
@@ -48,5 +50,33 @@ inline constexpr std::array<CindermillFactoryPreset, 20> kCindermillFactoryPrese
     {"Vocal Presence", 0.0, 0.0, 20.0, false, 1, 70.0, true},
     {"Master Sheen", -1.0, 0.5, 8.0, false, 2},
 }};
+
+// The plain value preset gives the parameter at paramIndex (an ECindermillParam), as hosts and the
+// parameters' own ranges take it: switches are 0 or 1, the mode its number, Oversampling and Latency their
+// defaults. Every form a factory preset is written in takes its values from here.
+constexpr double FactoryPresetPlainValue(const CindermillFactoryPreset& preset, int paramIndex) {
+    switch (paramIndex) {
+    case kInGain:
+        return preset.inGain;
+    case kOutGain:
+        return preset.outGain;
+    case kSaturation:
+        return preset.saturation;
+    case kBypass:
+        return preset.bypass ? 1.0 : 0.0;
+    case kPresetSat:
+        return static_cast<double>(preset.mode);
+    case kMix:
+        return preset.mix;
+    case kAutoGain:
+        return preset.autoGain ? 1.0 : 0.0;
+    case kOversampling:
+        return kDefaultOversampling;
+    case kLatency:
+        return kDefaultLatency;
+    default:
+        return 0.0;
+    }
+}
 
 } // namespace cindermill

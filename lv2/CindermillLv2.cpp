@@ -5,6 +5,7 @@
 #include "lv2/ILv2Module.h"
 
 #include <cctype>
+#include <utility>
 
 namespace cindermill {
 
@@ -33,16 +34,11 @@ ILv2Identity MakeIdentity() {
     // The editor's mode switch names the four modes by letter.
     result.scalePoints = {{kPresetSat, {"A", "B", "C", "D"}}};
     for (const CindermillFactoryPreset& preset : kCindermillFactoryPresets) {
-        result.presets.push_back({std::string(preset.name),
-                                  {{kInGain, preset.inGain},
-                                   {kOutGain, preset.outGain},
-                                   {kSaturation, preset.saturation},
-                                   {kBypass, preset.bypass ? 1.0 : 0.0},
-                                   {kPresetSat, static_cast<double>(preset.mode)},
-                                   {kMix, preset.mix},
-                                   {kAutoGain, preset.autoGain ? 1.0 : 0.0},
-                                   {kOversampling, kDefaultOversampling},
-                                   {kLatency, kDefaultLatency}}});
+        ILv2Preset lv2Preset{std::string(preset.name), {}};
+        for (int i = 0; i < kNumCindermillParams; ++i) {
+            lv2Preset.values.emplace_back(i, FactoryPresetPlainValue(preset, i));
+        }
+        result.presets.push_back(std::move(lv2Preset));
     }
     return result;
 }

@@ -95,17 +95,8 @@ public:
     }
 
     void Apply(const CindermillFactoryPreset& preset) {
-        const double values[kNumCindermillParams] = {preset.inGain,
-                                                     preset.outGain,
-                                                     preset.saturation,
-                                                     preset.bypass ? 1.0 : 0.0,
-                                                     static_cast<double>(preset.mode),
-                                                     preset.mix,
-                                                     preset.autoGain ? 1.0 : 0.0,
-                                                     kDefaultOversampling,
-                                                     kDefaultLatency};
         for (int i = 0; i < kNumCindermillParams; ++i) {
-            mEffect->ChangeParameter(i, values[i], IChangeOrigin::kState);
+            mEffect->ChangeParameter(i, FactoryPresetPlainValue(preset, i), IChangeOrigin::kState);
         }
     }
 
