@@ -139,6 +139,12 @@ bool IEffectBase::CreateBypassDelayLine() {
     return true;
 }
 
+void IEffectBase::ConnectEveryChannel() {
+    ConnectInputs(0, NumInputChannels(), true);
+    ConnectOutputs(0, NumOutputChannels(), true);
+    CreateBypassDelayLine();
+}
+
 void IEffectBase::ConnectInputs(int first, int count, bool connected) {
     const IChannelRange range = ClipRange(first, count, NumInputChannels());
     for (int i = range.begin; i < range.end; ++i) {

@@ -91,8 +91,6 @@ public:
     // Applies a state read from chunk at position; returns the end position, or -1 when the data ran out.
     // The effect's LoadState; without an effect, UnserializeParams.
     int LoadState(const IStateChunk& chunk, int position);
-    // Called at the end of the binding's initialisation, before preset 0 is recalled. Nothing.
-    void OnInitialized() {}
     // Shows the host's context menu for a parameter at a position in the editor (the host's).
     void ShowHostParameterMenu(int paramIndex, int x, int y) override;
     // Whether the host offers a parameter menu (the host's answer).
@@ -242,6 +240,10 @@ public:
     // disconnected reads (or writes) its own scratch buffer from then on.
     void ConnectInputs(int first, int count, bool connected);
     void ConnectOutputs(int first, int count, bool connected);
+    // Connects every input and output channel and creates the bypass delay line for them: the set-up a
+    // plug-in starts from before its host (if any) says which channels it feeds. Allocates: call it while
+    // building the plug-in.
+    void ConnectEveryChannel();
     // Widens frames samples of the next host buffer into the scratch of each connected input in the range
     // and lets the channel read from there. Disconnected channels consume no host buffer; they, and
     // channels given a null host buffer, read silence in every block. Refuses (false, nothing touched)

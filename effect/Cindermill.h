@@ -159,9 +159,7 @@ class CindermillCore : private detail::NoHostHolder, public IEffectBase {
 public:
     explicit CindermillCore(CindermillEditorFactory makeEditor = nullptr)
         : IEffectBase(Cindermill::Config(), noHost) {
-        ConnectInputs(0, NumInputChannels(), true);
-        ConnectOutputs(0, NumOutputChannels(), true);
-        CreateBypassDelayLine();
+        ConnectEveryChannel();
         InstallCindermill(*this, makeEditor);
     }
 

@@ -42,9 +42,7 @@ IEffectLV2::IEffectLV2(ICoreFactory makeCore, ILv2LevelReader readLevels)
     if (!mCore) {
         throw std::bad_alloc();
     }
-    mCore->ConnectInputs(0, mCore->NumInputChannels(), true);
-    mCore->ConnectOutputs(0, mCore->NumOutputChannels(), true);
-    mCore->CreateBypassDelayLine();
+    mCore->ConnectEveryChannel();
     mCore->NameInputBus(0, "Main Input");
     mCore->NameOutputBus(0, "Output");
 }
@@ -92,7 +90,6 @@ bool IEffectLV2::InstantiatePlugin(double sampleRate, const LV2_Feature* const* 
         }
 
         // The same order as the other formats: preset 0 at initialisation, then the processing set-up.
-        mCore->OnInitialized();
         mCore->RecallPreset(0);
         mCore->SetSampleRate(sampleRate);
         mCore->SetMaxBlockSize(maxBlock);

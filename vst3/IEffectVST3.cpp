@@ -18,9 +18,7 @@ IEffectVST3::IEffectVST3(ICoreFactory makeCore) : mCore(makeCore != nullptr ? ma
     if (!mCore) {
         throw std::bad_alloc();
     }
-    mCore->ConnectInputs(0, mCore->NumInputChannels(), true);
-    mCore->ConnectOutputs(0, mCore->NumOutputChannels(), true);
-    mCore->CreateBypassDelayLine();
+    mCore->ConnectEveryChannel();
     mCore->NameInputBus(0, "Main Input");
     mCore->NameOutputBus(0, "Output");
     mHostInputs.floats.assign(static_cast<std::size_t>(mCore->NumInputChannels()), nullptr);
@@ -82,7 +80,6 @@ tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
         CreateBuses();
         RegisterParameters();
         mInitialized = true;
-        mCore->OnInitialized();
         mCore->RecallPreset(0);
         rollback.armed = false;
         return kResultOk;
