@@ -129,14 +129,16 @@ IPlugView* PLUGIN_API IEffectVST3::createView(FIDString name) noexcept {
     }
 }
 
-void IEffectVST3::AddOpenView(IEffectVST3View* view) {
+void IEffectVST3::AttachView(IEffectVST3View* view) {
     if (view != nullptr) {
         mOpenViews.push_back(view);
     }
+    addRef();
 }
 
-void IEffectVST3::RemoveOpenView(IEffectVST3View* view) {
+void IEffectVST3::DetachView(IEffectVST3View* view) {
     std::erase(mOpenViews, view);
+    release(); // last: may destroy this plug-in
 }
 
 // The core's host ----------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "core/IEffectBase.h"
 #include "core/IEffectHost.h"
+#include "vst3/IEditorViewOwner.h"
 #include "vst3/IEntryGuard.h"
 #include "vst3/IParameterQueueWalk.h"
 #include "vst3/sdk/ProcessContext.h"
@@ -34,6 +35,7 @@ constexpr bool HostBypassOf(double normalized) {
 // the pointers, counts and object state it needs, takes the plug-in mutex where needed, lets no exception
 // out, and leaves the object usable whatever the host does.
 class IEffectVST3 : public IEffectHost,
+                    public IEditorViewOwner,
                     public vst3::IUnitInfo,
                     public vst3::SingleComponentEffect,
                     public vst3::IProcessContextRequirements {
@@ -150,9 +152,12 @@ public:
     // an open view or a frame.
     void ResizeEditor(int width, int height) override;
 
-    // Editor views register here while they exist; the list does not own them.
-    void AddOpenView(IEffectVST3View* view);
-    void RemoveOpenView(IEffectVST3View* view);
+    // The editor views' face -----------------------------------------------------------------------------
+    // Views register here while they exist, each holding a reference on the plug-in; the list does not own
+    // them.
+    void AttachView(IEffectVST3View* view) override;
+    void DetachView(IEffectVST3View* view) override;
+    [[nodiscard]] IEditorLink* ViewEditor() const override { return mCore->GetEditor(); }
 
 private:
     // The host's channel buffers, offset to the piece being processed; sized once, at construction.

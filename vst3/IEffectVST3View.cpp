@@ -1,7 +1,6 @@
 #include "vst3/IEffectVST3View.h"
 
 #include "editor/IGraphics.h"
-#include "vst3/IEffectVST3.h"
 
 #include <algorithm>
 #include <climits>
@@ -29,17 +28,15 @@ int32 FarEdge(int32 start, int extent) {
 
 } // namespace
 
-IEffectVST3View::IEffectVST3View(IEffectVST3& plugin) : mPlugin(plugin) {
-    mPlugin.AddOpenView(this);
-    mPlugin.addRef();
+IEffectVST3View::IEffectVST3View(IEditorViewOwner& plugin) : mPlugin(plugin) {
+    mPlugin.AttachView(this);
 }
 
 IEffectVST3View::~IEffectVST3View() {
     // A host that releases the view without removed still gets its window closed.
     mAttachment.reset();
     mRunLoop.Bind({});
-    mPlugin.RemoveOpenView(this); // finds nothing after terminate emptied the list
-    mPlugin.release();            // may destroy the plug-in
+    mPlugin.DetachView(this); // may destroy the plug-in
 }
 
 tresult PLUGIN_API IEffectVST3View::queryInterface(const TUID interfaceId, void** obj) noexcept {
@@ -51,7 +48,7 @@ tresult PLUGIN_API IEffectVST3View::queryInterface(const TUID interfaceId, void*
 }
 
 IGraphics* IEffectVST3View::Graphics() const {
-    return dynamic_cast<IGraphics*>(mPlugin.Core().GetEditor());
+    return dynamic_cast<IGraphics*>(mPlugin.ViewEditor());
 }
 
 tresult PLUGIN_API IEffectVST3View::isPlatformTypeSupported(FIDString type) noexcept {

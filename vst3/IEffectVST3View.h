@@ -5,11 +5,11 @@
 
 #include "editor/IEditorAttachment.h"
 #include "vst3/EditorRunLoop.h"
+#include "vst3/IEditorViewOwner.h"
 #include "vst3/sdk/CPluginView.h"
 
 namespace cindermill {
 
-class IEffectVST3;
 class IGraphics;
 
 // The platform type this build's editor windows live in.
@@ -25,7 +25,7 @@ inline constexpr vst3::FIDString kEditorPlatformType = vst3::kPlatformTypeX11Emb
 class IEffectVST3View final : public vst3::CPluginView, public vst3::IPlugViewContentScaleSupport {
 public:
     // Holds a reference on the plug-in and enters its open-view list.
-    explicit IEffectVST3View(IEffectVST3& plugin);
+    explicit IEffectVST3View(IEditorViewOwner& plugin);
 
     vst3::tresult PLUGIN_API queryInterface(const vst3::TUID interfaceId, void** obj) noexcept override;
     vst3::uint32 PLUGIN_API addRef() noexcept override { return CPluginView::addRef(); }
@@ -69,7 +69,7 @@ private:
 
     [[nodiscard]] IGraphics* Graphics() const;
 
-    IEffectVST3& mPlugin;
+    IEditorViewOwner& mPlugin;
     bool mExpectingNewSize = false;
     EditorRunLoop mRunLoop;
     // The editor window this view opened, from attached to removed (declared after the loop it runs on).
