@@ -46,8 +46,11 @@ cmake -S "$root" -B "$windows" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TYP
     -DCINDERMILL_LINUX_BUILD="$root/build/release"
 cmake --build "$windows" -j "$jobs"
 echo "== windows tests (Wine)"
+# Now and then Wine fails to start one of many programs started at once (the test ends within a hundredth
+# of a second, before printing anything); a failed test is therefore run once more, and ctest's log shows
+# both runs. A test that fails twice fails the build.
 bash "$root/tools/windows/wine-session.sh" --timeout 900 \
-    ctest --test-dir "$windows" --output-on-failure -j "$jobs"
+    ctest --test-dir "$windows" --output-on-failure -j "$jobs" --repeat until-pass:2
 
 # The packages, written from the release and Windows builds above (the binaries the suites ran on,
 # stripped), and tested: lintian; as root, the Debian package installed on this machine, found by Ardour in
