@@ -69,7 +69,9 @@ void Measure(const double* samples, int frames, double& peak, double& power) {
 } // namespace
 
 void LevelMeter::Prepare(double sampleRate) {
-    mSampleRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
+    // The rates the engine takes; any other (a host may send anything) meters as 48 kHz, so that the clip
+    // hold in samples always fits its counter.
+    mSampleRate = sampleRate >= 1.0 && sampleRate <= 2147483647.0 ? sampleRate : 48000.0;
     Reset();
 }
 

@@ -90,6 +90,27 @@ TEST(LevelMeterTest, ASampleAboveFullScaleFlagsTheSideForHalfASecond) {
     }
 }
 
+// A rate no engine takes (a host may send anything) meters as 48 kHz: the clip hold stays a count of
+// samples that fits, and the levels stay finite.
+TEST(LevelMeterTest, ARateOutsideTheEnginesRangeMetersAsFortyEightKilohertz) {
+    for (const double rate : {4e199, -1.0, 0.0, 0.5, std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN()}) {
+        LevelMeter meter;
+        meter.Prepare(rate);
+        const double block[64] = {2.0};
+        const double* channels[] = {block, block};
+        meter.Process(channels, 2, 64);
+        EXPECT_TRUE(meter.Clipped()) << rate;
+        EXPECT_TRUE(std::isfinite(meter.Peak(0)) && std::isfinite(meter.Rms(0))) << rate;
+        const double silence[64] = {};
+        const double* quiet[] = {silence, silence};
+        for (int i = 0; i < 48000 / 64; ++i) {
+            meter.Process(quiet, 2, 64);
+        }
+        EXPECT_FALSE(meter.Clipped()) << rate << ": released within a second at 48 kHz";
+    }
+}
+
 TEST(LevelMeterTest, ThePublicationHandsTheLevelsOver) {
     LevelMeter input;
     LevelMeter output;
