@@ -185,8 +185,7 @@ Only the process calls are timed.
 
 Options:
   -p, --plugin PATH       the .vst3 bundle, or an .lv2 bundle folder (32-bit samples only), to load;
-                          default:
-                          )" +
+                          default: )" +
            defaultModule + R"(
   -q, --quick             a smoke run of a few seconds in total: 3 repetitions of 0.1 s of audio
       --repetitions N     repetitions per combination (default 5; quick 3)

@@ -42,7 +42,7 @@ int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
         case hostkit::ParseOutcome::kBadSyntax:
             return hostkit::ReportBadSyntax(tool, error);
         case hostkit::ParseOutcome::kHelp:
-            std::fputs(bench::BenchHelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
+            std::fputs(bench::BenchHelpText(hostkit::DefaultModuleDescription(26)).c_str(), stdout);
             return 0;
         case hostkit::ParseOutcome::kVersion:
             hostkit::PrintVersion(tool);

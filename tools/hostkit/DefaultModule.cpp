@@ -78,11 +78,11 @@ std::string DefaultModulePath() {
     return ChooseDefaultModule(ProgramFolder(), CINDERMILL_BUILD_ROOT, CINDERMILL_BUILT_MODULE, Home());
 }
 
-std::string DefaultModuleDescription() {
-    return "run from its build folder, that build's\n"
-           "                           Cindermill.vst3; installed, ../lib/vst3/Cindermill.vst3 from\n"
-           "                           the tool's folder (/usr/bin: /usr/lib/vst3); else\n"
-           "                           ~/.vst3/Cindermill.vst3";
+std::string DefaultModuleDescription(int indent) {
+    const std::string next = "\n" + std::string(static_cast<std::size_t>(std::max(indent, 0)), ' ');
+    return "run from its build folder, that build's Cindermill.vst3;" + next +
+           "installed, ../lib/vst3/Cindermill.vst3 from the tool's folder" + next +
+           "(/usr/bin: /usr/lib/vst3); else ~/.vst3/Cindermill.vst3";
 }
 
 } // namespace cindermill::hostkit

@@ -10,8 +10,9 @@ namespace cindermill::hostkit {
 
 [[nodiscard]] std::string DefaultModulePath();
 /// The rule above, for the help text (without the build's own paths, so that a manual page written from
-/// the help text holds for every installation).
-[[nodiscard]] std::string DefaultModuleDescription();
+/// the help text holds for every installation), its lines after the first indented by `indent` blanks to
+/// the column of the help text it stands in.
+[[nodiscard]] std::string DefaultModuleDescription(int indent);
 
 /// The choice itself, from the running program's folder: `built` is the build's bundle and `buildRoot`
 /// the build folder (both empty for a tool built for installation only).

@@ -22,7 +22,7 @@ int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
         case hostkit::ParseOutcome::kBadSyntax:
             return hostkit::ReportBadSyntax(tool, error);
         case hostkit::ParseOutcome::kHelp:
-            std::fputs(HelpText(hostkit::DefaultModuleDescription()).c_str(), stdout);
+            std::fputs(HelpText(hostkit::DefaultModuleDescription(27)).c_str(), stdout);
             return kExitSuccess;
         case hostkit::ParseOutcome::kVersion:
             hostkit::PrintVersion(tool);

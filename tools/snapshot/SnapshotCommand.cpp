@@ -149,8 +149,9 @@ std::string SnapshotUsage() {
            "      --levels IN[,OUT]\n"
            "                      the meters and the curve as a sine of these peaks in dBFS gives them at\n"
            "                      the input and the output (one number: both); default silence\n"
-           "  -p, --plugin PATH   the module whose parameters read the settings (default: " +
-           hostkit::DefaultModuleDescription() +
+           "  -p, --plugin PATH   the module whose parameters read the settings\n"
+           "                      (default: " +
+           hostkit::DefaultModuleDescription(22) +
            ")\n"
            "  -h, --help          this text\n"
            "      --version       the tool's version\n"
