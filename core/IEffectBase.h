@@ -133,11 +133,22 @@ public:
     void ChangeLatency(int samples);
     // Sets the latency from inside an effect's hook (the mutex may be held, on any thread, also while
     // processing): limited to [0, the configuration's maxLatency], the bypass delay line follows within the
-    // room it reserved, so nothing is allocated; the host hears of it later, when no lock of ours is held
-    // (FlushLatencyReport, also sent by FlushHostReports).
+    // room it reserved, so nothing is allocated. GetLatency answers the new value at once; the host hears
+    // of it later, from FlushLatencyReport, which the bindings call only where the host may be called:
+    // on the host's UI thread, with no lock of ours held. A change made while processing therefore waits
+    // for the host's next call on that thread (or the editor's next timer tick).
     void SetLatencyFromEffect(int samples);
-    // Tells the host of a latency change SetLatencyFromEffect made, if one waits. Call with no lock held.
+    // Tells the host of a latency change SetLatencyFromEffect made, if one waits (once, whichever thread
+    // asks first). Call on the host's UI thread with no lock held; never from the audio thread. Also sent
+    // by FlushHostReports and by UpdateEditorControls.
     void FlushLatencyReport();
+    // Whether a latency change waits to be told to the host. Any thread; takes no lock.
+    [[nodiscard]] bool IsLatencyReportPending() const {
+        return mLatencyReportPending.load(std::memory_order_acquire);
+    }
+    // The parameter whose change last moved the latency (its hook called SetLatencyFromEffect with a new
+    // value), or -1 while none did. Under the mutex, or on the thread that holds it.
+    [[nodiscard]] int GetLatencyParameter() const { return mLatencyParameter; }
     // Sends a MIDI message to the host; false when it was not sent.
     bool SendMidiMessage(const IMidiMessage& message);
     // Posts every parameter's normalised value to the editor's controls (see UpdateEditorControls).
@@ -177,7 +188,9 @@ public:
     // window's timer calls it first on every tick): for every raised flag it clears the flag and hands
     // the value to the attached editor's SetControlsFromParameter(index, normalized, true); a redraw of
     // every control that was asked for (RequestControlsRedraw) is passed on as MarkAllControlsDirty. The
-    // editor is therefore only ever called on the UI thread (and once, directly, by AttachEditor).
+    // editor is therefore only ever called on the UI thread (and once, directly, by AttachEditor). Then,
+    // as the open editor's timer is the UI thread's most regular call, a latency change waiting for that
+    // thread is told to the host (FlushLatencyReport). Call with no lock of ours held.
     void UpdateEditorControls() override;
     // Asks the next UpdateEditorControls to redraw every control (without sending values back). Any
     // thread; takes no lock.
@@ -411,6 +424,7 @@ private:
     int mLatency = 0;
     int mMaxLatency = 0;
     std::atomic<bool> mLatencyReportPending{false};
+    int mLatencyParameter = -1;
     std::unique_ptr<IBypassDelayLine> mDelayLine;
     // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
     std::vector<double> mDryScratch;
