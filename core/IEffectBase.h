@@ -241,7 +241,7 @@ public:
         mHostBypassFade.SetSampleRate(sampleRate);
     }
     [[nodiscard]] int GetBlockSize() const { return mBlockSize; }
-    [[nodiscard]] int GetLatency() const { return mLatency; }
+    [[nodiscard]] int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
     [[nodiscard]] bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
     void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
     // Creates the bypass delay line for the channel counts and the current latency; false (and no line)
@@ -305,7 +305,7 @@ public:
     bool RunBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
     // How long the dry signal plays on after the host bypass went off: twice the latency, as an effect's
     // output reaches back about its latency into its input.
-    [[nodiscard]] int ResumeHoldSamples() const { return 2 * mLatency; }
+    [[nodiscard]] int ResumeHoldSamples() const { return 2 * GetLatency(); }
     // The host activates (true) or deactivates processing; every binding calls this. Under the mutex: an
     // activation after blocks were run forgets the audio the bypass path holds and lets the host bypass
     // apply at once again, as before the first block; then OnActivate. Allocates nothing.
@@ -421,7 +421,8 @@ private:
     int mCurrentPresetIndex = 0;
     double mSampleRate = 44100.0;
     int mBlockSize = 0;
-    int mLatency = 0;
+    // Written under the mutex; read without it too (a host asks for the latency on any thread).
+    std::atomic<int> mLatency{0};
     int mMaxLatency = 0;
     std::atomic<bool> mLatencyReportPending{false};
     int mLatencyParameter = -1;
