@@ -140,26 +140,27 @@ std::vector<std::string> CompareCase(const std::string& plugin, const std::strin
             "fixed",    "--compare", other,     "--json",         "-"};
 }
 
-// LV2_PATH for the tool runs of one test, as it was afterwards.
-class Lv2PathForTest {
+// An environment variable for the tool runs of one test, as it was afterwards.
+class EnvironmentForTest {
 public:
-    explicit Lv2PathForTest(const std::string& path) {
-        if (const char* old = std::getenv("LV2_PATH")) {
+    EnvironmentForTest(const char* name, const std::string& value) : mName(name) {
+        if (const char* old = std::getenv(name)) {
             mOld = old;
         }
-        setenv("LV2_PATH", path.c_str(), 1);
+        setenv(name, value.c_str(), 1);
     }
-    Lv2PathForTest(const Lv2PathForTest&) = delete;
-    Lv2PathForTest& operator=(const Lv2PathForTest&) = delete;
-    ~Lv2PathForTest() {
+    EnvironmentForTest(const EnvironmentForTest&) = delete;
+    EnvironmentForTest& operator=(const EnvironmentForTest&) = delete;
+    ~EnvironmentForTest() {
         if (mOld) {
-            setenv("LV2_PATH", mOld->c_str(), 1);
+            setenv(mName, mOld->c_str(), 1);
         } else {
-            unsetenv("LV2_PATH");
+            unsetenv(mName);
         }
     }
 
 private:
+    const char* mName;
     std::optional<std::string> mOld;
 };
 
@@ -226,7 +227,7 @@ TEST(BenchToolTest, ComparesTheEffectWithAnotherModuleInTheSameRun) {
 
 TEST(BenchToolTest, ComparesWithAnLv2PluginFoundByItsUri) {
     const Lv2Folder folder;
-    const Lv2PathForTest path(folder.Path());
+    const EnvironmentForTest path("LV2_PATH", folder.Path());
     const std::string uri = "https://marrowline.example/lv2/cindermill";
     const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, CompareCase(CINDERMILL_TEST_MODULE, uri));
     ExpectComparedRow(run, "LV2", uri);
@@ -236,15 +237,24 @@ TEST(BenchToolTest, ComparesWithAnLv2PluginFoundByItsUri) {
               std::string::npos);
 }
 
-TEST(BenchToolTest, ComparesWithAForeignStereoLv2Plugin) {
-    // A stereo compressor that ships with Ardour: a side-chain input and control outputs, none of our
-    // ports. Named by its URI and by its bundle (whose other plug-in is mono).
-    const std::string bundle = "/usr/lib/lv2/a-comp.lv2";
-    if (!std::filesystem::exists(bundle + "/a-comp#stereo.ttl")) {
-        GTEST_SKIP() << "no " << bundle << " with a stereo plug-in on this system";
+TEST(BenchToolTest, ComparesWithForeignStereoLv2Plugins) {
+    // Plug-ins that ship with Ardour, with none of our ports: a reverb (control ports only), and a
+    // compressor with a side-chain input and control outputs, named by its URI and by its bundle (whose
+    // other plug-in is mono).
+    if (!std::filesystem::exists("/usr/lib/lv2/a-reverb.lv2") ||
+        !std::filesystem::exists("/usr/lib/lv2/a-comp.lv2/a-comp#stereo.ttl")) {
+        GTEST_SKIP() << "no Ardour plug-ins under /usr/lib/lv2 on this system";
     }
-    const Lv2PathForTest path("/usr/lib/lv2");
-    for (const std::string& other : {std::string("urn:ardour:a-comp#stereo"), bundle}) {
+    const EnvironmentForTest path("LV2_PATH", "/usr/lib/lv2");
+    ExpectComparedRow(
+        RunTool(CINDERMILL_BENCH_TOOL, CompareCase(CINDERMILL_TEST_MODULE, "urn:ardour:a-reverb")), "LV2",
+        "urn:ardour:a-reverb");
+    // The compressor keeps a few blocks to the end (a leak of its own, seen under the leak checker); the
+    // host's side of the same code is checked with the leak checker on above.
+    const std::string old = std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : "";
+    const EnvironmentForTest leaks("ASAN_OPTIONS", old + (old.empty() ? "" : ":") + "detect_leaks=0");
+    for (const std::string& other :
+         {std::string("urn:ardour:a-comp#stereo"), std::string("/usr/lib/lv2/a-comp.lv2")}) {
         SCOPED_TRACE(other);
         ExpectComparedRow(RunTool(CINDERMILL_BENCH_TOOL, CompareCase(CINDERMILL_TEST_MODULE, other)), "LV2",
                           "urn:ardour:a-comp#stereo");
@@ -275,7 +285,8 @@ TEST(BenchToolTest, ABundleOfSeveralStereoPluginsIsNamedByAUri) {
 
 TEST(BenchToolTest, RefusesAPluginItCannotCompareWith) {
     const Lv2Folder folder;
-    const Lv2PathForTest path(
+    const EnvironmentForTest path(
+        "LV2_PATH",
         folder.Path() + (std::filesystem::exists("/usr/lib/lv2/a-fluidsynth.lv2") ? ":/usr/lib/lv2" : ""));
     const struct {
         std::string other;
