@@ -178,12 +178,12 @@ std::string BenchHelpText(const std::string& defaultModule) {
     return R"(Usage: cindermill-bench [options]
 
 Measures how fast a VST 3 effect module, or an LV2 bundle, processes stereo audio, loading it the
-way a host does (through its exported entry functions; an LV2 bundle through lilv). For every combination of "Saturation Mode" (0 to 3),
-"Oversampling" (2x, 4x, 8x), "Latency" (Fixed, Minimum),
+way a host does (through its exported entry functions; an LV2 bundle through lilv). For every
+combination of "Saturation Mode" (0 to 3), "Oversampling" (2x, 4x, 8x), "Latency" (Fixed, Minimum),
 sample size (32 and 64 bits), sample rate (44100, 48000, 96000 Hz) and block size (64, 512, 4096
 frames) it processes stereo noise several times and reports the median: nanoseconds per stereo
 input sample (one frame of two channels) and the realtime factor (audio time / processing time).
-Only the process calls are timed.
+Only the process calls are timed. --compare measures another plug-in beside it in the same run.
 
 Options:
   -p, --plugin PATH       the .vst3 bundle, or an .lv2 bundle folder (32-bit samples only), to load;
