@@ -8,11 +8,18 @@
 // decays), and for blocks of 32 and 1024 frames.
 // EngineFactors: the engine on each path at each oversampling factor and latency setting, 48 kHz,
 // mode C, "Saturation" 50 %, noise, blocks of 512 frames.
+// EngineStages: each stage of the default chain (4x) alone on each path, in the engine's chunks of 64
+// frames: the up-sampler, the band split and shapers (mode C's curve and crossover), the down-sampler.
+// The three stages run in every iteration, as in the engine, but only the measured one is timed.
 
 #include "effect/Cindermill.h"
+#include "effect/dsp/FirDesign.h"
+#include "effect/dsp/ModeTable.h"
+#include "effect/dsp/SaturationCurves.h"
 #include "effect/dsp/SaturatorEngine.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -177,6 +184,79 @@ void EngineFactors(benchmark::State& state) {
 BENCHMARK(EngineFactors)
     ->ArgNames({"path", "factor", "latency"})
     ->ArgsProduct({{0, 1, 2}, {2, 4, 8}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
+
+enum Stage { kUpSampler = 0, kShapers = 1, kDownSampler = 2 };
+
+void EngineStages(benchmark::State& state) {
+    using namespace cindermill::dsp;
+    const auto path = static_cast<SimdPath>(state.range(0));
+    const auto stage = static_cast<Stage>(state.range(1));
+    if (!SimdPathAvailable(path)) {
+        state.SkipWithError("this processor cannot run the path");
+        return;
+    }
+    constexpr int kFactor = 4;
+    constexpr int kChunk = 64;
+    constexpr double kRate = 48000.0;
+    const ProcessKernels& kernels = KernelsFor(path);
+    auto up = std::make_unique<PolyphaseInterpolator>();
+    auto down = std::make_unique<PolyphaseDecimator>();
+    DesignInterpolator(*up, kFactor, InterpolatorCutoff(kFactor), InterpolatorLengthRequest(kFactor),
+                       kWindowKaiserBesselDerived, 4.0);
+    DesignDecimator(*down, kFactor, DecimatorCutoff(kFactor), DecimatorLengthRequest(kFactor),
+                    kWindowKaiserBesselDerived, 4.0);
+    const ModeSettings& mode = SettingsFor(SaturationMode::kC);
+    BandSplitter splitter;
+    splitter.Prepare(mode.mCrossoverHz, kFactor * kRate);
+    auto shapers = std::make_unique<BandShaperBank>();
+    // Envelope coefficients of the order the engine makes at this rate (about 1 ms and 3 ms).
+    shapers->Prepare(std::exp(-2.0 / (kFactor * kRate * 0.001)), std::exp(-2.0 / (kFactor * kRate * 0.003)));
+    shapers->SelectCurve(CurveNumberFromCode(mode.mCurveCode));
+    ShapingSettings settings;
+    for (int lane = 0; lane < ShaperLanes::kLanes; ++lane) {
+        settings.mDrive[lane] = 0.5 * (lane < 2 ? mode.mLowDriveScale : mode.mHighDriveScale);
+    }
+    StereoBuffers buffers(kChunk);
+    buffers.Noise();
+    std::vector<double> input(2 * kChunk);
+    for (int i = 0; i < kChunk; ++i) {
+        input[static_cast<std::size_t>(2 * i)] = buffers.inLeft[static_cast<std::size_t>(i)];
+        input[static_cast<std::size_t>(2 * i + 1)] = buffers.inRight[static_cast<std::size_t>(i)];
+    }
+    std::vector<OversampledFrame> upsampled(kChunk);
+    std::vector<OversampledFrame> shaped(kChunk);
+    std::vector<double> output(2 * kChunk);
+    for (auto _ : state) {
+        std::chrono::steady_clock::duration spent{};
+        auto start = std::chrono::steady_clock::now();
+        up->Process(input.data(), upsampled[0].mSamples, kChunk, kFactor, kernels);
+        if (stage == kUpSampler) {
+            spent = std::chrono::steady_clock::now() - start;
+        }
+        start = std::chrono::steady_clock::now();
+        shapers->Process(splitter.Lanes(), settings, upsampled.data(), shaped.data(), kChunk, kernels);
+        if (stage == kShapers) {
+            spent = std::chrono::steady_clock::now() - start;
+        }
+        start = std::chrono::steady_clock::now();
+        down->Process(shaped[0].mSamples, output.data(), kChunk, kFactor, kernels);
+        if (stage == kDownSampler) {
+            spent = std::chrono::steady_clock::now() - start;
+        }
+        benchmark::DoNotOptimize(output.data());
+        benchmark::ClobberMemory();
+        state.SetIterationTime(std::chrono::duration<double>(spent).count());
+    }
+    ReportPerFrame(state, kChunk);
+    static const char* const kStageNames[] = {"up-sampler", "shapers", "down-sampler"};
+    state.SetLabel(std::string(SimdPathName(path)) + " " + kStageNames[stage]);
+}
+
+BENCHMARK(EngineStages)
+    ->ArgNames({"path", "stage"})
+    ->ArgsProduct({{0, 1, 2}, {kUpSampler, kShapers, kDownSampler}})
+    ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace

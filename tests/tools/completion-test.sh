@@ -49,6 +49,7 @@ expect "$snapshot" -p "$module" --set by -- 'Bypass='
 expect "$snapshot" --sc -- --scale
 expect "$bench" --rep -- --repetitions
 expect "$bench" --q -- --quick
+expect "$bench" --comp -- --compare
 
 if [ -d "$man" ]; then
     for tool in cindermill-render cindermill-preset cindermill-snapshot cindermill-bench; do

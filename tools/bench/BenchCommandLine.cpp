@@ -34,7 +34,7 @@ constexpr hostkit::OptionSpec kOptions[] = {
     {'q', "quick", false},     {0, "host-bypass", false}, {0, "automation", false}, {'p', "plugin", true},
     {0, "json", true},         {0, "repetitions", true},  {0, "seconds", true},     {0, "saturation", true},
     {0, "modes", true},        {0, "precisions", true},   {0, "rates", true},       {0, "blocks", true},
-    {0, "oversampling", true}, {0, "latency", true},      {'s', "set", true},
+    {0, "oversampling", true}, {0, "latency", true},      {'s', "set", true},       {0, "compare", true},
 };
 
 } // namespace
@@ -62,6 +62,8 @@ hostkit::ParseOutcome ParseBenchCommandLine(std::span<const char* const> argumen
             options.automation = true;
         } else if (name == "--plugin") {
             options.plugin = text;
+        } else if (name == "--compare") {
+            options.compare = text;
         } else if (name == "--json") {
             options.json = text;
         } else if (name == "--repetitions") {
@@ -176,12 +178,12 @@ std::string BenchHelpText(const std::string& defaultModule) {
     return R"(Usage: cindermill-bench [options]
 
 Measures how fast a VST 3 effect module, or an LV2 bundle, processes stereo audio, loading it the
-way a host does (through its exported entry functions; an LV2 bundle through lilv). For every combination of "Saturation Mode" (0 to 3),
-"Oversampling" (2x, 4x, 8x), "Latency" (Fixed, Minimum),
+way a host does (through its exported entry functions; an LV2 bundle through lilv). For every
+combination of "Saturation Mode" (0 to 3), "Oversampling" (2x, 4x, 8x), "Latency" (Fixed, Minimum),
 sample size (32 and 64 bits), sample rate (44100, 48000, 96000 Hz) and block size (64, 512, 4096
 frames) it processes stereo noise several times and reports the median: nanoseconds per stereo
 input sample (one frame of two channels) and the realtime factor (audio time / processing time).
-Only the process calls are timed.
+Only the process calls are timed. --compare measures another plug-in beside it in the same run.
 
 Options:
   -p, --plugin PATH       the .vst3 bundle, or an .lv2 bundle folder (32-bit samples only), to load;
@@ -201,17 +203,28 @@ Options:
       --precisions LIST   32 and/or 64 (default 32,64)
       --rates LIST        sample rates in Hz (default 44100,48000,96000)
       --blocks LIST       block sizes in frames (default 64,512,4096)
+      --compare MODULE    also measure another plug-in in the same run, at its own defaults (none
+                          of the settings above reach it), with the same signal, sample rate,
+                          sample size and block size, its repetitions alternating with the
+                          effect's; each row adds its median and how many times faster or slower
+                          the effect is. MODULE: a .vst3 bundle, an LV2 bundle folder (its only
+                          plug-in, or its only stereo one), or an LV2 plug-in's URI, found as LV2
+                          hosts find it (the folders of LV2_PATH, else the system's LV2 folders);
+                          a bundle of several plug-ins is named by a URI of one
       --json FILE         also write the results as JSON; "-" writes JSON to stdout and the table
                           to stderr
   -h, --help              this text
       --version           the tool's version
 
 Exit status: 0 success, 1 a failure (module, set-up, processing, writing), 2 bad command line.
+A compared plug-in that is not stereo in and out, cannot be instantiated or needs a feature the tool
+does not offer is a failure.
 
 Examples:
   cindermill-bench --quick
   cindermill-bench --json results.json
   cindermill-bench --modes 2 --rates 96000 --blocks 512 --repetitions 11 --json -
+  cindermill-bench --modes 2 --rates 48000 --blocks 512 --compare urn:ardour:a-comp#stereo
 )";
 }
 

@@ -12,6 +12,9 @@ namespace cindermill::bench {
 struct BenchOptions {
     /// Module path (a VST 3 module, or an LV2 bundle folder); empty: the default module.
     std::string plugin;
+    /// A plug-in to measure in the same run at its own defaults (a VST 3 module, an LV2 bundle folder or an
+    /// LV2 plug-in's URI); empty for none.
+    std::string compare;
     bool quick = false;
     /// Where the JSON report goes: a file, "-" for stdout, empty for none.
     std::string json;

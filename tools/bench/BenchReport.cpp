@@ -40,7 +40,19 @@ char ModeLetter(int mode) {
     return static_cast<char>('A' + mode);
 }
 
+double SpeedRatio(const BenchResult& r) {
+    return r.medianNsPerFrame > 0.0 ? r.otherMedianNsPerFrame / r.medianNsPerFrame : 0.0;
+}
+
 } // namespace
+
+std::string ComparisonText(double nsPerFrame, double otherNsPerFrame) {
+    if (!(nsPerFrame > 0.0) || !(otherNsPerFrame > 0.0)) {
+        return "-";
+    }
+    return otherNsPerFrame >= nsPerFrame ? Format("%.2f times faster", otherNsPerFrame / nsPerFrame)
+                                         : Format("%.2f times slower", nsPerFrame / otherNsPerFrame);
+}
 
 std::string BenchTable(const BenchContext& context, const std::vector<BenchResult>& results) {
     const BenchOptions& options = *context.options;
@@ -55,7 +67,17 @@ std::string BenchTable(const BenchContext& context, const std::vector<BenchResul
         options.repetitions, options.seconds, options.saturation,
         options.hostBypass ? ", host bypass on" : "",
         options.automation ? ", Out Gain and Saturation automated in every block" : "", further.c_str());
-    out += "mode  over  latency  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
+    const bool comparing = !context.otherModule.empty();
+    if (comparing) {
+        out += "compared with " + context.otherPlugin + " (" + context.otherFormat + ", " +
+               context.otherModule +
+               ") at its own defaults, its repetitions alternating with the effect's\n\n";
+        out += "mode  over  latency  bits   rate Hz  block   ns/sample   realtime x   other ns/sample  "
+               "the effect is       (min .. max ns/sample)\n";
+    } else {
+        out +=
+            "mode  over  latency  bits   rate Hz  block   ns/sample   realtime x   (min .. max ns/sample)\n";
+    }
     for (const BenchResult& r : results) {
         double low = r.nsPerFrame.empty() ? 0.0 : r.nsPerFrame.front();
         double high = low;
@@ -63,11 +85,15 @@ std::string BenchTable(const BenchContext& context, const std::vector<BenchResul
             low = std::min(low, value);
             high = std::max(high, value);
         }
-        out += Format(
-            "%d (%c)  %-4s  %-7s  %2d  %8.0f  %5d  %10.1f  %11.1f   (%.1f .. %.1f)\n", r.benchCase.mode,
-            ModeLetter(r.benchCase.mode), OversamplingText(r.benchCase.oversampling).c_str(),
-            LatencyText(r.benchCase.minimumLatency), Bits(r.benchCase.sampleSize), r.benchCase.sampleRate,
-            r.benchCase.blockSize, r.medianNsPerFrame, r.realtimeFactor, low, high);
+        out += Format("%d (%c)  %-4s  %-7s  %2d  %8.0f  %5d  %10.1f  %11.1f   ", r.benchCase.mode,
+                      ModeLetter(r.benchCase.mode), OversamplingText(r.benchCase.oversampling).c_str(),
+                      LatencyText(r.benchCase.minimumLatency), Bits(r.benchCase.sampleSize),
+                      r.benchCase.sampleRate, r.benchCase.blockSize, r.medianNsPerFrame, r.realtimeFactor);
+        if (comparing) {
+            out += Format("%15.1f  %-18s  ", r.otherMedianNsPerFrame,
+                          ComparisonText(r.medianNsPerFrame, r.otherMedianNsPerFrame).c_str());
+        }
+        out += Format("(%.1f .. %.1f)\n", low, high);
     }
     out += Format("\n%zu combinations in %.1f s\n", results.size(), context.totalSeconds);
     return out;
@@ -91,6 +117,11 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
                JsonString(options.assignments[k].value);
     }
     out += "},\n";
+    if (!context.otherModule.empty()) {
+        out += "  \"compare\": {\"module\": " + JsonString(context.otherModule) +
+               ", \"plugin\": " + JsonString(context.otherPlugin) +
+               ", \"format\": " + JsonString(context.otherFormat) + "},\n";
+    }
     out += Format("  \"total_seconds\": %.6f,\n", context.totalSeconds);
     out += "  \"results\": [";
     for (std::size_t i = 0; i < results.size(); ++i) {
@@ -106,7 +137,17 @@ std::string BenchJson(const BenchContext& context, const std::vector<BenchResult
         for (std::size_t run = 0; run < r.nsPerFrame.size(); ++run) {
             out += Format(run == 0 ? "%.6g" : ", %.6g", r.nsPerFrame[run]);
         }
-        out += "]}";
+        out += "]";
+        if (!context.otherModule.empty()) {
+            out += Format(", \"compare_ns_per_sample\": %.6g, \"speed_ratio\": %.6g, "
+                          "\"compare_ns_per_sample_runs\": [",
+                          r.otherMedianNsPerFrame, SpeedRatio(r));
+            for (std::size_t run = 0; run < r.otherNsPerFrame.size(); ++run) {
+                out += Format(run == 0 ? "%.6g" : ", %.6g", r.otherNsPerFrame[run]);
+            }
+            out += "]";
+        }
+        out += "}";
     }
     out += "\n  ]\n}\n";
     return out;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace cindermill::bench {
 
@@ -75,14 +76,19 @@ double Median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector<BenchResult>& results,
-                   void (*progress)(std::size_t done, std::size_t total), std::string& error) {
+bool RunBenchmarks(BenchTarget& target, BenchTarget* other, const BenchOptions& options,
+                   std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
+                   std::string& error) {
     results.clear();
-    for (const hostkit::SampleSize size : options.sampleSizes) {
-        if (!target.SupportsSampleSize(size)) {
-            error = std::string("the ") + target.FormatName() + " module cannot process " +
-                    (size == hostkit::SampleSize::k64 ? "64" : "32") + "-bit samples (use --precisions 32)";
-            return false;
+    for (BenchTarget* measured : {&target, other}) {
+        for (const hostkit::SampleSize size : options.sampleSizes) {
+            if (measured != nullptr && !measured->SupportsSampleSize(size)) {
+                error = std::string("the ") + (measured == other ? "compared " : "") +
+                        measured->FormatName() + " module cannot process " +
+                        (size == hostkit::SampleSize::k64 ? "64" : "32") +
+                        "-bit samples (use --precisions 32)";
+                return false;
+            }
         }
     }
     std::vector<int> factors = options.oversampling;
@@ -94,6 +100,11 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
     const std::size_t total = options.sampleRates.size() * options.sampleSizes.size() *
                               options.blockSizes.size() * options.modes.size() * factors.size() *
                               latencies.size();
+    const auto failed = [&error, &target](const BenchTarget& which) {
+        error = std::string(&which == &target ? "the effect" : "the compared plug-in") +
+                " failed to process a block";
+        return false;
+    };
     for (const double rate : options.sampleRates) {
         const std::vector<double> signal = MakeSignal(rate);
         for (const hostkit::SampleSize size : options.sampleSizes) {
@@ -101,13 +112,23 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                 if (!target.Configure(rate, block, size, error)) {
                     return false;
                 }
+                if (other != nullptr && !other->Configure(rate, block, size, error)) {
+                    error = "the compared plug-in: " + error;
+                    return false;
+                }
                 Measurement measurement(target, signal);
+                std::optional<Measurement> otherMeasurement;
+                if (other != nullptr) {
+                    otherMeasurement.emplace(*other, signal);
+                }
                 if (results.empty()) {
                     const auto start = std::chrono::steady_clock::now();
                     while (std::chrono::steady_clock::now() - start < kFirstWarmUp) {
                         if (measurement.Run(block) < 0.0) {
-                            error = "the effect failed to process a block";
-                            return false;
+                            return failed(target);
+                        }
+                        if (otherMeasurement && otherMeasurement->Run(block) < 0.0) {
+                            return failed(*other);
                         }
                     }
                 }
@@ -128,20 +149,32 @@ bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector
                             BenchResult result;
                             result.benchCase = {mode, factor, minimum, size, rate, block};
                             result.framesPerRun = std::max<int64_t>(1, std::llround(options.seconds * rate));
-                            if (measurement.Run(std::llround(kWarmUpSeconds * rate)) < 0.0) {
-                                error = "the effect failed to process a block";
-                                return false;
+                            const int64_t warmUp = std::llround(kWarmUpSeconds * rate);
+                            if (measurement.Run(warmUp) < 0.0) {
+                                return failed(target);
+                            }
+                            if (otherMeasurement && otherMeasurement->Run(warmUp) < 0.0) {
+                                return failed(*other);
                             }
                             for (int run = 0; run < options.repetitions; ++run) {
                                 const double nanoseconds = measurement.Run(result.framesPerRun);
                                 if (nanoseconds < 0.0) {
-                                    error = "the effect failed to process a block";
-                                    return false;
+                                    return failed(target);
                                 }
                                 result.nsPerFrame.push_back(nanoseconds /
                                                             static_cast<double>(result.framesPerRun));
+                                if (otherMeasurement) {
+                                    const double otherNanoseconds =
+                                        otherMeasurement->Run(result.framesPerRun);
+                                    if (otherNanoseconds < 0.0) {
+                                        return failed(*other);
+                                    }
+                                    result.otherNsPerFrame.push_back(
+                                        otherNanoseconds / static_cast<double>(result.framesPerRun));
+                                }
                             }
                             result.medianNsPerFrame = Median(result.nsPerFrame);
+                            result.otherMedianNsPerFrame = Median(result.otherNsPerFrame);
                             result.realtimeFactor =
                                 result.medianNsPerFrame > 0.0 ? 1e9 / (result.medianNsPerFrame * rate) : 0.0;
                             results.push_back(std::move(result));

@@ -27,14 +27,21 @@ struct BenchResult {
     double medianNsPerFrame = 0.0;
     /// Audio seconds per processing second at the median.
     double realtimeFactor = 0.0;
+    /// With a plug-in to compare with: its nanoseconds per frame, repetition by repetition alternating with
+    /// the effect's, and their median.
+    std::vector<double> otherNsPerFrame;
+    double otherMedianNsPerFrame = 0.0;
 };
 
 /// The median of values (the mean of the middle two for an even count); 0 for none.
 [[nodiscard]] double Median(std::vector<double> values);
 
-/// Measures every combination of options. progress (may be null) is called after each one with the
-/// number done and the total. False with a reason on failure.
-bool RunBenchmarks(BenchTarget& target, const BenchOptions& options, std::vector<BenchResult>& results,
-                   void (*progress)(std::size_t done, std::size_t total), std::string& error);
+/// Measures every combination of options. With other (may be null), each combination measures that
+/// plug-in too, at its own defaults, with the same signal, sample rate, sample size and block size, one
+/// repetition of each in turn. progress (may be null) is called after each one with the number done and
+/// the total. False with a reason on failure.
+bool RunBenchmarks(BenchTarget& target, BenchTarget* other, const BenchOptions& options,
+                   std::vector<BenchResult>& results, void (*progress)(std::size_t done, std::size_t total),
+                   std::string& error);
 
 } // namespace cindermill::bench

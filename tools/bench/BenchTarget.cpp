@@ -4,8 +4,12 @@
 #include "tools/hostkit/ParameterAssignment.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <lilv/lilv.h>
 #include <tuple>
 #include <vector>
@@ -115,6 +119,7 @@ public:
     bool ProcessBlock(int frames) override { return mSession.ProcessBlock(frames); }
     [[nodiscard]] int BlockSize() const override { return mSession.Config().maxBlockSize; }
     [[nodiscard]] std::string LibraryPath() const override { return mSession.LibraryPath(); }
+    [[nodiscard]] std::string PluginName() const override { return mSession.EffectClass().name; }
     [[nodiscard]] const char* FormatName() const override { return "VST 3"; }
     [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize /*size*/) const override { return true; }
     [[nodiscard]] bool HasOversampling() const override {
@@ -164,8 +169,10 @@ private:
     Automated mSaturation;
 };
 
-// The first plug-in of an LV2 bundle, with the features LV2 hosts offer (URID map, options with the
-// block lengths, bounded block length), its ports connected to buffers of ours.
+// An LV2 plug-in, named by its bundle folder or by its URI, with the features LV2 hosts offer (URID map,
+// options with the block lengths, bounded block length) and every port connected to a buffer of ours:
+// control inputs at their defaults (until SetSettings sets the effect's own), side-chain inputs silent,
+// CV inputs holding their defaults, atom ports with empty sequences, what the plug-in writes to scratch.
 class Lv2Target final : public BenchTarget {
 public:
     ~Lv2Target() override {
@@ -175,27 +182,60 @@ public:
         }
     }
 
-    bool Load(const std::string& path, std::string& error) {
+    // The plug-in of the bundle at path: its only one, or its only stereo one among others.
+    bool LoadBundle(const std::string& path, std::string& error) {
         mWorld = lilv_world_new();
         const std::string folder = std::filesystem::absolute(path).lexically_normal().string();
         LilvNode* bundle = lilv_new_file_uri(mWorld, nullptr, (folder + "/").c_str());
         lilv_world_load_bundle(mWorld, bundle);
+        std::vector<const LilvPlugin*> found;
         const LilvPlugins* plugins = lilv_world_get_all_plugins(mWorld);
         LILV_FOREACH(plugins, i, plugins) {
             const LilvPlugin* plugin = lilv_plugins_get(plugins, i);
-            if (mPlugin == nullptr && lilv_node_equals(lilv_plugin_get_bundle_uri(plugin), bundle)) {
-                mPlugin = plugin;
+            if (lilv_node_equals(lilv_plugin_get_bundle_uri(plugin), bundle)) {
+                found.push_back(plugin);
             }
         }
         lilv_node_free(bundle);
-        if (mPlugin == nullptr) {
+        if (found.empty()) {
             error = "no LV2 plug-in in " + path;
             return false;
         }
-        char* library = lilv_file_uri_parse(lilv_node_as_uri(lilv_plugin_get_library_uri(mPlugin)), nullptr);
-        mLibrary = library != nullptr ? library : "";
-        lilv_free(library);
-        return FindPorts(error);
+        if (found.size() > 1) {
+            std::vector<const LilvPlugin*> stereo;
+            std::copy_if(found.begin(), found.end(), std::back_inserter(stereo),
+                         [this](const LilvPlugin* plugin) { return IsStereo(plugin); });
+            if (stereo.size() != 1) {
+                error = path + " holds " + std::to_string(found.size()) +
+                        " LV2 plug-ins; name one by its URI, such as " +
+                        lilv_node_as_uri(lilv_plugin_get_uri(found.front())) +
+                        ", with the bundle's parent folder in LV2_PATH";
+                return false;
+            }
+            found = stereo;
+        }
+        mPlugin = found.front();
+        return Prepare(error);
+    }
+
+    // The plug-in with this URI among those installed, looked up as LV2 hosts look it up (the folders of
+    // LV2_PATH, else the system's LV2 folders).
+    bool LoadUri(const std::string& uri, std::string& error) {
+        mWorld = lilv_world_new();
+        lilv_world_load_all(mWorld);
+        LilvNode* node = lilv_new_uri(mWorld, uri.c_str());
+        mPlugin =
+            node != nullptr ? lilv_plugins_get_by_uri(lilv_world_get_all_plugins(mWorld), node) : nullptr;
+        lilv_node_free(node);
+        if (mPlugin == nullptr) {
+            const char* searched = std::getenv("LV2_PATH");
+            error = "no LV2 plug-in " + uri + " in " +
+                    (searched != nullptr && *searched != '\0' ? "LV2_PATH (" + std::string(searched) + ")"
+                                                              : std::string("the LV2 folders (set LV2_PATH "
+                                                                            "to search others)"));
+            return false;
+        }
+        return Prepare(error);
     }
 
     bool Configure(double sampleRate, int blockSize, hostkit::SampleSize sampleSize,
@@ -210,12 +250,13 @@ public:
         mFeatures = std::make_unique<hostkit::Lv2HostFeatures>(mUrids, blockSize);
         mInstance = lilv_plugin_instantiate(mPlugin, sampleRate, mFeatures->Get());
         if (mInstance == nullptr) {
-            error = "the LV2 plug-in could not be instantiated";
+            error = "the LV2 plug-in " + mUri + " could not be instantiated";
             return false;
         }
+        const auto frames = static_cast<std::size_t>(blockSize);
         for (int c = 0; c < 2; ++c) {
-            mInputs[c].assign(static_cast<std::size_t>(blockSize), 0.0f);
-            mOutputs[c].assign(static_cast<std::size_t>(blockSize), 0.0f);
+            mInputs[c].assign(frames, 0.0f);
+            mOutputs[c].assign(frames, 0.0f);
             lilv_instance_connect_port(mInstance, mAudioIn[c], mInputs[c].data());
             lilv_instance_connect_port(mInstance, mAudioOut[c], mOutputs[c].data());
         }
@@ -224,6 +265,21 @@ public:
                 lilv_instance_connect_port(mInstance, p, &mControls[p]);
             }
         }
+        // Further audio and CV ports: a buffer each, an input holding silence or the port's default.
+        mSignals.resize(mSignalPorts.size());
+        for (std::size_t k = 0; k < mSignalPorts.size(); ++k) {
+            mSignals[k].assign(frames, mSignalPorts[k].value);
+            lilv_instance_connect_port(mInstance, mSignalPorts[k].index, mSignals[k].data());
+        }
+        mAtoms.resize(mAtomPorts.size());
+        for (std::size_t k = 0; k < mAtomPorts.size(); ++k) {
+            mAtoms[k].assign(kAtomCapacity / sizeof(uint64_t), 0);
+            lilv_instance_connect_port(mInstance, mAtomPorts[k].index, mAtoms[k].data());
+        }
+        for (const uint32_t p : mUnconnectedPorts) {
+            lilv_instance_connect_port(mInstance, p, nullptr);
+        }
+        ResetAtoms();
         lilv_instance_activate(mInstance);
         return true;
     }
@@ -263,6 +319,7 @@ public:
             error = "the LV2 plug-in has no \"Out Gain\" port";
             return false;
         }
+        ResetAtoms();
         lilv_instance_run(mInstance, 0);
         return true;
     }
@@ -278,6 +335,7 @@ public:
             mControls[mOutGainPort] = static_cast<float>(point.outGainDb);
             mControls[mSaturationPort] = static_cast<float>(point.saturation);
         }
+        ResetAtoms();
         mFrame += frames;
     }
 
@@ -291,6 +349,7 @@ public:
 
     [[nodiscard]] int BlockSize() const override { return mBlockSize; }
     [[nodiscard]] std::string LibraryPath() const override { return mLibrary; }
+    [[nodiscard]] std::string PluginName() const override { return mUri; }
     [[nodiscard]] const char* FormatName() const override { return "LV2"; }
     [[nodiscard]] bool SupportsSampleSize(hostkit::SampleSize size) const override {
         return size == hostkit::SampleSize::k32;
@@ -300,6 +359,96 @@ public:
     }
 
 private:
+    // Bytes of each atom port's buffer.
+    static constexpr std::size_t kAtomCapacity = 8192;
+
+    struct SignalPort {
+        uint32_t index;
+        float value;
+    };
+    struct AtomPort {
+        uint32_t index;
+        bool input;
+    };
+
+    // Whether an audio port is a side chain (not one of the main inputs or outputs).
+    [[nodiscard]] bool IsSideChain(const LilvPlugin* plugin, const LilvPort* port) const {
+        LilvNode* sideChain = lilv_new_uri(mWorld, LV2_CORE_PREFIX "isSideChain");
+        const bool is = lilv_port_has_property(plugin, port, sideChain);
+        lilv_node_free(sideChain);
+        return is;
+    }
+
+    // Counts the main audio inputs and outputs of a plug-in.
+    void CountMainAudio(const LilvPlugin* plugin, int& inputs, int& outputs) const {
+        LilvNode* audio = lilv_new_uri(mWorld, LV2_CORE__AudioPort);
+        LilvNode* input = lilv_new_uri(mWorld, LV2_CORE__InputPort);
+        inputs = 0;
+        outputs = 0;
+        for (uint32_t p = 0; p < lilv_plugin_get_num_ports(plugin); ++p) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, p);
+            if (lilv_port_is_a(plugin, port, audio) && !IsSideChain(plugin, port)) {
+                ++(lilv_port_is_a(plugin, port, input) ? inputs : outputs);
+            }
+        }
+        lilv_node_free(audio);
+        lilv_node_free(input);
+    }
+
+    [[nodiscard]] bool IsStereo(const LilvPlugin* plugin) const {
+        int inputs = 0;
+        int outputs = 0;
+        CountMainAudio(plugin, inputs, outputs);
+        return inputs == 2 && outputs == 2;
+    }
+
+    // Checks what the plug-in needs of a host against what we offer, and plans its ports.
+    bool Prepare(std::string& error) {
+        mUri = lilv_node_as_uri(lilv_plugin_get_uri(mPlugin));
+        char* library = lilv_file_uri_parse(lilv_node_as_uri(lilv_plugin_get_library_uri(mPlugin)), nullptr);
+        mLibrary = library != nullptr ? library : "";
+        lilv_free(library);
+        // What the features array carries, and what a plug-in may ask that needs no data from the host.
+        static constexpr const char* kOffered[] = {
+            LV2_URID__map,           LV2_URID__unmap,
+            LV2_OPTIONS__options,    LV2_BUF_SIZE__boundedBlockLength,
+            LV2_CORE__hardRTCapable, LV2_CORE__inPlaceBroken,
+            LV2_CORE__isLive,
+        };
+        LilvNodes* required = lilv_plugin_get_required_features(mPlugin);
+        std::string missing;
+        LILV_FOREACH(nodes, i, required) {
+            const char* feature = lilv_node_as_uri(lilv_nodes_get(required, i));
+            if (std::none_of(std::begin(kOffered), std::end(kOffered),
+                             [feature](const char* offered) { return std::strcmp(offered, feature) == 0; })) {
+                missing += (missing.empty() ? "" : ", ") + std::string(feature);
+            }
+        }
+        lilv_nodes_free(required);
+        if (!missing.empty()) {
+            error = "the LV2 plug-in " + mUri + " needs a feature the bench tool does not offer: " + missing;
+            return false;
+        }
+        LilvNode* requiredOption = lilv_new_uri(mWorld, LV2_OPTIONS__requiredOption);
+        LilvNodes* options = lilv_plugin_get_value(mPlugin, requiredOption);
+        lilv_node_free(requiredOption);
+        LILV_FOREACH(nodes, i, options) {
+            const char* option = lilv_node_as_uri(lilv_nodes_get(options, i));
+            if (option != nullptr && std::strcmp(option, LV2_BUF_SIZE__minBlockLength) != 0 &&
+                std::strcmp(option, LV2_BUF_SIZE__maxBlockLength) != 0) {
+                missing += (missing.empty() ? "" : ", ") + std::string(option);
+            }
+        }
+        lilv_nodes_free(options);
+        if (!missing.empty()) {
+            error = "the LV2 plug-in " + mUri + " needs an option the bench tool does not offer: " + missing;
+            return false;
+        }
+        mSequenceType = mUrids.Map(LV2_ATOM__Sequence);
+        mChunkType = mUrids.Map(LV2_ATOM__Chunk);
+        return FindPorts(error);
+    }
+
     bool FindPorts(std::string& error) {
         const uint32_t count = lilv_plugin_get_num_ports(mPlugin);
         mControls.assign(count, 0.0f);
@@ -308,7 +457,10 @@ private:
         lilv_plugin_get_port_ranges_float(mPlugin, nullptr, nullptr, defaults.data());
         LilvNode* audio = lilv_new_uri(mWorld, LV2_CORE__AudioPort);
         LilvNode* control = lilv_new_uri(mWorld, LV2_CORE__ControlPort);
+        LilvNode* cv = lilv_new_uri(mWorld, LV2_CORE__CVPort);
+        LilvNode* atom = lilv_new_uri(mWorld, LV2_ATOM__AtomPort);
         LilvNode* input = lilv_new_uri(mWorld, LV2_CORE__InputPort);
+        LilvNode* optional = lilv_new_uri(mWorld, LV2_CORE__connectionOptional);
         LilvNode* enabled = lilv_new_uri(mWorld, LV2_CORE__enabled);
         if (const LilvPort* port = lilv_plugin_get_port_by_designation(mPlugin, input, enabled)) {
             mEnabledPort = lilv_port_get_index(mPlugin, port);
@@ -316,18 +468,28 @@ private:
         lilv_node_free(enabled);
         int inputs = 0;
         int outputs = 0;
+        std::string unknown;
         for (uint32_t p = 0; p < count; ++p) {
             const LilvPort* port = lilv_plugin_get_port_by_index(mPlugin, p);
             const bool isInput = lilv_port_is_a(mPlugin, port, input);
+            const float value = std::isnan(defaults[p]) ? 0.0f : defaults[p];
             if (lilv_port_is_a(mPlugin, port, audio)) {
-                if (isInput && inputs < 2) {
-                    mAudioIn[inputs++] = p;
-                } else if (!isInput && outputs < 2) {
-                    mAudioOut[outputs++] = p;
+                if (IsSideChain(mPlugin, port)) {
+                    mSignalPorts.push_back({p, 0.0f});
+                } else if (isInput) {
+                    if (inputs < 2) {
+                        mAudioIn[inputs] = p;
+                    }
+                    ++inputs;
+                } else {
+                    if (outputs < 2) {
+                        mAudioOut[outputs] = p;
+                    }
+                    ++outputs;
                 }
             } else if (lilv_port_is_a(mPlugin, port, control)) {
                 mIsControl[p] = true;
-                mControls[p] = std::isnan(defaults[p]) ? 0.0f : defaults[p];
+                mControls[p] = value;
                 LilvNode* name = lilv_port_get_name(mPlugin, port);
                 const std::string text = name != nullptr ? lilv_node_as_string(name) : "";
                 lilv_node_free(name);
@@ -342,16 +504,50 @@ private:
                 } else if (isInput && text == "Latency") {
                     mLatencyPort = p;
                 }
+            } else if (lilv_port_is_a(mPlugin, port, cv)) {
+                mSignalPorts.push_back({p, isInput ? value : 0.0f});
+            } else if (lilv_port_is_a(mPlugin, port, atom)) {
+                mAtomPorts.push_back({p, isInput});
+            } else if (lilv_port_has_property(mPlugin, port, optional)) {
+                mUnconnectedPorts.push_back(p);
+            } else {
+                const LilvNode* symbol = lilv_port_get_symbol(mPlugin, port);
+                unknown += (unknown.empty() ? "" : ", ") + std::to_string(p) + " (" +
+                           (symbol != nullptr ? lilv_node_as_string(symbol) : "?") + ")";
             }
         }
-        lilv_node_free(audio);
-        lilv_node_free(control);
-        lilv_node_free(input);
+        for (LilvNode* node : {audio, control, cv, atom, input, optional}) {
+            lilv_node_free(node);
+        }
         if (inputs != 2 || outputs != 2) {
-            error = "the LV2 plug-in is not stereo";
+            error = "the LV2 plug-in " + mUri + " is not stereo: it has " + std::to_string(inputs) +
+                    " audio input" + (inputs == 1 ? "" : "s") + " and " + std::to_string(outputs) +
+                    " output" + (outputs == 1 ? "" : "s") + " (the bench tool measures 2 in, 2 out)";
+            return false;
+        }
+        if (!unknown.empty()) {
+            error =
+                "the LV2 plug-in " + mUri + " has ports of a kind the bench tool cannot connect: " + unknown;
             return false;
         }
         return true;
+    }
+
+    // Before each run, as a host does: every atom input an empty sequence, every atom output a chunk of the
+    // buffer's capacity for the plug-in to write into.
+    void ResetAtoms() {
+        for (std::size_t k = 0; k < mAtoms.size(); ++k) {
+            auto* sequence = reinterpret_cast<LV2_Atom_Sequence*>(mAtoms[k].data());
+            if (mAtomPorts[k].input) {
+                sequence->atom.size = sizeof(LV2_Atom_Sequence_Body);
+                sequence->atom.type = mSequenceType;
+                sequence->body.unit = 0;
+                sequence->body.pad = 0;
+            } else {
+                sequence->atom.size = static_cast<uint32_t>(kAtomCapacity - sizeof(LV2_Atom));
+                sequence->atom.type = mChunkType;
+            }
+        }
     }
 
     void Release() {
@@ -365,6 +561,7 @@ private:
     LilvWorld* mWorld = nullptr;
     const LilvPlugin* mPlugin = nullptr;
     LilvInstance* mInstance = nullptr;
+    std::string mUri;
     std::string mLibrary;
     hostkit::Lv2UridMap mUrids;
     std::unique_ptr<hostkit::Lv2HostFeatures> mFeatures;
@@ -380,10 +577,18 @@ private:
     uint32_t mOversamplingPort = UINT32_MAX;
     uint32_t mLatencyPort = UINT32_MAX;
     uint32_t mEnabledPort = UINT32_MAX;
+    LV2_URID mSequenceType = 0;
+    LV2_URID mChunkType = 0;
     std::vector<float> mControls;
     std::vector<bool> mIsControl;
     std::vector<float> mInputs[2];
     std::vector<float> mOutputs[2];
+    std::vector<SignalPort> mSignalPorts;
+    std::vector<std::vector<float>> mSignals;
+    std::vector<AtomPort> mAtomPorts;
+    // Atom buffers as 64-bit words, so that each holds a properly aligned sequence.
+    std::vector<std::vector<uint64_t>> mAtoms;
+    std::vector<uint32_t> mUnconnectedPorts;
 };
 
 } // namespace
@@ -394,10 +599,29 @@ bool IsLv2Bundle(const std::string& path) {
            std::filesystem::is_regular_file(std::filesystem::path(path) / "manifest.ttl", ignored);
 }
 
+bool IsPluginUri(const std::string& text) {
+    // A scheme (a letter, then letters, digits, "+", "-" or "."), a colon and more; not a file that exists.
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == text.size() ||
+        std::isalpha(static_cast<unsigned char>(text[0])) == 0) {
+        return false;
+    }
+    const bool scheme =
+        std::all_of(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(colon), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '+' || c == '-' || c == '.';
+        });
+    std::error_code ignored;
+    return scheme && !std::filesystem::exists(text, ignored);
+}
+
 std::unique_ptr<BenchTarget> OpenBenchTarget(const std::string& path, std::string& error) {
     if (IsLv2Bundle(path)) {
         auto target = std::make_unique<Lv2Target>();
-        return target->Load(path, error) ? std::move(target) : nullptr;
+        return target->LoadBundle(path, error) ? std::move(target) : nullptr;
+    }
+    if (IsPluginUri(path)) {
+        auto target = std::make_unique<Lv2Target>();
+        return target->LoadUri(path, error) ? std::move(target) : nullptr;
     }
     auto target = std::make_unique<Vst3Target>();
     return target->Load(path, error) ? std::move(target) : nullptr;

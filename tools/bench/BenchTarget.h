@@ -57,6 +57,8 @@ public:
     [[nodiscard]] virtual int BlockSize() const = 0;
     // The library that was loaded.
     [[nodiscard]] virtual std::string LibraryPath() const = 0;
+    // The plug-in: its URI (LV2) or its class name (VST 3).
+    [[nodiscard]] virtual std::string PluginName() const = 0;
     // "VST 3" or "LV2".
     [[nodiscard]] virtual const char* FormatName() const = 0;
     [[nodiscard]] virtual bool SupportsSampleSize(hostkit::SampleSize size) const = 0;
@@ -66,7 +68,10 @@ public:
 
 // Whether path names an LV2 bundle (a folder with a manifest.ttl) rather than a VST 3 module.
 bool IsLv2Bundle(const std::string& path);
-// Loads the module at path in the format it is in; null with a reason on failure.
+// Whether text is a URI (a scheme, a colon, more) and no file of that name exists: an LV2 plug-in's URI.
+bool IsPluginUri(const std::string& text);
+// Loads the module at path in the format it is in: a VST 3 module, an LV2 bundle folder (its only plug-in,
+// or its only stereo one among others), or an installed LV2 plug-in's URI. Null with a reason on failure.
 std::unique_ptr<BenchTarget> OpenBenchTarget(const std::string& path, std::string& error);
 
 } // namespace cindermill::bench

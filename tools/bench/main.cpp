@@ -61,19 +61,32 @@ int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
         if (!target) {
             return Failure(error);
         }
+        std::unique_ptr<bench::BenchTarget> other;
+        if (!options.compare.empty()) {
+            other = bench::OpenBenchTarget(options.compare, error);
+            if (!other) {
+                return Failure("the plug-in to compare with: " + error);
+            }
+        }
         // LV2 buffers hold 32-bit samples: unless asked otherwise, only those are measured.
-        if (!options.sampleSizesGiven && !target->SupportsSampleSize(hostkit::SampleSize::k64)) {
+        if (!options.sampleSizesGiven && (!target->SupportsSampleSize(hostkit::SampleSize::k64) ||
+                                          (other && !other->SupportsSampleSize(hostkit::SampleSize::k64)))) {
             options.sampleSizes = {hostkit::SampleSize::k32};
         }
         const auto start = std::chrono::steady_clock::now();
         std::vector<bench::BenchResult> results;
-        if (!bench::RunBenchmarks(*target, options, results, ShowProgress, error)) {
+        if (!bench::RunBenchmarks(*target, other.get(), options, results, ShowProgress, error)) {
             return Failure(error);
         }
         bench::BenchContext context;
         context.module = target->LibraryPath();
         context.instructionSet = dsp::SimdPathName(dsp::BestSimdPath());
         context.options = &options;
+        if (other) {
+            context.otherModule = other->LibraryPath();
+            context.otherPlugin = other->PluginName();
+            context.otherFormat = other->FormatName();
+        }
         context.totalSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -120,7 +120,8 @@ _cindermill() {
         return
         ;;
     -o | --output | -i | --input | -p | --plugin | --save-input | --load-state | --save-state | \
-        --save-preset | --json)
+        --save-preset | --json | --compare)
+        # --compare also takes an LV2 plug-in's URI, which is typed.
         compopt -o filenames 2>/dev/null
         mapfile -t COMPREPLY < <(compgen -f -- "$cur")
         return
