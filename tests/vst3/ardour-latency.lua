@@ -12,7 +12,8 @@ ardour.create_session(folder, "cindermill-latency")
 
 local track = ardour.new_track("Pulse", 1)
 local plugin = ardour.new_plugin(ARDOUR.PluginType.VST3)
-if plugin:isnil() then
+local vst3 = not plugin:isnil()
+if not vst3 then
     plugin = ardour.new_plugin(ARDOUR.PluginType.LV2)
 end
 ardour.insert(track, plugin)
@@ -61,9 +62,12 @@ check(dry ~= nil, "nothing was recorded")
 local dry_pulse = first_pulse(dry)
 check(dry_pulse ~= nil, "no pulse in the recording")
 
--- The latency the host reads from a plug-in, once it is the expected one (at most about 6 s). A VST 3 host
--- hears of a change at once; an LV2 host reads the latency port after the next run, so the transport rolls
--- a moment.
+-- The latency the host reads from a plug-in, once it is the expected one (at most about 6 s). An LV2 host
+-- reads the latency port after the next run, so the transport rolls a moment. A VST 3 plug-in announces a
+-- change the automation made while processing only on the host's UI thread (never from the audio thread),
+-- when the host calls it there: this headless host makes no such call (no editor, no run loop), so the
+-- plug-in is switched off and on, as a user would, and the host reads the latency again when it restarts
+-- it (as it does before a bounce).
 local function reported_latency(processor, expected)
     local reported = nil
     for _ = 1, 20 do
@@ -72,9 +76,15 @@ local function reported_latency(processor, expected)
         if reported == expected then
             break
         end
-        ardour.roll()
-        ARDOUR.LuaAPI.usleep(200000)
-        ardour.stop()
+        if vst3 then
+            processor:deactivate()
+            ARDOUR.LuaAPI.usleep(200000)
+            processor:activate()
+        else
+            ardour.roll()
+            ARDOUR.LuaAPI.usleep(200000)
+            ardour.stop()
+        end
     end
     return reported
 end
