@@ -79,7 +79,11 @@ void IEffectBase::OnReset() {
 void IEffectBase::OnParameterChanged(int paramIndex) {
     std::lock_guard lock(mMutex);
     if (mEffect) {
+        const int latency = mLatency;
         mEffect->OnParameterChanged(paramIndex);
+        if (mLatency != latency) {
+            mLatencyParameter = paramIndex;
+        }
     }
 }
 
@@ -189,7 +193,7 @@ void IEffectBase::SetLatencyFromEffect(int samples) {
 }
 
 void IEffectBase::FlushLatencyReport() {
-    if (mLatencyReportPending.exchange(false)) {
+    if (mLatencyReportPending.exchange(false, std::memory_order_acq_rel)) {
         mHost.ReportLatencyChange();
     }
 }

@@ -133,11 +133,22 @@ public:
     void ChangeLatency(int samples);
     // Sets the latency from inside an effect's hook (the mutex may be held, on any thread, also while
     // processing): limited to [0, the configuration's maxLatency], the bypass delay line follows within the
-    // room it reserved, so nothing is allocated; the host hears of it later, when no lock of ours is held
-    // (FlushLatencyReport, also sent by FlushHostReports).
+    // room it reserved, so nothing is allocated. GetLatency answers the new value at once; the host hears
+    // of it later, from FlushLatencyReport, which the bindings call only where the host may be called:
+    // on the host's UI thread, with no lock of ours held. A change made while processing therefore waits
+    // for the host's next call on that thread (or the editor's next timer tick).
     void SetLatencyFromEffect(int samples);
-    // Tells the host of a latency change SetLatencyFromEffect made, if one waits. Call with no lock held.
+    // Tells the host of a latency change SetLatencyFromEffect made, if one waits (once, whichever thread
+    // asks first). Call on the host's UI thread with no lock held; never from the audio thread. Also sent
+    // by FlushHostReports and by UpdateEditorControls.
     void FlushLatencyReport();
+    // Whether a latency change waits to be told to the host. Any thread; takes no lock.
+    [[nodiscard]] bool IsLatencyReportPending() const {
+        return mLatencyReportPending.load(std::memory_order_acquire);
+    }
+    // The parameter whose change last moved the latency (its hook called SetLatencyFromEffect with a new
+    // value), or -1 while none did. Under the mutex, or on the thread that holds it.
+    [[nodiscard]] int GetLatencyParameter() const { return mLatencyParameter; }
     // Sends a MIDI message to the host; false when it was not sent.
     bool SendMidiMessage(const IMidiMessage& message);
     // Posts every parameter's normalised value to the editor's controls (see UpdateEditorControls).
@@ -177,7 +188,9 @@ public:
     // window's timer calls it first on every tick): for every raised flag it clears the flag and hands
     // the value to the attached editor's SetControlsFromParameter(index, normalized, true); a redraw of
     // every control that was asked for (RequestControlsRedraw) is passed on as MarkAllControlsDirty. The
-    // editor is therefore only ever called on the UI thread (and once, directly, by AttachEditor).
+    // editor is therefore only ever called on the UI thread (and once, directly, by AttachEditor). Then,
+    // as the open editor's timer is the UI thread's most regular call, a latency change waiting for that
+    // thread is told to the host (FlushLatencyReport). Call with no lock of ours held.
     void UpdateEditorControls() override;
     // Asks the next UpdateEditorControls to redraw every control (without sending values back). Any
     // thread; takes no lock.
@@ -228,7 +241,7 @@ public:
         mHostBypassFade.SetSampleRate(sampleRate);
     }
     [[nodiscard]] int GetBlockSize() const { return mBlockSize; }
-    [[nodiscard]] int GetLatency() const { return mLatency; }
+    [[nodiscard]] int GetLatency() const { return mLatency.load(std::memory_order_relaxed); }
     [[nodiscard]] bool IsBypassed() const { return mBypassed.load(std::memory_order_relaxed); }
     void SetBypassed(bool bypassed) { mBypassed.store(bypassed, std::memory_order_relaxed); }
     // Creates the bypass delay line for the channel counts and the current latency; false (and no line)
@@ -292,7 +305,7 @@ public:
     bool RunBlock(int frames, ISampleFormat format = ISampleFormat::kFloat32);
     // How long the dry signal plays on after the host bypass went off: twice the latency, as an effect's
     // output reaches back about its latency into its input.
-    [[nodiscard]] int ResumeHoldSamples() const { return 2 * mLatency; }
+    [[nodiscard]] int ResumeHoldSamples() const { return 2 * GetLatency(); }
     // The host activates (true) or deactivates processing; every binding calls this. Under the mutex: an
     // activation after blocks were run forgets the audio the bypass path holds and lets the host bypass
     // apply at once again, as before the first block; then OnActivate. Allocates nothing.
@@ -408,9 +421,11 @@ private:
     int mCurrentPresetIndex = 0;
     double mSampleRate = 44100.0;
     int mBlockSize = 0;
-    int mLatency = 0;
+    // Written under the mutex; read without it too (a host asks for the latency on any thread).
+    std::atomic<int> mLatency{0};
     int mMaxLatency = 0;
     std::atomic<bool> mLatencyReportPending{false};
+    int mLatencyParameter = -1;
     std::unique_ptr<IBypassDelayLine> mDelayLine;
     // RunBlock's dry signal: one buffer of the block size per output channel (zero beyond the inputs).
     std::vector<double> mDryScratch;

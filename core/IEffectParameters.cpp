@@ -154,15 +154,15 @@ void IEffectBase::RefreshParameterControls() {
 }
 
 void IEffectBase::UpdateEditorControls() {
-    IEditorLink* editor = mEditor.get();
-    if (editor == nullptr) {
-        return;
+    if (IEditorLink* editor = mEditor.get()) {
+        mControlUpdates.Take(
+            [editor](int paramIndex, double normalized) {
+                editor->SetControlsFromParameter(paramIndex, normalized, true);
+            },
+            [editor] { editor->MarkAllControlsDirty(); });
     }
-    mControlUpdates.Take(
-        [editor](int paramIndex, double normalized) {
-            editor->SetControlsFromParameter(paramIndex, normalized, true);
-        },
-        [editor] { editor->MarkAllControlsDirty(); });
+    // A latency that automation changed while processing is told to the host from here, its UI thread.
+    FlushLatencyReport();
 }
 
 bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_view> enumNames,

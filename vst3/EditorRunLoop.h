@@ -1,7 +1,8 @@
 #pragma once
-// The host's Linux run loop as the editor's window layer uses it: each timer and descriptor watch of the
-// editor becomes a handler object registered with the host. Registrations end when the editor stops them,
-// when the loop is unbound (the host takes its frame away) and when this object goes.
+// The host's Linux run loop as the editor's window layer uses it (and the binding, for its timer on the
+// loop a host context offers): each timer and descriptor watch becomes a handler object registered with
+// the host. Registrations end when their client stops them, when the loop is unbound (the host takes its
+// frame away, or the plug-in is terminated) and when this object goes.
 
 #include "editor/IEditorRunLoop.h"
 #include "vst3/sdk/FObject.h"

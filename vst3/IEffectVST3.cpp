@@ -3,6 +3,7 @@
 
 #include "vst3/IEffectVST3View.h"
 #include "vst3/sdk/HostApplication.h"
+#include "vst3/sdk/PlugView.h"
 #include "vst3/sdk/Strings.h"
 
 #include <algorithm>
@@ -56,10 +57,10 @@ tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
     // A second initialize (through the other face, or after one without a host context) is refused and
     // changes nothing: no new buses or parameter objects, no host identification and no recall of preset
     // 0, so settings restored in between (a project's state) stay.
-    return Entry({.stateAllows = !mInitialized, .locked = true}, [&] {
-        const tresult result = adoptHostContext(std::move(hostContext));
-        if (result != kResultOk) {
-            return result;
+    const tresult result = Entry({.stateAllows = !mInitialized, .locked = true}, [&] {
+        const tresult adopted = adoptHostContext(std::move(hostContext));
+        if (adopted != kResultOk) {
+            return adopted;
         }
         // Undoes the half-made set-up when something on the way throws.
         struct Rollback {
@@ -84,17 +85,26 @@ tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
         rollback.armed = false;
         return kResultOk;
     });
+    // The host's run loop is asked for and the timer registered after the lock, like every host call.
+    if (result == kResultOk) {
+        mContextLoop.Bind(queryFace<Linux::IRunLoop>(context));
+        mContextLoop.StartTimer(mLatencyAnnouncer, kLatencyAnnounceMilliseconds);
+    }
+    return result;
 }
 
 tresult PLUGIN_API IEffectVST3::terminate() noexcept {
     // The host's objects are released after the lock, as initialize takes them before it.
     SingleComponentEffect::HostReferences released;
-    return Entry({.locked = true}, [&] {
+    const tresult result = Entry({.locked = true}, [&] {
         mOpenViews.clear();
         mInitialized = false;
         released = takeHostReferences();
         return SingleComponentEffect::terminate();
     });
+    mContextLoop.Bind({});
+    mContextLoop.ReleaseRetired();
+    return result;
 }
 
 bool IEffectVST3::HostNameOf(FUnknown* context, char (&name)[128]) {

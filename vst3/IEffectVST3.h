@@ -2,6 +2,7 @@
 
 #include "core/IEffectBase.h"
 #include "core/IEffectHost.h"
+#include "vst3/EditorRunLoop.h"
 #include "vst3/IEditorViewOwner.h"
 #include "vst3/IEntryGuard.h"
 #include "vst3/IParameterQueueWalk.h"
@@ -55,9 +56,11 @@ public:
 
     // IPluginBase ----------------------------------------------------------------------------------------
     // Identifies the host, creates the buses and the parameter objects and recalls preset 0. A second
-    // initialize before terminate answers kResultFalse and changes nothing.
+    // initialize before terminate answers kResultFalse and changes nothing. When the host context offers
+    // the Linux run loop, a timer on it announces latency changes made while processing.
     vst3::tresult PLUGIN_API initialize(vst3::FUnknown* context) noexcept override;
-    // Forgets the open views, removes buses and parameter objects, releases the host's interfaces.
+    // Forgets the open views, removes buses and parameter objects, ends the timer on the context's run
+    // loop and releases the host's interfaces.
     vst3::tresult PLUGIN_API terminate() noexcept override;
 
     // IComponent -----------------------------------------------------------------------------------------
@@ -134,7 +137,10 @@ public:
     void BeginGesture(int paramIndex) override;
     void ReportValue(int paramIndex, double normalized) override;
     void EndGesture(int paramIndex) override;
-    // Asks the host to restart the component for the new latency.
+    // Asks the host to restart the component for the new latency: restartComponent(kLatencyChanged).
+    // Made only on the host's UI thread with no lock of ours held (the core's FlushLatencyReport, from
+    // setParamNormalized, setState, the editor's timer and the context run loop's timer), never from
+    // process.
     void ReportLatencyChange() override;
     // The editor offers the host's menu on a right click over a parameter's control: true.
     [[nodiscard]] bool HasParameterMenu() const override { return true; }
@@ -182,6 +188,8 @@ private:
 
     // Per block, written once for both sample sizes -------------------------------------------------
     void ApplyParameterChange(vst3::ParamID id, vst3::ParamValue value);
+    // Adds the parameter that moved the latency, at its new value, to the block's output changes.
+    void ReportLatencyParameter(const vst3::ProcessData& data);
     // Whether the block has the set-up, the samples and the buffers the audio path would touch.
     template <typename Sample>
     [[nodiscard]] bool CanProcessAudio(const vst3::ProcessData& data) const;
@@ -223,6 +231,20 @@ private:
     IHostChannelBuffers mHostOutputs;
     // Room for the queues of every parameter several times over.
     IParameterQueueWalk mQueueWalk{64};
+
+    // Latency changes made while processing reach the host from this timer when the host context offers
+    // a run loop (its callbacks come on the host's UI thread), also while no editor is open.
+    class ILatencyAnnouncer final : public IEditorRunLoop::ITimer {
+    public:
+        explicit ILatencyAnnouncer(IEffectBase* core) : mCore(core) {}
+        void OnRunLoopTimer() override { mCore->FlushLatencyReport(); }
+
+    private:
+        IEffectBase* mCore;
+    };
+    static constexpr int kLatencyAnnounceMilliseconds = 50;
+    ILatencyAnnouncer mLatencyAnnouncer{mCore.get()};
+    EditorRunLoop mContextLoop;
 };
 
 } // namespace cindermill

@@ -82,17 +82,21 @@ ParamValue PLUGIN_API IEffectVST3::getParamNormalized(ParamID id) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::setParamNormalized(ParamID id, ParamValue value) noexcept {
-    if (!std::isfinite(value)) {
-        return kResultFalse;
-    }
-    if (id == kHostBypassParamId) {
+    tresult result = kResultFalse;
+    if (id == kHostBypassParamId && std::isfinite(value)) {
         mCore->SetBypassed(HostBypassOf(value));
-        return kResultOk;
+        result = kResultOk;
+    } else if (std::isfinite(value)) {
+        result = Entry({.stateAllows = IsCoreParameter(id)}, [&] {
+            mCore->ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
+            return kResultOk;
+        });
     }
-    return Entry({.stateAllows = IsCoreParameter(id)}, [&] {
-        mCore->ChangeParameter(static_cast<int>(id), value, IChangeOrigin::kHostEdit);
-        return kResultOk;
-    });
+    // The host's UI thread, with no lock of ours held: the latency this value brings is announced here,
+    // and so is one that automation or a program change made while processing (a host that follows the
+    // block's output changes, which carry the parameter that moved it, sets that value here).
+    mCore->FlushLatencyReport();
+    return result;
 }
 
 // Units and programs --------------------------------------------------------------------------------------

@@ -108,10 +108,11 @@ tresult PLUGIN_API IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
-    const tresult result = Entry({.locked = true}, [&] {
+    return Entry({.locked = true}, [&] {
         if (data.processContext != nullptr) {
             mProcessContext = *data.processContext;
         }
+        const int latency = mCore->GetLatency();
         if (data.symbolicSampleSize == kSample64) {
             ProcessAudio<double>(data);
         } else if (data.symbolicSampleSize == kSample32) {
@@ -121,12 +122,28 @@ tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
                 data.inputParameterChanges,
                 [this](ParamID id, ParamValue v) { ApplyParameterChange(id, v); });
         }
+        // A latency change made here (automation, a program change) is not announced from the audio
+        // thread: getLatencySamples answers it at once, and restartComponent waits for the host's UI
+        // thread. The parameter that made it goes out with the block, so that a host updating its
+        // controller from the output changes calls setParamNormalized there, which announces it.
+        if (mCore->GetLatency() != latency) {
+            ReportLatencyParameter(data);
+        }
         return kResultOk;
     });
-    // A latency change automation made in this block goes to the host now that the mutex is released
-    // (getLatencySamples already answers it).
-    mCore->FlushLatencyReport();
-    return result;
+}
+
+void IEffectVST3::ReportLatencyParameter(const ProcessData& data) {
+    const int paramIndex = mCore->GetLatencyParameter();
+    if (data.outputParameterChanges == nullptr || !IsCoreParameter(static_cast<ParamID>(paramIndex))) {
+        return;
+    }
+    const auto id = static_cast<ParamID>(paramIndex);
+    int32 queueIndex = 0;
+    if (IParamValueQueue* queue = data.outputParameterChanges->addParameterData(id, queueIndex)) {
+        int32 pointIndex = 0;
+        queue->addPoint(0, mCore->GetParam(paramIndex)->GetNormalizedValue(), pointIndex);
+    }
 }
 
 void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {

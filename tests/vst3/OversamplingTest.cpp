@@ -1,7 +1,7 @@
 // Oversampling and Latency through the built module, as a host sees them: every factor at both latency
-// settings declares its latency through getLatencySamples, a change of Latency asks the host to restart
-// with kLatencyChanged, and an impulse comes out exactly that late on the processing path and on both
-// bypasses.
+// settings declares its latency through getLatencySamples, a change of Latency asks the host (on its
+// thread) to restart with kLatencyChanged, and an impulse comes out exactly that late on the processing path
+// and on both bypasses.
 
 #include "tests/vst3/EffectHost.h"
 #include "tools/hostkit/ComponentHandler.h"
@@ -75,6 +75,10 @@ TEST(OversamplingTest, EverySettingDeclaresItsLatencyAndAnImpulseComesOutThere) 
             ASSERT_EQ(Flush(*effect.processor, &changes), kResultOk);
             const int latency = setting.minimum ? kFilterDelay : kLatency;
             EXPECT_EQ(effect.processor->getLatencySamples(), static_cast<uint32>(latency));
+            // The restart is asked for on the host's thread, the next time the host calls the controller.
+            EXPECT_EQ(LatencyRestarts(*handler), 0);
+            ASSERT_EQ(effect.controller->setParamNormalized(kLatencyId, setting.minimum ? 1.0 : 0.0),
+                      kResultOk);
             EXPECT_EQ(LatencyRestarts(*handler), setting.minimum ? 1 : 0);
 
             // Past every fade and crossfade, an impulse at 0 dBFS in silence.

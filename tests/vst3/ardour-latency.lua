@@ -21,7 +21,8 @@ check(create_session(folder, "cindermill-latency", 48000) ~= nil, "cannot create
 local track = Session:new_audio_track(1, 1, nil, 1, "Pulse", ARDOUR.PresentationInfo.max_order,
     ARDOUR.TrackMode.Normal, true, false):front()
 local plugin = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
-if plugin:isnil() then
+local vst3 = not plugin:isnil()
+if not vst3 then
     plugin = ARDOUR.LuaAPI.new_plugin(Session, "https://marrowline.example/lv2/cindermill", ARDOUR.PluginType.LV2, "")
 end
 check(not plugin:isnil(), "the host does not find Cindermill")
@@ -71,9 +72,12 @@ check(dry ~= nil, "nothing was recorded")
 local dry_pulse = first_pulse(dry)
 check(dry_pulse ~= nil, "no pulse in the recording")
 
--- The latency the host reads from a plug-in, once it is the expected one (at most about 6 s). A VST 3 host
--- hears of a change at once; an LV2 host reads the latency port after the next run, so the transport rolls
--- a moment.
+-- The latency the host reads from a plug-in, once it is the expected one (at most about 6 s). An LV2 host
+-- reads the latency port after the next run, so the transport rolls a moment. A VST 3 plug-in announces a
+-- change the automation made while processing only on the host's UI thread (never from the audio thread),
+-- when the host calls it there: this headless host makes no such call (no editor, no run loop), so the
+-- plug-in is switched off and on, as a user would, and the host reads the latency again when it restarts
+-- it (as it does before a bounce).
 local function reported_latency(processor, expected)
     local reported = nil
     for _ = 1, 20 do
@@ -82,9 +86,15 @@ local function reported_latency(processor, expected)
         if reported == expected then
             break
         end
-        Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-        ARDOUR.LuaAPI.usleep(200000)
-        Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+        if vst3 then
+            processor:deactivate()
+            ARDOUR.LuaAPI.usleep(200000)
+            processor:activate()
+        else
+            Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+            ARDOUR.LuaAPI.usleep(200000)
+            Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+        end
     end
     return reported
 end

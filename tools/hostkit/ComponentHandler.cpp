@@ -8,6 +8,7 @@ namespace cindermill::hostkit {
 using vst3::tresult;
 
 tresult RecordingComponentHandler::Record(HandlerEvent event) noexcept {
+    event.thread = std::this_thread::get_id();
     try {
         std::lock_guard lock(mMutex);
         mEvents.push_back(std::move(event));
@@ -18,46 +19,47 @@ tresult RecordingComponentHandler::Record(HandlerEvent event) noexcept {
 }
 
 tresult PLUGIN_API RecordingComponentHandler::beginEdit(vst3::ParamID id) noexcept {
-    return Record({HandlerCall::kBeginEdit, id, 0.0, 0, {}});
+    return Record({HandlerCall::kBeginEdit, id, 0.0, 0, {}, {}});
 }
 
 tresult PLUGIN_API RecordingComponentHandler::performEdit(vst3::ParamID id,
                                                           vst3::ParamValue valueNormalized) noexcept {
-    return Record({HandlerCall::kPerformEdit, id, valueNormalized, 0, {}});
+    return Record({HandlerCall::kPerformEdit, id, valueNormalized, 0, {}, {}});
 }
 
 tresult PLUGIN_API RecordingComponentHandler::endEdit(vst3::ParamID id) noexcept {
-    return Record({HandlerCall::kEndEdit, id, 0.0, 0, {}});
+    return Record({HandlerCall::kEndEdit, id, 0.0, 0, {}, {}});
 }
 
 tresult PLUGIN_API RecordingComponentHandler::restartComponent(vst3::int32 flags) noexcept {
-    return Record({HandlerCall::kRestartComponent, vst3::kNoParamId, 0.0, flags, {}});
+    return Record({HandlerCall::kRestartComponent, vst3::kNoParamId, 0.0, flags, {}, {}});
 }
 
 tresult PLUGIN_API RecordingComponentHandler::setDirty(vst3::TBool state) noexcept {
-    return Record({HandlerCall::kSetDirty, vst3::kNoParamId, state != 0 ? 1.0 : 0.0, 0, {}});
+    return Record({HandlerCall::kSetDirty, vst3::kNoParamId, state != 0 ? 1.0 : 0.0, 0, {}, {}});
 }
 
 tresult PLUGIN_API RecordingComponentHandler::requestOpenEditor(vst3::FIDString name) noexcept {
     try {
         return Record(
-            {HandlerCall::kRequestOpenEditor, vst3::kNoParamId, 0.0, 0, name != nullptr ? name : ""});
+            {HandlerCall::kRequestOpenEditor, vst3::kNoParamId, 0.0, 0, name != nullptr ? name : "", {}});
     } catch (...) {
         return vst3::kOutOfMemory;
     }
 }
 
 tresult PLUGIN_API RecordingComponentHandler::startGroupEdit() noexcept {
-    return Record({HandlerCall::kStartGroupEdit, vst3::kNoParamId, 0.0, 0, {}});
+    return Record({HandlerCall::kStartGroupEdit, vst3::kNoParamId, 0.0, 0, {}, {}});
 }
 
 tresult PLUGIN_API RecordingComponentHandler::finishGroupEdit() noexcept {
-    return Record({HandlerCall::kFinishGroupEdit, vst3::kNoParamId, 0.0, 0, {}});
+    return Record({HandlerCall::kFinishGroupEdit, vst3::kNoParamId, 0.0, 0, {}, {}});
 }
 
 vst3::IContextMenu* PLUGIN_API RecordingComponentHandler::createContextMenu(
     vst3::IPlugView* /*plugView*/, const vst3::ParamID* paramID) noexcept {
-    Record({HandlerCall::kCreateContextMenu, paramID != nullptr ? *paramID : vst3::kNoParamId, 0.0, 0, {}});
+    Record(
+        {HandlerCall::kCreateContextMenu, paramID != nullptr ? *paramID : vst3::kNoParamId, 0.0, 0, {}, {}});
     return nullptr;
 }
 

@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace cindermill::hostkit {
@@ -26,13 +27,14 @@ enum class HandlerCall {
 
 // One recorded notification. id: the parameter (edits, context menu; kNoParamId for a menu without
 // one); value: the normalised value (performEdit) or the dirty state; flags: the restart flags; text:
-// the editor name of requestOpenEditor.
+// the editor name of requestOpenEditor; thread: the thread the plug-in made the call on.
 struct HandlerEvent {
     HandlerCall call = HandlerCall::kBeginEdit;
     vst3::ParamID id = vst3::kNoParamId;
     vst3::ParamValue value = 0.0;
     vst3::int32 flags = 0;
     std::string text;
+    std::thread::id thread{};
 };
 
 struct ComponentHandlerOptions {

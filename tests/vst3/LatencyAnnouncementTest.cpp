@@ -1,0 +1,258 @@
+// A latency change that automation makes while processing, as a host with an audio thread of its own
+// sees it. The plug-in never calls the host from that thread: getLatencySamples answers the new latency
+// at once and the block's output changes carry the Latency parameter, but restartComponent(kLatencyChanged)
+// waits for the host's UI thread (the test's thread), and comes at the first call the host makes there,
+// with no lock of ours held: the host setting the value the block reported, a timer on the run loop the
+// host context offers, or the open editor's timer. A host that makes none of them is never asked.
+#include "editor/headless/IGraphicsHeadless.h"
+#include "effect/Cindermill.h"
+#include "effect/CindermillEditor.h"
+#include "tests/support/AudioThread.h"
+#include "tools/hostkit/ComponentHandler.h"
+#include "tools/hostkit/HostApplication.h"
+#include "tools/hostkit/HostBlock.h"
+#include "tools/hostkit/ParameterChanges.h"
+#include "vst3/IEffectVST3.h"
+#include "vst3/sdk/PlugView.h"
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <gtest/gtest.h>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace cindermill::test {
+namespace {
+
+using namespace vst3;
+
+constexpr ParamID kLatencyParamId = kLatency;
+constexpr uint32 kMinimumLatency = 39;
+
+std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
+    return CreateCindermill(host, &BuildCindermillEditor);
+}
+
+// Whether another thread could take the mutex right now.
+bool IsFree(std::recursive_mutex& mutex) {
+    return std::async(std::launch::async,
+                      [&mutex] {
+                          if (!mutex.try_lock()) {
+                              return false;
+                          }
+                          mutex.unlock();
+                          return true;
+                      })
+        .get();
+}
+
+// A run loop whose timers fire when the test says, on the test's thread. Registrations made while the
+// watched mutex is held are counted.
+class ManualRunLoop final : public ComObject<Linux::IRunLoop> {
+public:
+    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* /*handler*/,
+                                            Linux::FileDescriptor /*fd*/) noexcept override {
+        return kResultFalse;
+    }
+    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* /*handler*/) noexcept override {
+        return kResultFalse;
+    }
+    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
+                                     Linux::TimerInterval milliseconds) noexcept override {
+        Check();
+        if (handler == nullptr || milliseconds == 0) {
+            return kInvalidArgument;
+        }
+        mTimers.emplace_back(handler);
+        return kResultTrue;
+    }
+    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) noexcept override {
+        Check();
+        const auto found = std::find_if(mTimers.begin(), mTimers.end(),
+                                        [handler](const auto& timer) { return timer.get() == handler; });
+        if (found == mTimers.end()) {
+            return kResultFalse;
+        }
+        mTimers.erase(found);
+        return kResultTrue;
+    }
+
+    void Fire() {
+        const std::vector<RefPtr<Linux::ITimerHandler>> timers = mTimers;
+        for (const auto& timer : timers) {
+            timer->onTimer();
+        }
+    }
+    [[nodiscard]] int TimerCount() const { return static_cast<int>(mTimers.size()); }
+
+    std::recursive_mutex* watched = nullptr;
+    int underLock = 0;
+
+private:
+    void Check() {
+        if (watched != nullptr && !IsFree(*watched)) {
+            ++underLock;
+        }
+    }
+
+    std::vector<RefPtr<Linux::ITimerHandler>> mTimers;
+};
+
+// A host context that offers the run loop (when given one), as hosts may for plug-ins without an editor.
+class RunLoopContext final : public hostkit::HostApplication {
+public:
+    explicit RunLoopContext(ManualRunLoop* loop) : mLoop(loop) {}
+    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override {
+        if (mLoop && Linux::IRunLoop::iid.matches(interfaceId)) {
+            return mLoop->queryInterface(interfaceId, obj);
+        }
+        return HostApplication::queryInterface(interfaceId, obj);
+    }
+
+private:
+    RefPtr<ManualRunLoop> mLoop;
+};
+
+// Notes the latency the plug-in answers when it asks for the restart, then waits there for one more block
+// of the audio thread, as a host that restarts processing at once may: a plug-in that called it holding
+// the lock its block needs would stall that block.
+class RestartHandler final : public hostkit::RecordingComponentHandler {
+public:
+    tresult PLUGIN_API restartComponent(int32 flags) noexcept override {
+        if (processor != nullptr) {
+            answered = processor->getLatencySamples();
+        }
+        if (AudioThread* thread = audio.load(); thread != nullptr && !thread->WaitForNextBlock()) {
+            ++stuck;
+        }
+        return RecordingComponentHandler::restartComponent(flags);
+    }
+
+    IAudioProcessor* processor = nullptr;
+    std::atomic<AudioThread*> audio{nullptr};
+    std::atomic<int> stuck{0};
+    uint32 answered = 0;
+};
+
+enum class UiCall { kNone, kSetReportedValue, kContextTimer, kEditorTimer };
+
+TEST(LatencyAnnouncementTest, AChangeAutomatedWhileProcessingIsAnnouncedOnTheHostsUiThreadOnly) {
+    const struct {
+        const char* name;
+        UiCall call;
+    } cases[] = {
+        {"a host that never calls on its UI thread", UiCall::kNone},
+        {"the host sets the value the block reported", UiCall::kSetReportedValue},
+        {"a timer on the host context's run loop", UiCall::kContextTimer},
+        {"the open editor's timer", UiCall::kEditorTimer},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        auto loop = RefPtr<ManualRunLoop>::adopt(new ManualRunLoop());
+        auto context = RefPtr<RunLoopContext>::adopt(
+            new RunLoopContext(testCase.call == UiCall::kContextTimer ? loop.get() : nullptr));
+        auto* effect = new IEffectVST3(&MakeCore);
+        IComponent& component = *effect;
+        IAudioProcessor& processor = *effect;
+        IEditController& controller = *effect;
+        loop->watched = &effect->Core().GetMutex();
+        ASSERT_EQ(component.initialize(context.get()), kResultOk);
+        EXPECT_EQ(loop->TimerCount(), testCase.call == UiCall::kContextTimer ? 1 : 0);
+        ProcessSetup setup{kRealtime, kSample32, 256, 48000.0};
+        ASSERT_EQ(processor.setupProcessing(setup), kResultOk);
+        ASSERT_EQ(component.setActive(true), kResultOk);
+        processor.setProcessing(true);
+        auto handler = RefPtr<RestartHandler>::adopt(new RestartHandler());
+        handler->processor = &processor;
+        ASSERT_EQ(controller.setComponentHandler(handler.get()), kResultOk);
+        auto* graphics = dynamic_cast<IGraphicsHeadless*>(effect->Core().GetEditor());
+        ASSERT_NE(graphics, nullptr);
+
+        hostkit::HostBlock<float> block(256, 0.25f, 0.0f);
+        hostkit::ParameterChanges inputs;
+        hostkit::ParameterChanges outputs;
+        block.data.inputParameterChanges = &inputs;
+        block.data.outputParameterChanges = &outputs;
+        ASSERT_TRUE(inputs.AddChange(kLatencyParamId, 1.0, 100));
+        // Written by the audio thread in its first blocks only; read here after waiting for later blocks.
+        std::thread::id audioThread;
+        double reported = -1.0;
+        {
+            AudioThread audio([&] {
+                if (audioThread == std::thread::id{}) {
+                    audioThread = std::this_thread::get_id();
+                }
+                outputs.Clear();
+                processor.process(block.data);
+                inputs.Clear();
+                for (int32 i = 0; i < outputs.getParameterCount(); ++i) {
+                    IParamValueQueue* queue = outputs.getParameterData(i);
+                    int32 offset = 0;
+                    ParamValue value = 0.0;
+                    if (queue->getParameterId() == kLatencyParamId &&
+                        queue->getPoint(queue->getPointCount() - 1, offset, value) == kResultTrue) {
+                        reported = value;
+                    }
+                }
+            });
+            ASSERT_TRUE(audio.WaitForNextBlock());
+            ASSERT_TRUE(audio.WaitForNextBlock());
+            // The host can read the new latency, and the block told it which parameter moved it, but
+            // nothing was asked of it on any thread yet.
+            EXPECT_EQ(processor.getLatencySamples(), kMinimumLatency);
+            EXPECT_EQ(reported, 1.0);
+            EXPECT_EQ(handler->Count(hostkit::HandlerCall::kRestartComponent), 0);
+
+            // The UI thread's call, twice: one announcement.
+            handler->audio = &audio;
+            for (int i = 0; i < 2; ++i) {
+                switch (testCase.call) {
+                case UiCall::kNone:
+                    break;
+                case UiCall::kSetReportedValue:
+                    EXPECT_EQ(controller.setParamNormalized(kLatencyParamId, reported), kResultOk);
+                    break;
+                case UiCall::kContextTimer:
+                    loop->Fire();
+                    break;
+                case UiCall::kEditorTimer:
+                    graphics->OnTimerTick();
+                    break;
+                }
+            }
+            ASSERT_TRUE(audio.WaitForNextBlock());
+            handler->audio = nullptr;
+        }
+
+        const std::vector<hostkit::HandlerEvent> events = handler->Events();
+        EXPECT_TRUE(std::none_of(events.begin(), events.end(), [&](const hostkit::HandlerEvent& e) {
+            return e.thread == audioThread;
+        })) << "the host was called from the audio thread";
+        std::vector<hostkit::HandlerEvent> restarts;
+        std::copy_if(events.begin(), events.end(), std::back_inserter(restarts),
+                     [](const auto& e) { return e.call == hostkit::HandlerCall::kRestartComponent; });
+        if (testCase.call == UiCall::kNone) {
+            EXPECT_TRUE(restarts.empty());
+        } else {
+            ASSERT_EQ(restarts.size(), 1u);
+            EXPECT_EQ(restarts[0].flags, kLatencyChanged);
+            EXPECT_EQ(restarts[0].thread, std::this_thread::get_id());
+            EXPECT_EQ(handler->answered, kMinimumLatency);
+            EXPECT_EQ(handler->stuck, 0) << "the restart was asked for with the plug-in's lock held";
+        }
+
+        controller.setComponentHandler(nullptr);
+        component.setActive(false);
+        component.terminate();
+        // The timer ends with the plug-in, and the loop was called with no lock of ours held.
+        EXPECT_EQ(loop->TimerCount(), 0);
+        EXPECT_EQ(loop->underLock, 0);
+        effect->release();
+    }
+}
+
+} // namespace
+} // namespace cindermill::test
