@@ -29,13 +29,15 @@ run_build() {
 run_build release -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_build sanitize -DCMAKE_BUILD_TYPE=Debug -DCINDERMILL_SANITIZE=ON
 
-# The hand-over of parameter values between the audio thread and the editor, under ThreadSanitizer:
-# only that test is built, so this step stays short.
+# The hand-over of parameter values between the audio thread and the editor, and the binding's calls
+# into a host whose audio thread runs meanwhile (latency announcements among them), under
+# ThreadSanitizer: only those tests are built, so this step stays short.
 echo "== thread-sanitizer build and test"
 tsan_dir="$root/build/tsan"
 cmake -S "$root" -B "$tsan_dir" -G Ninja -DCINDERMILL_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCINDERMILL_TSAN=ON
-cmake --build "$tsan_dir" -j "$jobs" --target cindermill_editor_thread_tests
+cmake --build "$tsan_dir" -j "$jobs" --target cindermill_editor_thread_tests cindermill_vst3_binding_tests
 TSAN_OPTIONS="halt_on_error=1" timeout 600 "$tsan_dir/tests/editor/cindermill_editor_thread_tests"
+TSAN_OPTIONS="halt_on_error=1" timeout 600 "$tsan_dir/tests/vst3/cindermill_vst3_binding_tests"
 
 # The Windows module, cross-built with mingw-w64 and tested under Wine on a virtual display (one fresh
 # Wine prefix for the whole suite); it is compared with the Linux release build.
