@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace cindermill::dsp {
 
@@ -25,25 +27,25 @@ public:
 
     // `frames` calls at once: out[i] = Process(in[i * inStride]). in and out may be the same.
     void Process(const double* in, int inStride, double* out, int frames) {
-        std::uint32_t write = mWrite;
-        const std::uint32_t delay = mDelay;
-        for (int i = 0; i < frames; ++i) {
-            mRing[write] = in[i * inStride];
-            out[i] = mRing[(write - delay) & kMask];
-            write = (write + 1) & kMask;
+        if (frames <= 0) {
+            return;
         }
-        mWrite = write;
+        if (static_cast<std::uint32_t>(frames) + mDelay > kRingSize) {
+            for (int i = 0; i < frames; ++i) {
+                out[i] = Process(in[i * inStride]);
+            }
+            return;
+        }
+        // Where all of the block fits the ring beside what it reads, the block can go in first and
+        // come out after: each output is then the sample written Delay() calls before it, whether
+        // that came with this block or before, as sample by sample.
+        const std::uint32_t start = mWrite;
+        Write(in, inStride, frames);
+        Read((start - mDelay) & kMask, out, frames);
     }
 
     // `frames` calls whose outputs are not needed.
-    void Write(const double* in, int frames) {
-        std::uint32_t write = mWrite;
-        for (int i = 0; i < frames; ++i) {
-            mRing[write] = in[i];
-            write = (write + 1) & kMask;
-        }
-        mWrite = write;
-    }
+    void Write(const double* in, int frames) { Write(in, 1, frames); }
 
     // Silence in the whole line.
     void Reset() {
@@ -53,6 +55,41 @@ public:
     }
 
 private:
+    // Copies in runs up to the ring's end, so that no index wraps inside a loop.
+    void Write(const double* in, int inStride, int frames) {
+        std::uint32_t write = mWrite;
+        for (int done = 0; done < frames;) {
+            const int run = Run(write, frames - done);
+            const double* from = in + static_cast<std::ptrdiff_t>(done) * inStride;
+            if (inStride == 1) {
+                std::memcpy(mRing + write, from, static_cast<std::size_t>(run) * sizeof(double));
+            } else {
+                for (int i = 0; i < run; ++i) {
+                    mRing[write + static_cast<std::uint32_t>(i)] =
+                        from[static_cast<std::ptrdiff_t>(i) * inStride];
+                }
+            }
+            write = (write + static_cast<std::uint32_t>(run)) & kMask;
+            done += run;
+        }
+        mWrite = write;
+    }
+
+    void Read(std::uint32_t read, double* out, int frames) const {
+        for (int done = 0; done < frames;) {
+            const int run = Run(read, frames - done);
+            std::memcpy(out + done, mRing + read, static_cast<std::size_t>(run) * sizeof(double));
+            read = (read + static_cast<std::uint32_t>(run)) & kMask;
+            done += run;
+        }
+    }
+
+    // How many of `wanted` entries follow `position` before the ring's end.
+    static int Run(std::uint32_t position, int wanted) {
+        const std::uint32_t room = kRingSize - position;
+        return static_cast<std::uint32_t>(wanted) < room ? wanted : static_cast<int>(room);
+    }
+
     static constexpr std::uint32_t RingSize() {
         std::uint32_t size = 1;
         while (size < Capacity + 1) {
@@ -60,7 +97,8 @@ private:
         }
         return size;
     }
-    static constexpr std::uint32_t kMask = RingSize() - 1;
+    static constexpr std::uint32_t kRingSize = RingSize();
+    static constexpr std::uint32_t kMask = kRingSize - 1;
 
     double mRing[RingSize()] = {};
     std::uint32_t mWrite = 0;

@@ -6,6 +6,7 @@
 #include "effect/dsp/NumericBits.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace cindermill::dsp {
 
@@ -27,6 +28,22 @@ inline double SanitiseInput(double x) {
     x = FiniteOrZero(x);
     constexpr double kCeiling = SaturatorEngine::kInputCeiling;
     return x < -kCeiling ? -kCeiling : (x > kCeiling ? kCeiling : x);
+}
+
+// The {left, right} samples of one frame, so that a frame's two channels take one operation.
+using Pair = double __attribute__((vector_size(16)));
+using PairBits = std::uint64_t __attribute__((vector_size(16)));
+
+// FiniteOrZero and SanitiseInput on both channels at once, with the same operations per channel.
+inline Pair FiniteOrZero(Pair x) {
+    const Pair magnitude = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & 0x7FFFFFFFFFFFFFFFull);
+    return magnitude <= 1.7976931348623157e308 ? x : Pair{};
+}
+
+inline Pair SanitiseInput(Pair x) {
+    x = FiniteOrZero(x);
+    constexpr double kCeiling = SaturatorEngine::kInputCeiling;
+    return x < -kCeiling ? Pair{} - kCeiling : (x > kCeiling ? Pair{} + kCeiling : x);
 }
 
 } // namespace
@@ -292,13 +309,12 @@ void SaturatorEngine::ProcessChunk(const double* const* inputs, double* const* o
                                    const ShapingSettings& settings, double fadeLength) {
     const bool inputRamp = mInputGainRamp.Ramping();
     for (int i = 0; i < frames; ++i) {
-        const double left = FiniteOrZero(inputs[0][start + i]);
-        const double right = FiniteOrZero(inputs[1][start + i]);
+        const Pair dry = FiniteOrZero(Pair{inputs[0][start + i], inputs[1][start + i]});
         const double gain = inputRamp ? mInputGainRamp.Next() : mInputGain;
-        mChunkDry[0][i] = left;
-        mChunkDry[1][i] = right;
-        mChunkInput[i][0] = SanitiseInput(left * gain);
-        mChunkInput[i][1] = SanitiseInput(right * gain);
+        mChunkDry[0][i] = dry[0];
+        mChunkDry[1][i] = dry[1];
+        const Pair input = SanitiseInput(dry * gain);
+        __builtin_memcpy(mChunkInput[i], &input, sizeof input);
     }
     // The bypass line runs all the time, so the bypassed signal is latency-aligned whenever it is
     // heard; its output is read only then.

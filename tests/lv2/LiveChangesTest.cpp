@@ -2,7 +2,7 @@
 // (the same settings, and others with the ports that go with them, as a host restores a preset with a
 // state), a preset of port values only, mode changes at several spacings and along a line, an Out Gain
 // jump, and deactivate/activate; control ports are read once per run (the format's rule), at run lengths
-// 1 to 4096. The measure of each is in LiveChangeCases.h.
+// 1 to 4096. The cases, the loop over them and the measure are in LiveChangeCases.h.
 
 #include "tests/lv2/Lv2Host.h"
 #include "tests/support/LiveChangeCases.h"
@@ -16,12 +16,10 @@ namespace cindermill::test {
 namespace {
 
 constexpr const char* kSymbols[] = {"in_gain", "out_gain", "saturation", "bypass", "saturation_mode"};
-constexpr double kDefaults[] = {0.0, 0.0, 0.0, 0.0, 0.0};
-constexpr double kStart[] = {0.0, 0.0, 50.0, 0.0, 0.0};
 
 // An activated instance that plays the sine from sample `from` on in runs of runLength.
 struct Player {
-    Player(int runLength, const double (&settings)[5], int from = 0)
+    Player(int runLength, const LiveSettings& settings, int from = 0)
         : lv2(kLiveRate, {.maxBlock = 4096}), length(runLength), position(from), in(4096), left(4096),
           right(4096) {
         EXPECT_TRUE(lv2.Valid());
@@ -32,9 +30,9 @@ struct Player {
         Set(settings);
         lv2.Activate();
     }
-    void Set(const double (&settings)[5]) {
+    void Set(const LiveSettings& settings) {
         for (int i = 0; i < 5; ++i) {
-            lv2.Control(kSymbols[i]) = static_cast<float>(settings[i]);
+            lv2.Control(kSymbols[i]) = static_cast<float>(settings[static_cast<std::size_t>(i)]);
         }
     }
     void Run(std::vector<double>& out) {
@@ -61,24 +59,17 @@ struct Player {
 
 // The saved state with other plain values in its chunk.
 std::vector<Lv2Instance::StoredValue> WithSettings(std::vector<Lv2Instance::StoredValue> values,
-                                                   const double (&plain)[5]) {
+                                                   const LiveSettings& plain) {
     for (Lv2Instance::StoredValue& v : values) {
         if (v.key == StateKey()) {
-            for (int i = 0; i < 5; ++i) {
-                std::memcpy(v.bytes.data() + 4 + 8 * i, &plain[i], sizeof(double));
-            }
+            std::memcpy(v.bytes.data() + 4, plain.data(), sizeof(plain));
         }
     }
     return values;
 }
 
 std::vector<double> PlayCase(const LiveCase& c, int runLength, int& changedAt) {
-    double start[5];
-    std::copy(std::begin(kStart), std::end(kStart), start);
-    if (c.change == LiveChange::kGainJump) {
-        start[1] = -24.0;
-    }
-    Player player(runLength, start);
+    Player player(runLength, LiveStartSettings(c));
     const int frames = LiveFrames(c);
     changedAt = kAt / runLength * runLength; // the run the change falls in
     std::vector<double> out;
@@ -104,7 +95,7 @@ std::vector<double> PlayCase(const LiveCase& c, int runLength, int& changedAt) {
             break;
         case LiveChange::kProgram: // a factory preset: port values only
             if (first) {
-                player.Set(kDefaults);
+                player.Set(kLiveDefaults);
             }
             break;
         case LiveChange::kGainJump:
@@ -138,52 +129,13 @@ std::vector<double> PlayCase(const LiveCase& c, int runLength, int& changedAt) {
     return out;
 }
 
-std::vector<double> Reference(const LiveCase& c, int runLength, int changedAt) {
-    double settings[5];
-    std::copy(std::begin(kStart), std::end(kStart), settings);
-    switch (c.change) {
-    case LiveChange::kOtherState:
-    case LiveChange::kPresetFile:
-        std::copy(std::begin(kOtherSettings), std::end(kOtherSettings), settings);
-        break;
-    case LiveChange::kProgram:
-        std::copy(std::begin(kDefaults), std::end(kDefaults), settings);
-        break;
-    case LiveChange::kModeSeries:
-        settings[4] = SeriesModeAt(c, LastChangeAt(c));
-        break;
-    case LiveChange::kModeRamp:
-        settings[4] = 3.0;
-        break;
-    case LiveChange::kGainJump:
-        settings[1] = 24.0;
-        break;
-    default:
-        break;
-    }
-    Player player(runLength, settings, c.change == LiveChange::kReactivation ? changedAt : 0);
-    return player.PlayTo(LiveFrames(c));
-}
-
 TEST(Lv2LiveChangesTest, EveryChangeWhileAudioPlaysIsHeardCleanly) {
-    std::vector<LiveLevel> modes;
-    for (const double mode : kSeriesModes) {
-        double settings[5];
-        std::copy(std::begin(kStart), std::end(kStart), settings);
-        settings[4] = mode;
-        Player player(512, settings);
-        modes.push_back(MeasureLive(player.PlayTo(16384), kLiveSteadyFrom, 16384));
-    }
-    for (const int runLength : {1, 64, 333, 4096}) {
-        for (const LiveCase& c : kLiveCases) {
-            int changedAt = 0;
-            const std::vector<double> out = PlayCase(c, runLength, changedAt);
-            const std::vector<double> reference = Reference(c, runLength, changedAt);
-            const bool series = c.change == LiveChange::kModeSeries || c.change == LiveChange::kModeRamp;
-            ExpectHeardCleanly(c, out, reference, changedAt, series ? modes : std::vector<LiveLevel>{},
-                               std::string(c.name) + ", runs of " + std::to_string(runLength));
-        }
-    }
+    ExpectEveryLiveChangeHeardCleanly(
+        PlayCase,
+        [](const LiveSettings& settings, int runLength, int from, int frames) {
+            return Player(runLength, settings, from).PlayTo(frames);
+        },
+        [](int runLength) { return "runs of " + std::to_string(runLength); });
 }
 
 } // namespace

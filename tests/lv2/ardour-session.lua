@@ -4,32 +4,15 @@
 -- that a parameter change reaches the audio, that automation of Mix plays back (down to the dry signal),
 -- and that the settings and the automation come back after the session is saved, closed and loaded again.
 -- Arguments: <session folder>. Prints "session check passed" at the end; any failure raises an error.
+local ardour = dofile(assert(os.getenv("CINDERMILL_ARDOUR_LUA"), "run through tests/support/ardour.sh"))
 local folder = assert(arg[1], "usage: ardour-session.lua <session folder>")
 local name = "cindermill-lv2-check"
-local uri = "https://marrowline.example/lv2/cindermill"
+local check, near = ardour.start("session check", "Sine Wave"), ardour.near
 
-local function check(condition, message)
-    if not condition then
-        error("session check failed: " .. message)
-    end
-end
-
-local function near(a, b, tolerance)
-    return math.abs(a - b) <= tolerance
-end
-
-ARDOUR.config():set_hide_dummy_backend(false)
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-check(backend ~= nil, "no dummy backend")
-backend:set_device_name("Sine Wave")
-check(create_session(folder, name, 48000) ~= nil, "cannot create a session")
-
-local track = Session:new_audio_track(1, 2, nil, 1, "Check", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, true, false):front()
-track:monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
-local plugin = ARDOUR.LuaAPI.new_plugin(Session, uri, ARDOUR.PluginType.LV2, "")
-check(not plugin:isnil(), "the host does not find Cindermill")
-check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot insert Cindermill")
+ardour.create_session(folder, name)
+local track = ardour.new_track("Check", 2)
+ardour.monitor_input(track)
+local plugin = ardour.insert(track, ardour.new_plugin(ARDOUR.PluginType.LV2))
 check(plugin:signal_latency() == 512, "latency is " .. tostring(plugin:signal_latency()))
 
 -- The host's parameter indexes are the control inputs in port order: 0 In Gain, 1 Out Gain,
@@ -51,88 +34,37 @@ check(preset ~= nil and preset.valid, "no preset \"Lows Driven\"")
 check(lv2:load_preset(preset), "the preset does not load")
 ARDOUR.LuaAPI.usleep(200000)
 -- 6 is the latency output; the ports added in 1.1 follow it.
-for index, value in pairs({[0] = 3.0, [1] = 0.0, [2] = 60.0, [4] = 0.0, [7] = 100.0, [8] = 1.0}) do
-    local actual = ARDOUR.LuaAPI.get_processor_param(plugin, index, true)
-    check(near(actual, value, 1e-3), "after the preset, parameter " .. index .. " is " .. actual)
-end
+ardour.check_parameters(plugin, {[0] = 3.0, [1] = 0.0, [2] = 60.0, [4] = 0.0, [7] = 100.0, [8] = 1.0}, 1e-3,
+    "after the preset, ")
 ARDOUR.LuaAPI.set_processor_param(plugin, 0, 0.0)
 ARDOUR.LuaAPI.set_processor_param(plugin, 1, 0.0)
 ARDOUR.LuaAPI.set_processor_param(plugin, 2, 0.0)
 
--- The meter falls back slowly after a drop, and a loaded machine may run the engine late: read it until
--- two readings half a second apart agree (at most 15 s).
-local function peak_after_settling()
-    local last = nil
-    for _ = 1, 30 do
-        ARDOUR.LuaAPI.usleep(500000)
-        local level = track:peak_meter():meter_level(0, ARDOUR.MeterType.MeterPeak)
-        if last ~= nil and math.abs(level - last) < 0.05 then
-            return level
-        end
-        last = level
-    end
-    return last
-end
-local dry = peak_after_settling()
+local dry = ardour.peak_after_settling(track)
 check(dry > -60, "no signal through the plug-in: " .. dry .. " dB")
 ARDOUR.LuaAPI.set_processor_param(plugin, 1, -12.0)
-local quieter = peak_after_settling()
+local quieter = ardour.peak_after_settling(track)
 check(near(dry - quieter, 12.0, 1.0), "Out Gain -12 dB changed the level by " .. (dry - quieter) .. " dB")
 -- The host bypass passes the input through (the mode's own tone and the -12 dB no longer count).
 ARDOUR.LuaAPI.set_processor_param(plugin, 5, 0.0)
-local bypassed = peak_after_settling()
+local bypassed = ardour.peak_after_settling(track)
 check(bypassed > quieter + 6.0 and near(bypassed, dry, 4.0),
     "the host bypass gave " .. bypassed .. " dB, with the effect " .. dry .. " dB")
 ARDOUR.LuaAPI.set_processor_param(plugin, 5, 1.0)
 ARDOUR.LuaAPI.set_processor_param(plugin, 2, 80.0)
 ARDOUR.LuaAPI.set_processor_param(plugin, 4, 2.0)
-local saturated = peak_after_settling()
+local saturated = ardour.peak_after_settling(track)
 check(saturated > -60 and saturated < 0, "saturated level " .. saturated .. " dB")
 
--- Mix automated from 100 % down to 0 % over the second second (its port is parameter 7, after the
--- latency output): played back, the port follows the line, and at 0 % the dry signal is heard.
-local al, cl, descriptor = ARDOUR.LuaAPI.plugin_automation(plugin, 7)
-check(not al:isnil() and descriptor.upper == 100.0, "no automation for Mix")
-local second = Temporal.timecnt_t(Session:nominal_sample_rate())
-cl:add(Temporal.timepos_t(0), 100.0, false, false)
-cl:add(Temporal.timepos_t(0) + second:scale(Temporal.ratio(1, 1)), 100.0, false, false)
-cl:add(Temporal.timepos_t(0) + second:scale(Temporal.ratio(2, 1)), 0.0, false, false)
-local mix_control = plugin:to_automatable():automation_control(
-    Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, lv2:nth_parameter(7, true)), false)
-check(not mix_control:isnil(), "no control for Mix")
-mix_control:set_automation_state(ARDOUR.AutoState.Play)
-Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
-local between = false
-for _ = 1, 60 do
-    ARDOUR.LuaAPI.usleep(200000)
-    local mix = ARDOUR.LuaAPI.get_processor_param(plugin, 7, true)
-    between = between or (mix > 1.0 and mix < 99.0)
-    if Session:transport_sample() > 3 * Session:nominal_sample_rate() then
-        break
-    end
-end
-check(between, "Mix never played a value between its points")
-check(near(ARDOUR.LuaAPI.get_processor_param(plugin, 7, true), 0.0, 1e-3), "Mix did not reach 0 %")
-local mixed_dry = peak_after_settling()
+-- Mix automated from 100 % down to 0 % (its port is parameter 7, after the latency output): at 0 % the
+-- dry signal is heard.
+ardour.play_mix_automation(plugin, 7)
+local mixed_dry = ardour.peak_after_settling(track)
 check(near(mixed_dry, bypassed, 1.0), "Mix at 0 % gave " .. mixed_dry .. " dB, the host bypass " .. bypassed .. " dB")
-Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ardour.stop()
 
-Session:save_state("", false, false, false, false, false)
-close_session()
-check(load_session(folder, name) ~= nil, "cannot load the saved session")
-local expected = {[0] = 0.0, [1] = -12.0, [2] = 80.0, [3] = 0.0, [4] = 2.0, [5] = 1.0}
-local restored = nil
-for route in Session:get_routes():iter() do
-    if route:name() == "Check" then
-        restored = route:nth_plugin(0)
-    end
-end
-check(restored ~= nil and not restored:isnil(), "the plug-in is missing after loading")
-for index, value in pairs(expected) do
-    local actual = ARDOUR.LuaAPI.get_processor_param(restored, index, true)
-    check(near(actual, value, 1e-3), "parameter " .. index .. " is " .. actual .. ", expected " .. value)
-end
-local restored_list = ARDOUR.LuaAPI.plugin_automation(restored, 7)
-check(not restored_list:isnil() and restored_list:size() >= 3, "the Mix automation is missing after loading")
-close_session()
-print("session check passed")
+ardour.save_and_reload(folder, name)
+local restored = ardour.plugin_of("Check")
+ardour.check_parameters(restored, {[0] = 0.0, [1] = -12.0, [2] = 80.0, [3] = 0.0, [4] = 2.0, [5] = 1.0}, 1e-3)
+ardour.check_mix_automation_restored(restored, 7)
+ardour.finish()

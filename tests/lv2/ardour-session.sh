@@ -4,28 +4,16 @@
 # session; the saved session must hold the plug-in's 80-byte state. HOME points at a temporary folder,
 # so no user settings or caches are touched.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/ardour.sh"
 
 bundle=${1:?usage: ardour-session.sh <bundle> <script>}
 script=${2:?usage: ardour-session.sh <bundle> <script>}
-ardour_lib=/usr/lib/ardour7
-if [ ! -x "$ardour_lib/luasession" ]; then
-    echo "ardour-session: $ardour_lib/luasession not found" >&2
-    exit 1
-fi
+ardour_require ardour-session luasession
+ardour_home
+ardour_lv2 "$bundle"
+ardour_environment
 
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home"
-# A folder that holds only the bundle: lilv reads every entry of LV2_PATH as a bundle.
-mkdir "$home/lv2"
-ln -s "$(realpath "$bundle")" "$home/lv2/Cindermill.lv2"
-export LV2_PATH="$home/lv2"
-export LD_LIBRARY_PATH=$ardour_lib ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
-    ARDOUR_DLL_PATH=$ardour_lib
-
-output=$(timeout 180 "$ardour_lib/luasession" "$script" "$home/session" 2>&1) || true
-echo "$output"
-grep -q "session check passed" <<<"$output"
+ardour_run "session check passed" "$script" "$home/session"
 # A script that saves no session (the latency check) asks for no state check.
 [ "${3:-}" = "--no-state" ] && exit 0
 # Ardour keeps the state extension's chunk in the session's plug-in state, base64-encoded (a long one

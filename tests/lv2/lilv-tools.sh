@@ -14,6 +14,8 @@ ln -s "$bundle" "$work/lv2/Cindermill.lv2"
 export LV2_PATH="$work/lv2"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The WAV reader and writer the plots use (Python's standard library only).
+plots=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../tools/plots" && pwd)
 
 lv2ls | grep -qx "$uri" || fail "lv2ls does not list $uri"
 lv2ls | grep -qx "$uri-mono" || fail "lv2ls does not list $uri-mono"
@@ -36,53 +38,34 @@ validation=$(lv2_validate "$bundle"/*.ttl 2>&1 | tail -n 1)
 "$render" --plugin "$vst3" --generate noise --length 0.5 --level -3 --encoding float \
     --save-input "$work/in.wav" -o "$work/vst3.wav" --precision 32 \
     --set Saturation=40 --set "Saturation Mode=C" --set "In Gain=-3" -q
-python3 - "$work" <<'PY'
-import math, struct, sys
+python3 - "$work" "$plots" <<'PY'
+import math, sys
 work = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from wavfile import read_wav, write_wav
 
 def read(path):
-    data = open(path, 'rb').read()
-    pos, fmt, frames = 12, None, None
-    while pos + 8 <= len(data):
-        tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
-        body = data[pos + 8:pos + 8 + size]
-        if tag == b'fmt ':
-            fmt = struct.unpack('<HHIIHH', body[:16])
-        elif tag == b'data':
-            frames = body
-        pos += 8 + size + (size & 1)
-    assert fmt[0] == 3 and fmt[5] == 32, f'{path}: not 32-bit float ({fmt})'
-    return fmt[1], fmt[2], list(struct.unpack(f'<{len(frames) // 4}f', frames))
-
-def write(path, channels, rate, samples):
-    body = struct.pack(f'<{len(samples)}f', *samples)
-    fmt = struct.pack('<HHIIHH', 3, channels, rate, rate * channels * 4, channels * 4, 32)
-    with open(path, 'wb') as f:
-        f.write(b'RIFF' + struct.pack('<I', 4 + 8 + len(fmt) + 8 + len(body)) + b'WAVE')
-        f.write(b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(body)) + body)
+    samples, channels, rate, encoding = read_wav(path)
+    assert encoding == 'float32', f'{path}: not 32-bit float ({encoding})'
+    return channels, rate, list(samples)
 
 channels, rate, samples = read(f'{work}/in.wav')
 latency = 512
 startup = math.ceil(0.35 * rate) + 2 + latency
 padded = [0.0] * (startup * channels) + samples + [0.0] * (latency * channels)
-write(f'{work}/padded.wav', channels, rate, padded)
+write_wav(f'{work}/padded.wav', padded, rate, channels)
 open(f'{work}/cut', 'w').write(f'{(startup + latency) * channels} {len(samples)}')
 PY
 lv2apply -i "$work/padded.wav" -o "$work/lv2-padded.wav" \
     -c saturation 40 -c saturation_mode 2 -c in_gain -3 "$uri" >"$work/apply.txt" 2>&1 ||
     fail "lv2apply failed: $(cat "$work/apply.txt")"
-python3 - "$work" <<'PY'
-import struct, sys
+python3 - "$work" "$plots" <<'PY'
+import sys
 work = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from wavfile import read_wav
 def samples(path):
-    data = open(path, 'rb').read()
-    pos = 12
-    while pos + 8 <= len(data):
-        tag, size = data[pos:pos + 4], struct.unpack('<I', data[pos + 4:pos + 8])[0]
-        if tag == b'data':
-            body = data[pos + 8:pos + 8 + size]
-            return struct.unpack(f'<{len(body) // 4}f', body)
-        pos += 8 + size + (size & 1)
+    return read_wav(path)[0]
 skip, count = map(int, open(f'{work}/cut').read().split())
 lv2 = samples(f'{work}/lv2-padded.wav')[skip:skip + count]
 vst3 = samples(f'{work}/vst3.wav')

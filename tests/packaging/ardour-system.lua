@@ -4,19 +4,10 @@
 -- loads two of them into an inserted instance, whose parameters then change; the LV2 plug-in is inserted
 -- too and lists the same presets from its bundle.
 -- Arguments: <session folder> <preset name>... Prints "system check passed" at the end; any failure raises an error.
+local ardour = dofile(assert(os.getenv("CINDERMILL_ARDOUR_LUA"), "run through tests/support/ardour.sh"))
 local folder = assert(arg[1], "usage: ardour-system.lua <session folder> <preset name>...")
-
-local function check(condition, message)
-    if not condition then
-        error("system check failed: " .. message)
-    end
-end
-
-ARDOUR.config():set_hide_dummy_backend(false)
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-check(backend ~= nil, "no dummy backend")
-backend:set_device_name("Sine Wave")
-check(create_session(folder, "cindermill-system", 48000) ~= nil, "cannot create a session")
+local check = ardour.start("system check", "Sine Wave")
+ardour.create_session(folder, "cindermill-system")
 
 local found = {}
 local kinds = { [ARDOUR.PluginType.VST3] = "VST 3", [ARDOUR.PluginType.LV2] = "LV2" }
@@ -32,11 +23,8 @@ check(vst3.path:find("^/usr/lib/vst3/Cindermill.vst3") ~= nil, "the VST 3 plug-i
 local lv2 = found[ARDOUR.PluginType.LV2]
 check(lv2 ~= nil, "no LV2 plug-in \"Cindermill\" listed")
 
-local track = Session:new_audio_track(1, 2, nil, 1, "Check", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, true, false):front()
-local processor = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
-check(not processor:isnil(), "the host cannot create the VST 3 plug-in")
-check(track:add_processor_by_index(processor, 0, nil, true) == 0, "the host cannot insert the VST 3 plug-in")
+local track = ardour.new_track("Check", 2)
+local processor = ardour.insert(track, ardour.new_plugin(ARDOUR.PluginType.VST3), 0, "the VST 3 plug-in")
 local plugin = processor:to_insert():plugin(0)
 
 -- Each preset named on the command line is listed by the instance as a preset file of this class that
@@ -45,7 +33,7 @@ local presets = 0
 for i = 2, #arg do
     local record = plugin:preset_by_label(arg[i])
     check(record ~= nil, "the host does not list the preset \"" .. arg[i] .. "\"")
-    check(record.uri:find("F2AEE70D00DE4F4E4B72656C31563369", 1, true) ~= nil, "a preset of another class: " .. record.uri)
+    check(record.uri:find(ardour.class_id, 1, true) ~= nil, "a preset of another class: " .. record.uri)
     check(not record.user, "\"" .. arg[i] .. "\" is listed as the user's")
     check(record.uri:find("^VST3%-P:") == nil, "\"" .. arg[i] .. "\" is listed as a program of the module")
     presets = presets + 1
@@ -70,13 +58,11 @@ for index = 1, 5 do
 end
 check(differ, "\"Air Driven\" leaves the settings of \"Default\"")
 
-local lv2processor = ARDOUR.LuaAPI.new_plugin(Session, lv2.unique_id, ARDOUR.PluginType.LV2, "")
-check(not lv2processor:isnil(), "the host cannot create the LV2 plug-in")
-check(track:add_processor_by_index(lv2processor, 1, nil, true) == 0, "the host cannot insert the LV2 plug-in")
+local lv2processor = ardour.new_plugin(ARDOUR.PluginType.LV2, lv2.unique_id)
+ardour.insert(track, lv2processor, 1, "the LV2 plug-in")
 -- The LV2 bundle carries the same presets in its own data.
 local lv2plugin = lv2processor:to_insert():plugin(0)
 for i = 2, #arg do
     check(lv2plugin:preset_by_label(arg[i]) ~= nil, "the LV2 plug-in has no preset \"" .. arg[i] .. "\"")
 end
-close_session()
-print("system check passed")
+ardour.finish()

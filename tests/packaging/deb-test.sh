@@ -126,15 +126,14 @@ if [ -n "$suite" ]; then
 fi
 
 echo "-- Ardour finds both formats and the presets in the system folders"
-ardour_lib=/usr/lib/ardour7
+source "$root/tests/support/ardour.sh"
 for tool in "$ardour_lib/ardour-vst3-scanner" "$ardour_lib/luasession"; do
     [ -x "$tool" ] || fail "$tool not found (install Ardour: tools/install-dependencies.sh --tests)"
 done
 (
     export HOME="$work/home"
     unset VST3_PATH LV2_PATH
-    export LD_LIBRARY_PATH=$ardour_lib ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
-        ARDOUR_DLL_PATH=$ardour_lib
+    ardour_environment
     # The host's discovery runs its scanner on each new bundle of its VST 3 folders and lists what the
     # scanner wrote; this is that scan of the bundle the package put in the system folder.
     timeout 90 "$ardour_lib/ardour-vst3-scanner" -f /usr/lib/vst3/Cindermill.vst3 >/dev/null

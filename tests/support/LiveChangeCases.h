@@ -4,9 +4,12 @@
 // A steady sine plays through the effect (Saturation 50 %, mode A); a case changes something at kAt (or
 // from kAt on), and the output must stay finite, step by no more than 1.5 times the larger steady step
 // of the settings before and after, never fall below 90 % of the quieter steady level over a 256-sample
-// window, and once settled play what an effect set that way from the start plays.
+// window, and once settled play what an effect set that way from the start plays. A format's test gives
+// ExpectEveryLiveChangeHeardCleanly its way to play a case and to play fixed settings; the loop over the
+// cases, the references and the measure are here.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -61,9 +64,15 @@ inline constexpr int kRampFrames = 1920; // 40 ms
 // The modes a series steps through, as plain values.
 inline constexpr double kSeriesModes[] = {2.0, 1.0, 3.0, 0.0};
 
-// The other settings of the state, program and preset cases, as plain values by parameter index:
-// In Gain, Out Gain, Saturation, Bypass, Saturation Mode.
-inline constexpr double kOtherSettings[] = {6.0, -3.0, 80.0, 0.0, 2.0};
+// Settings as plain values by parameter index: In Gain, Out Gain, Saturation, Bypass, Saturation Mode.
+using LiveSettings = std::array<double, 5>;
+inline constexpr LiveSettings kLiveDefaults = {0.0, 0.0, 0.0, 0.0, 0.0};
+// What every case starts from: Saturation 50 %, mode A.
+inline constexpr LiveSettings kLiveStart = {0.0, 0.0, 50.0, 0.0, 0.0};
+// The other settings of the state, program and preset cases.
+inline constexpr LiveSettings kOtherSettings = {6.0, -3.0, 80.0, 0.0, 2.0};
+// The block (or run) lengths every case is played at.
+inline constexpr int kLiveBlockSizes[] = {1, 64, 333, 4096};
 
 // The sample of the last change of a case.
 inline int LastChangeAt(const LiveCase& c) {
@@ -90,6 +99,41 @@ inline double SeriesModeAt(const LiveCase& c, int at) {
     }
     const int k = std::min((at - kAt) / c.spacing, kModeChanges - 1);
     return kSeriesModes[k % 4];
+}
+
+// The settings a case starts from: the Out Gain jump starts low.
+inline LiveSettings LiveStartSettings(const LiveCase& c) {
+    LiveSettings settings = kLiveStart;
+    if (c.change == LiveChange::kGainJump) {
+        settings[1] = -24.0;
+    }
+    return settings;
+}
+
+// The settings a case ends with, which its reference plays from the start.
+inline LiveSettings LiveEndSettings(const LiveCase& c) {
+    LiveSettings settings = kLiveStart;
+    switch (c.change) {
+    case LiveChange::kOtherState:
+    case LiveChange::kPresetFile:
+        settings = kOtherSettings;
+        break;
+    case LiveChange::kProgram:
+        settings = kLiveDefaults;
+        break;
+    case LiveChange::kModeSeries:
+        settings[4] = SeriesModeAt(c, LastChangeAt(c));
+        break;
+    case LiveChange::kModeRamp:
+        settings[4] = 3.0;
+        break;
+    case LiveChange::kGainJump:
+        settings[1] = 24.0;
+        break;
+    default:
+        break;
+    }
+    return settings;
 }
 
 inline double LiveSine(int i) {
@@ -161,6 +205,36 @@ inline void ExpectHeardCleanly(const LiveCase& c, const std::vector<double>& out
     std::printf(
         "%-36s: largest step %.2f times the steady one, quietest window %.0f %%, settled within %.1e\n",
         c.name, changing.step / largestStep, 100.0 * quietest / lowestRms, settledError);
+}
+
+// Every case at every block size through one format, each measured by ExpectHeardCleanly.
+//   playCase(c, blockSize, changedAt) plays the case and sets changedAt to the first sample at which the
+//     change can be heard;
+//   play(settings, blockSize, from, frames) plays the sine from sample `from` up to `frames` through a new
+//     instance with the settings from its start;
+//   label(blockSize) says how the case was played ("runs of 64", ...).
+// The reference of a case is an instance with its end settings (for a reactivation, a new instance fed
+// from changedAt on).
+template <class PlayCase, class Play, class Label>
+void ExpectEveryLiveChangeHeardCleanly(PlayCase playCase, Play play, Label label) {
+    // The steady levels of the four modes, for the cases that pass through them all.
+    std::vector<LiveLevel> modes;
+    for (const double mode : kSeriesModes) {
+        LiveSettings settings = kLiveStart;
+        settings[4] = mode;
+        modes.push_back(MeasureLive(play(settings, 512, 0, 16384), kLiveSteadyFrom, 16384));
+    }
+    for (const int blockSize : kLiveBlockSizes) {
+        for (const LiveCase& c : kLiveCases) {
+            int changedAt = 0;
+            const std::vector<double> out = playCase(c, blockSize, changedAt);
+            const int from = c.change == LiveChange::kReactivation ? changedAt : 0;
+            const std::vector<double> reference = play(LiveEndSettings(c), blockSize, from, LiveFrames(c));
+            const bool series = c.change == LiveChange::kModeSeries || c.change == LiveChange::kModeRamp;
+            ExpectHeardCleanly(c, out, reference, changedAt, series ? modes : std::vector<LiveLevel>{},
+                               std::string(c.name) + ", " + label(blockSize));
+        }
+    }
 }
 
 } // namespace cindermill::test

@@ -275,10 +275,8 @@ TEST(ConventionTest, AnOutputThatCannotBeWrittenIsAFailure) {
         Tool tool;
         std::vector<std::string> arguments;
     } cases[] = {
-        {kRender, {"--version"}},
-        {kRender, {"--help"}},
-        {kPreset, {"--list"}},
-        {kBench, {"--help"}},
+        {kRender, {"--version"}}, {kRender, {"--help"}},   {kPreset, {"--list"}},
+        {kBench, {"--help"}},     {kSnapshot, {"--help"}},
     };
     for (const auto& c : cases) {
         const ToolRun run = RunTool(c.tool.path, c.arguments, ToolSetup{"", "", "/dev/full"});

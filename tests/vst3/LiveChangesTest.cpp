@@ -1,7 +1,8 @@
 // Changes while audio plays, through the built VST 3 module as a host makes them: a state restored by
 // setState (the same settings and others), a program change, a preset file with a state, mode changes at
 // several spacings and along a host's line, an Out Gain jump at a sample offset inside a block, and a
-// reactivation; at block sizes 1 to 4096, in 32 and 64 bits. The measure of each is in LiveChangeCases.h.
+// reactivation; at block sizes 1 to 4096, in 32 and 64 bits. The cases, the loop over them and the measure
+// are in LiveChangeCases.h.
 
 #include "tests/support/LiveChangeCases.h"
 #include "tests/vst3/EffectHost.h"
@@ -22,10 +23,6 @@ using hostkit::MemoryStream;
 template <class Sample>
 constexpr int32 kSymbolicSize = sizeof(Sample) == sizeof(float) ? kSample32 : kSample64;
 
-constexpr double kDefaults[] = {0.0, 0.0, 0.0, 0.0, 0.0};
-// What every case starts from: Saturation 50 %, mode A.
-constexpr double kStart[] = {0.0, 0.0, 50.0, 0.0, 0.0};
-
 std::vector<uint8_t> SavedState(EffectInstance& effect) {
     auto stream = RefPtr<MemoryStream>::adopt(new MemoryStream());
     EXPECT_EQ(effect.component->getState(stream.get()), kResultOk);
@@ -38,11 +35,9 @@ void RestoreState(EffectInstance& effect, std::span<const uint8_t> bytes) {
 }
 
 // A state of the given plain values, in the layout of the module's own.
-std::vector<uint8_t> StateOf(EffectInstance& effect, const double (&plain)[5]) {
+std::vector<uint8_t> StateOf(EffectInstance& effect, const LiveSettings& plain) {
     std::vector<uint8_t> bytes = SavedState(effect);
-    for (int i = 0; i < 5; ++i) {
-        std::memcpy(bytes.data() + 4 + 8 * i, &plain[i], sizeof(double));
-    }
+    std::memcpy(bytes.data() + 4, plain.data(), sizeof(plain));
     return bytes;
 }
 
@@ -50,12 +45,11 @@ std::vector<uint8_t> StateOf(EffectInstance& effect, const double (&plain)[5]) {
 // in its first block (before anything is heard, so they apply at once).
 template <class Sample>
 struct Player {
-    Player(int blockSize, const double (&settings)[5], int from = 0)
-        : block(static_cast<std::size_t>(blockSize), Sample(0), Sample(0)), size(blockSize), position(from),
-          first(from) {
+    Player(int blockSize, const LiveSettings& settings, int from = 0)
+        : block(static_cast<std::size_t>(blockSize), Sample(0), Sample(0)), initial(settings),
+          size(blockSize), position(from), first(from) {
         EXPECT_TRUE(effect.CreateInitialized());
         EXPECT_EQ(effect.Prepare(kLiveRate, blockSize, kSymbolicSize<Sample>), kResultOk);
-        std::copy(std::begin(settings), std::end(settings), initial);
     }
 
     double Normalized(ParamID id, double plain) {
@@ -68,7 +62,7 @@ struct Player {
         changes.Clear();
         if (position == first) {
             for (ParamID id = 0; id < 5; ++id) {
-                if (initial[id] != kDefaults[id]) {
+                if (initial[id] != kLiveDefaults[id]) {
                     changes.AddChange(id, Normalized(id, initial[id]));
                 }
             }
@@ -98,7 +92,7 @@ struct Player {
     EffectInstance effect;
     HostBlock<Sample> block;
     hostkit::ParameterChanges changes;
-    double initial[5] = {};
+    LiveSettings initial;
     int size;
     int position;
     int first;
@@ -107,12 +101,7 @@ struct Player {
 // Plays a case; changedAt receives the first sample at which the change can be heard.
 template <class Sample>
 std::vector<double> PlayCase(const LiveCase& c, int blockSize, int& changedAt) {
-    double start[5];
-    std::copy(std::begin(kStart), std::end(kStart), start);
-    if (c.change == LiveChange::kGainJump) {
-        start[1] = -24.0;
-    }
-    Player<Sample> player(blockSize, start);
+    Player<Sample> player(blockSize, LiveStartSettings(c));
     const int frames = LiveFrames(c);
     // Host operations between blocks come before the first block at or after kAt.
     const int hostAt = (kAt + blockSize - 1) / blockSize * blockSize;
@@ -191,63 +180,21 @@ std::vector<double> PlayCase(const LiveCase& c, int blockSize, int& changedAt) {
     return out;
 }
 
-// What an effect set up as the case ends plays (for a reactivation: a new instance fed from changedAt).
 template <class Sample>
-std::vector<double> Reference(const LiveCase& c, int blockSize, int changedAt) {
-    double settings[5];
-    std::copy(std::begin(kStart), std::end(kStart), settings);
-    switch (c.change) {
-    case LiveChange::kOtherState:
-    case LiveChange::kPresetFile:
-        std::copy(std::begin(kOtherSettings), std::end(kOtherSettings), settings);
-        break;
-    case LiveChange::kProgram:
-        std::copy(std::begin(kDefaults), std::end(kDefaults), settings);
-        break;
-    case LiveChange::kModeSeries:
-        settings[4] = SeriesModeAt(c, LastChangeAt(c));
-        break;
-    case LiveChange::kModeRamp:
-        settings[4] = 3.0;
-        break;
-    case LiveChange::kGainJump:
-        settings[1] = 24.0;
-        break;
-    default:
-        break;
-    }
-    const int from = c.change == LiveChange::kReactivation ? changedAt : 0;
-    Player<Sample> player(blockSize, settings, from);
-    return player.PlayTo(LiveFrames(c));
-}
-
-template <class Sample>
-void ExpectEveryCaseClean(int blockSize) {
-    // The steady levels of the four modes, for the cases that pass through them all.
-    std::vector<LiveLevel> modes;
-    for (const double mode : kSeriesModes) {
-        double settings[5];
-        std::copy(std::begin(kStart), std::end(kStart), settings);
-        settings[4] = mode;
-        Player<Sample> player(512, settings);
-        modes.push_back(MeasureLive(player.PlayTo(16384), kLiveSteadyFrom, 16384));
-    }
-    for (const LiveCase& c : kLiveCases) {
-        int changedAt = 0;
-        const std::vector<double> out = PlayCase<Sample>(c, blockSize, changedAt);
-        const std::vector<double> reference = Reference<Sample>(c, blockSize, changedAt);
-        const bool series = c.change == LiveChange::kModeSeries || c.change == LiveChange::kModeRamp;
-        ExpectHeardCleanly(c, out, reference, changedAt, series ? modes : std::vector<LiveLevel>{},
-                           std::string(c.name) + ", " + std::to_string(8 * sizeof(Sample)) + " bits, block " +
-                               std::to_string(blockSize));
-    }
+void ExpectEveryCaseClean() {
+    ExpectEveryLiveChangeHeardCleanly(
+        PlayCase<Sample>,
+        [](const LiveSettings& settings, int blockSize, int from, int frames) {
+            return Player<Sample>(blockSize, settings, from).PlayTo(frames);
+        },
+        [](int blockSize) {
+            return std::to_string(8 * sizeof(Sample)) + " bits, block " + std::to_string(blockSize);
+        });
 }
 
 TEST(LiveChangesTest, EveryChangeWhileAudioPlaysIsHeardCleanly) {
-    for (const int blockSize : {1, 64, 333, 4096}) {
-        ExpectEveryCaseClean<float>(blockSize);
-        ExpectEveryCaseClean<double>(blockSize);
-    }
+    ExpectEveryCaseClean<float>();
+    ExpectEveryCaseClean<double>();
 }
 
 } // namespace

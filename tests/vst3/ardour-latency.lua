@@ -2,31 +2,21 @@
 -- track that carries Cindermill, then the track is bounced through the plug-in at each setting (Fixed,
 -- Minimum, Minimum at 8x, Fixed again). The host reads the latency the plug-in reports after each change
 -- and compensates it in the bounce, so the pulse lands on the same sample as in the dry recording every
--- time. Then a session saved at Minimum loads with the plug-in reporting 39 samples again. Runs with the VST 3 module (found through the scanner's cache) or, when there is none, the LV2
--- plug-in. Arguments: <session folder>. Prints "latency session check passed" at the end.
+-- time. Then a session saved at Minimum loads with the plug-in reporting 39 samples again. Runs with the
+-- VST 3 module (found through the scanner's cache) or, when there is none, the LV2 plug-in.
+-- Arguments: <session folder>. Prints "latency session check passed" at the end.
+local ardour = dofile(assert(os.getenv("CINDERMILL_ARDOUR_LUA"), "run through tests/support/ardour.sh"))
 local folder = assert(arg[1], "usage: ardour-latency.lua <session folder>")
+local check = ardour.start("latency session check", "Engine Pulse")
+ardour.create_session(folder, "cindermill-latency")
 
-local function check(condition, message)
-    if not condition then
-        error("latency session check failed: " .. message)
-    end
-end
-
-ARDOUR.config():set_hide_dummy_backend(false)
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-check(backend ~= nil, "no dummy backend")
-backend:set_device_name("Engine Pulse")
-check(create_session(folder, "cindermill-latency", 48000) ~= nil, "cannot create a session")
-
-local track = Session:new_audio_track(1, 1, nil, 1, "Pulse", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, true, false):front()
-local plugin = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
+local track = ardour.new_track("Pulse", 1)
+local plugin = ardour.new_plugin(ARDOUR.PluginType.VST3)
 local vst3 = not plugin:isnil()
 if not vst3 then
-    plugin = ARDOUR.LuaAPI.new_plugin(Session, "https://marrowline.example/lv2/cindermill", ARDOUR.PluginType.LV2, "")
+    plugin = ardour.new_plugin(ARDOUR.PluginType.LV2)
 end
-check(not plugin:isnil(), "the host does not find Cindermill")
-check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot insert Cindermill")
+ardour.insert(track, plugin)
 
 -- The host's index of a control input, by its label (the LV2 plug-in's latency output is also "Latency").
 local inner = plugin:to_insert():plugin(0)
@@ -37,7 +27,7 @@ local function parameter(label)
             return i
         end
     end
-    error("latency session check failed: no parameter " .. label)
+    check(false, "no parameter " .. label)
 end
 local oversampling, latency = parameter("Oversampling"), parameter("Latency")
 
@@ -58,9 +48,9 @@ end
 
 track:rec_enable_control():set_value(1, PBD.GroupControlDisposition.NoGroup)
 Session:maybe_enable_record(false)
-Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+ardour.roll()
 ARDOUR.LuaAPI.usleep(2500000)
-Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ardour.stop()
 ARDOUR.LuaAPI.usleep(500000)
 track:rec_enable_control():set_value(0, PBD.GroupControlDisposition.NoGroup)
 Session:disable_record(false, false)
@@ -91,9 +81,9 @@ local function reported_latency(processor, expected)
             ARDOUR.LuaAPI.usleep(200000)
             processor:activate()
         else
-            Session:request_roll(ARDOUR.TransportRequestSource.TRS_UI)
+            ardour.roll()
             ARDOUR.LuaAPI.usleep(200000)
-            Session:request_stop(false, false, ARDOUR.TransportRequestSource.TRS_UI)
+            ardour.stop()
         end
     end
     return reported
@@ -116,17 +106,8 @@ end
 
 ARDOUR.LuaAPI.set_processor_param(plugin, latency, 1.0)
 check(reported_latency(plugin, 39) == 39, "no minimum latency before saving")
-Session:save_state("", false, false, false, false, false)
-close_session()
-check(load_session(folder, "cindermill-latency") ~= nil, "cannot load the saved session")
-local restored = nil
-for route in Session:get_routes():iter() do
-    if route:name() == "Pulse" then
-        restored = route:nth_plugin(0)
-    end
-end
-check(restored ~= nil and not restored:isnil(), "the plug-in is missing after loading")
+ardour.save_and_reload(folder, "cindermill-latency")
+local restored = ardour.plugin_of("Pulse")
 local loaded = reported_latency(restored, 39)
 check(loaded == 39, "after loading the latency is " .. tostring(loaded))
-close_session()
-print("latency session check passed")
+ardour.finish()

@@ -3,29 +3,17 @@
 -- puts them) and loads one into an inserted instance, whose parameters then hold the preset's values;
 -- the preset bank's programs are listed by name, and the host bypass has a title of its own.
 -- Arguments: <session folder>. Prints "preset check passed" at the end; any failure raises an error.
+local ardour = dofile(assert(os.getenv("CINDERMILL_ARDOUR_LUA"), "run through tests/support/ardour.sh"))
 local folder = assert(arg[1], "usage: ardour-presets.lua <session folder>")
+local check = ardour.start("preset check", "Sine Wave")
+ardour.create_session(folder, "cindermill-presets")
+local track = ardour.new_track("Check", 2)
+local processor = ardour.insert(track, ardour.new_plugin(ARDOUR.PluginType.VST3))
 
-local function check(condition, message)
-    if not condition then
-        error("preset check failed: " .. message)
-    end
-end
-
-ARDOUR.config():set_hide_dummy_backend(false)
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-check(backend ~= nil, "no dummy backend")
-backend:set_device_name("Sine Wave")
-check(create_session(folder, "cindermill-presets", 48000) ~= nil, "cannot create a session")
-local track = Session:new_audio_track(1, 2, nil, 1, "Check", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, true, false):front()
-local processor = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
-check(not processor:isnil(), "the host does not find Cindermill")
-check(track:add_processor_by_index(processor, 0, nil, true) == 0, "the host cannot insert Cindermill")
-
-local info = ARDOUR.LuaAPI.new_plugin_info("Cindermill", ARDOUR.PluginType.VST3)
+local info = ARDOUR.LuaAPI.new_plugin_info(ardour.vst3_name, ARDOUR.PluginType.VST3)
 local found = 0
 for preset in info:get_presets(true):iter() do
-    check(preset.uri:find("F2AEE70D00DE4F4E4B72656C31563369", 1, true) ~= nil, "a preset of another class: " .. preset.uri)
+    check(preset.uri:find(ardour.class_id, 1, true) ~= nil, "a preset of another class: " .. preset.uri)
     found = found + 1
 end
 check(found == 20, "the host lists " .. found .. " user presets, not the twenty factory presets")
@@ -46,9 +34,5 @@ check(plugin:load_preset(record), "the host cannot load \"Air Driven\"")
 -- The host's parameter indexes: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass, 5 Mode,
 -- 6 Mix, 7 Auto Gain.
 local expected = { [1] = 2.0, [2] = 0.0, [3] = 55.0, [4] = 0.0, [5] = 2.0, [6] = 100.0, [7] = 1.0 }
-for index, value in pairs(expected) do
-    local actual = ARDOUR.LuaAPI.get_processor_param(processor, index)
-    check(math.abs(actual - value) < 1e-4, "parameter " .. index .. " is " .. actual .. ", not " .. value)
-end
-close_session()
-print("preset check passed")
+ardour.check_parameters(processor, expected, 1e-4)
+ardour.finish()

@@ -4,22 +4,9 @@
 -- its latency still 512, and audio playing through it.
 -- Arguments: <session folder>. Prints "release session check passed" at the end; any failure raises an
 -- error.
+local ardour = dofile(assert(os.getenv("CINDERMILL_ARDOUR_LUA"), "run through tests/support/ardour.sh"))
 local folder = assert(arg[1], "usage: ardour-release-session.lua <session folder>")
-
-local function check(condition, message)
-    if not condition then
-        error("release session check failed: " .. message)
-    end
-end
-
-local function near(a, b, tolerance)
-    return math.abs(a - b) <= tolerance
-end
-
-ARDOUR.config():set_hide_dummy_backend(false)
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-check(backend ~= nil, "no dummy backend")
-backend:set_device_name("Sine Wave")
+local check = ardour.start("release session check", "Sine Wave")
 check(load_session(folder, "cindermill-1.0") ~= nil, "cannot load the session of 1.0.3")
 
 -- The host's parameter indexes. VST 3: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass,
@@ -38,13 +25,8 @@ for route in Session:get_routes():iter() do
         local plugin = route:nth_plugin(0)
         check(not plugin:isnil(), route:name() .. ": the plug-in is missing")
         check(plugin:signal_latency() == 512, route:name() .. ": latency " .. tostring(plugin:signal_latency()))
-        for index, value in pairs(values) do
-            local actual = ARDOUR.LuaAPI.get_processor_param(plugin, index, true)
-            check(near(actual, value, 1e-3),
-                route:name() .. ": parameter " .. index .. " is " .. actual .. ", expected " .. value)
-        end
-        route:to_track():monitoring_control():set_value(ARDOUR.MonitorChoice.MonitorInput,
-            PBD.GroupControlDisposition.NoGroup)
+        ardour.check_parameters(plugin, values, 1e-3, route:name() .. ": ")
+        ardour.monitor_input(route:to_track())
     end
 end
 check(found == 2, found .. " of the two tracks found")
@@ -55,5 +37,4 @@ for route in Session:get_routes():iter() do
         check(level > -60, route:name() .. ": no signal through the plug-in (" .. level .. " dB)")
     end
 end
-close_session()
-print("release session check passed")
+ardour.finish()

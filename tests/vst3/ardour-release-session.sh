@@ -6,32 +6,16 @@
 #
 #   ardour-release-session.sh <VST 3 bundle> <LV2 bundle> <script> <session folder>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/ardour.sh"
 
 vst3=${1:?usage: ardour-release-session.sh <VST 3 bundle> <LV2 bundle> <script> <session folder>}
 lv2=${2:?usage: ardour-release-session.sh <VST 3 bundle> <LV2 bundle> <script> <session folder>}
 script=${3:?usage: ardour-release-session.sh <VST 3 bundle> <LV2 bundle> <script> <session folder>}
 session=${4:?usage: ardour-release-session.sh <VST 3 bundle> <LV2 bundle> <script> <session folder>}
-ardour_lib=/usr/lib/ardour7
-for tool in "$ardour_lib/ardour-vst3-scanner" "$ardour_lib/luasession"; do
-    if [ ! -x "$tool" ]; then
-        echo "ardour-release-session: $tool not found" >&2
-        exit 1
-    fi
-done
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-export HOME="$home"
+ardour_require ardour-release-session ardour-vst3-scanner luasession
+ardour_home
 cp -r "$session" "$home/session"
-mkdir "$home/lv2"
-ln -s "$(realpath "$lv2")" "$home/lv2/Cindermill.lv2"
-export LV2_PATH="$home/lv2"
-export VST3_PATH
-VST3_PATH=$(dirname "$(realpath "$vst3")")
-export LD_LIBRARY_PATH=$ardour_lib ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
-    ARDOUR_DLL_PATH=$ardour_lib
-
-timeout 90 "$ardour_lib/ardour-vst3-scanner" -f "$vst3" >/dev/null
-output=$(timeout 180 "$ardour_lib/luasession" "$script" "$home/session" 2>&1) || true
-echo "$output"
-grep -q "check passed" <<<"$output"
+ardour_lv2 "$lv2"
+ardour_environment
+ardour_vst3 "$vst3"
+ardour_run "check passed" "$script" "$home/session"

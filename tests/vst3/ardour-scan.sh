@@ -3,19 +3,14 @@
 # touched. Fails unless the scanner succeeds and lists Cindermill with its category Fx|Distortion, in its
 # output or in the cache file it writes.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../support/ardour.sh"
 
 bundle=${1:?usage: ardour-scan.sh <bundle>}
-scanner=/usr/lib/ardour7/ardour-vst3-scanner
-if [ ! -x "$scanner" ]; then
-    echo "ardour-scan: $scanner not found" >&2
-    exit 1
-fi
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+ardour_require ardour-scan ardour-vst3-scanner
+ardour_home
 
 status=0
-output=$(HOME="$home" LD_LIBRARY_PATH=/usr/lib/ardour7 timeout 90 "$scanner" -f -v "$bundle" 2>&1) || status=$?
+output=$(LD_LIBRARY_PATH=$ardour_lib timeout 90 "$ardour_lib/ardour-vst3-scanner" -f -v "$bundle" 2>&1) || status=$?
 echo "$output"
 if [ "$status" -ne 0 ]; then
     echo "ardour-scan: scanner exited with $status" >&2

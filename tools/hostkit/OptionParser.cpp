@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <optional>
 
 namespace cindermill::hostkit {
@@ -265,6 +266,36 @@ int FinishStandardOutput(const ToolFront& tool, int status) {
     std::fprintf(stderr, "%s: error: cannot write to standard output%s%s\n", tool.program,
                  code != 0 ? ": " : "", code != 0 ? std::strerror(code) : "");
     return status == 0 ? 1 : status;
+}
+
+namespace {
+
+int RunSteps(const ToolFront& tool, int argc, char** argv, const ToolSteps& steps) {
+    try {
+        std::string error;
+        switch (steps.parse({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, error)) {
+        case ParseOutcome::kBadSyntax:
+            return ReportBadSyntax(tool, error);
+        case ParseOutcome::kHelp:
+            std::fputs(steps.help().c_str(), stdout);
+            return 0;
+        case ParseOutcome::kVersion:
+            PrintVersion(tool);
+            return 0;
+        case ParseOutcome::kRun:
+            break;
+        }
+        return steps.run();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "%s: error: %s\n", tool.program, failure.what());
+        return 1;
+    }
+}
+
+} // namespace
+
+int RunTool(const ToolFront& tool, int argc, char** argv, const ToolSteps& steps) {
+    return FinishStandardOutput(tool, RunSteps(tool, argc, argv, steps));
 }
 
 } // namespace cindermill::hostkit

@@ -83,4 +83,20 @@ void PrintVersion(const ToolFront& tool);
 /// tools' failure; otherwise returns status.
 [[nodiscard]] int FinishStandardOutput(const ToolFront& tool, int status);
 
+/// What a tool does between reading its command line and exiting.
+struct ToolSteps {
+    /// Reads the arguments (without the program's name) into the tool's options.
+    std::function<ParseOutcome(std::span<const char* const> arguments, std::string& error)> parse;
+    /// The text --help prints on stdout.
+    std::function<std::string()> help;
+    /// The work, once the command line was read; returns the exit status.
+    std::function<int()> run;
+};
+
+/// A tool's main(), the same for every tool: bad syntax is reported as ReportBadSyntax does (exit 2),
+/// --help prints the help and --version the version (exit 0), and otherwise the tool runs. An exception
+/// that escapes is reported as "program: error: what" (exit 1), and the end of stdout is checked as
+/// FinishStandardOutput does.
+[[nodiscard]] int RunTool(const ToolFront& tool, int argc, char** argv, const ToolSteps& steps);
+
 } // namespace cindermill::hostkit

@@ -15,7 +15,6 @@ picture was written.
 
 import argparse
 import os
-import struct
 import subprocess
 import sys
 import tempfile
@@ -26,6 +25,8 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
+import wavfile  # noqa: E402 (beside this script)
+
 RATE = 48000
 MODES = "ABCD"
 SATURATIONS = (15, 40, 100)
@@ -35,40 +36,9 @@ BAND_FREQUENCY = {"A": 80.0, "B": 5000.0, "C": 8000.0, "D": 80.0}
 PICTURES = ("modes-transfer.png", "modes-response.png", "modes-harmonics.png", "dry-wet-impulse.png")
 
 
-def write_wav(path, samples):
-    """Mono 32-bit float WAV."""
-    data = np.asarray(samples, dtype="<f4").tobytes()
-    header = b"RIFF" + struct.pack("<I", 4 + 26 + 8 + len(data)) + b"WAVE"
-    header += b"fmt " + struct.pack("<IHHIIHHH", 18, 3, 1, RATE, RATE * 4, 4, 32, 0)
-    with open(path, "wb") as f:
-        f.write(header + b"data" + struct.pack("<I", len(data)) + data)
-
-
-def read_wav(path):
-    """The samples of a mono float or PCM WAV as float64."""
-    with open(path, "rb") as f:
-        raw = f.read()
-    if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
-        raise ValueError(path + " is not a WAV file")
-    at, fmt, data = 12, None, None
-    while at + 8 <= len(raw):
-        chunk, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
-        body = raw[at + 8:at + 8 + size]
-        if chunk == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", body[:16])
-        elif chunk == b"data":
-            data = body
-        at += 8 + size + (size & 1)
-    if fmt is None or data is None:
-        raise ValueError(path + " has no fmt or data chunk")
-    code, channels, bits = fmt[0], fmt[1], fmt[5]
-    if code == 0xFFFE:
-        code = 3 if bits in (32, 64) and len(data) % 4 == 0 else 1
-    if code == 3:
-        samples = np.frombuffer(data, dtype="<f4" if bits == 32 else "<f8").astype(np.float64)
-    else:
-        samples = np.frombuffer(data, dtype="<i2").astype(np.float64) / 32768.0
-    return samples.reshape(-1, channels)[:, 0]
+def first_channel(path):
+    """The first channel of a WAV file as float64."""
+    return np.asarray(wavfile.read_first_channel(path), dtype=np.float64)
 
 
 def db(x):
@@ -95,7 +65,7 @@ class Signals:
 
     def _write(self, name, samples):
         path = os.path.join(self.folder, name + ".wav")
-        write_wav(path, samples)
+        wavfile.write_wav(path, samples, RATE)
         self.paths[name] = path
 
     def _stepped_sine(self, mode):
@@ -136,7 +106,7 @@ def measure(tool, plugin, signals, work):
             names = ["transfer-" + mode, "response-impulse", "harmonic-sine"]
             render(tool, plugin, [signals.paths[n] for n in names], folder,
                    ["Saturation Mode=" + mode, "Saturation=%d" % saturation])
-            results[(mode, saturation)] = {n: read_wav(os.path.join(folder, n + ".wav")) for n in names}
+            results[(mode, saturation)] = {n: first_channel(os.path.join(folder, n + ".wav")) for n in names}
     return results
 
 
@@ -232,7 +202,7 @@ def plot_impulse(tool, plugin, signals, work, path):
         result = subprocess.run(command, capture_output=True, text=True, check=False)
         if result.returncode != 0:
             sys.exit("plot-modes: the render tool failed: " + " ".join(command) + "\n" + result.stderr)
-        samples = read_wav(out)
+        samples = first_channel(out)
         ax.plot(t, samples[signals.impulse_at - span:signals.impulse_at + span + 1], label=label,
                 linewidth=1.2 if index == 0 else 0.9)
     ax.axvline(0, color="0.6", linewidth=0.8, linestyle=":")

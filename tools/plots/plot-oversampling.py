@@ -18,7 +18,6 @@ import argparse
 import json
 import os
 import re
-import struct
 import subprocess
 import sys
 import tempfile
@@ -29,6 +28,8 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 import numpy as np  # noqa: E402
 
+import wavfile  # noqa: E402 (beside this script)
+
 RATE = 44100
 FACTORS = (2, 4, 8)
 LATENCIES = ("Fixed", "Minimum")
@@ -37,33 +38,9 @@ PICTURE = "oversampling.png"
 COLOURS = {2: "tab:green", 4: "tab:orange", 8: "tab:blue"}
 
 
-def write_wav(path, samples):
-    """Mono 32-bit float WAV at RATE."""
-    data = np.asarray(samples, dtype="<f4").tobytes()
-    header = b"RIFF" + struct.pack("<I", 4 + 26 + 8 + len(data)) + b"WAVE"
-    header += b"fmt " + struct.pack("<IHHIIHHH", 18, 3, 1, RATE, RATE * 4, 4, 32, 0)
-    with open(path, "wb") as f:
-        f.write(header + b"data" + struct.pack("<I", len(data)) + data)
-
-
-def read_wav(path):
-    """The first channel of a float WAV as float64."""
-    with open(path, "rb") as f:
-        raw = f.read()
-    at, fmt, data = 12, None, None
-    while at + 8 <= len(raw):
-        chunk, size = raw[at:at + 4], struct.unpack("<I", raw[at + 4:at + 8])[0]
-        body = raw[at + 8:at + 8 + size]
-        if chunk == b"fmt ":
-            fmt = struct.unpack("<HHIIHH", body[:16])
-        elif chunk == b"data":
-            data = body
-        at += 8 + size + (size & 1)
-    if fmt is None or data is None:
-        raise ValueError(path + " has no fmt or data chunk")
-    channels, bits = fmt[1], fmt[5]
-    samples = np.frombuffer(data, dtype="<f4" if bits == 32 else "<f8").astype(np.float64)
-    return samples.reshape(-1, channels)[:, 0]
+def first_channel(path):
+    """The first channel of a WAV file as float64."""
+    return np.asarray(wavfile.read_first_channel(path), dtype=np.float64)
 
 
 def run(command):
@@ -143,12 +120,12 @@ def main():
         t = np.arange(int(seconds * RATE)) / RATE
         for frequency in SINES:
             source = os.path.join(work, "sine-%d.wav" % frequency)
-            write_wav(source, 10 ** (-6 / 20) * np.sin(2 * np.pi * frequency * t))
+            wavfile.write_wav(source, 10 ** (-6 / 20) * np.sin(2 * np.pi * frequency * t), RATE)
             for factor in FACTORS:
                 out = os.path.join(work, "out-%d-%d.wav" % (frequency, factor))
                 run([render, "--no-progress", "--quiet", source, "--output", out, *settings(factor),
                      "--set", "Saturation Mode=B", "--set", "Saturation=100"])
-                magnitudes = spectrum(read_wav(out), size)
+                magnitudes = spectrum(first_channel(out), size)
                 spectra[(frequency, factor)] = magnitudes
                 aliasing[(frequency, factor)] = strongest_alias(magnitudes, frequency, size)
     costs, instruction_set = bench(bench_tool, vst3, options.quick)

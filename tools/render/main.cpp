@@ -6,44 +6,20 @@
 #include "tools/render/CommandLine.h"
 #include "tools/render/RenderCommand.h"
 
-#include <cstdio>
-#include <exception>
-
-namespace {
-
-int Run(int argc, char** argv, const cindermill::hostkit::ToolFront& tool) {
+int main(int argc, char** argv) {
     using namespace cindermill::render;
     namespace hostkit = cindermill::hostkit;
-    try {
-        RenderOptions options;
-        std::string error;
-        switch (
-            ParseCommandLine({argv + 1, static_cast<std::size_t>(argc > 0 ? argc - 1 : 0)}, options, error)) {
-        case hostkit::ParseOutcome::kBadSyntax:
-            return hostkit::ReportBadSyntax(tool, error);
-        case hostkit::ParseOutcome::kHelp:
-            std::fputs(HelpText(hostkit::DefaultModuleDescription(27)).c_str(), stdout);
-            return kExitSuccess;
-        case hostkit::ParseOutcome::kVersion:
-            hostkit::PrintVersion(tool);
-            return kExitSuccess;
-        case hostkit::ParseOutcome::kRun:
-            break;
-        }
-        // SIGINT, SIGTERM and SIGHUP end the run wherever it is, removing its unfinished files.
-        hostkit::InstallInterruptCleanup("cindermill-render");
-        return RunRender(options);
-    } catch (const std::exception& failure) {
-        std::fprintf(stderr, "cindermill-render: error: %s\n", failure.what());
-        return kExitFailure;
-    }
-}
-
-} // namespace
-
-int main(int argc, char** argv) {
-    namespace hostkit = cindermill::hostkit;
-    const hostkit::ToolFront tool{"cindermill-render", cindermill::render::kRenderUsage,
-                                  cindermill::identity::kVersionText.text};
-    return hostkit::FinishStandardOutput(tool, Run(argc, argv, tool));
+    const hostkit::ToolFront tool{"cindermill-render", kRenderUsage, cindermill::identity::kVersionText.text};
+    RenderOptions options;
+    return hostkit::RunTool(
+        tool, argc, argv,
+        {.parse = [&options](std::span<const char* const> arguments,
+                             std::string& error) { return ParseCommandLine(arguments, options, error); },
+         .help = [] { return HelpText(hostkit::DefaultModuleDescription(27)); },
+         .run =
+             [&options] {
+                 // SIGINT, SIGTERM and SIGHUP end the run wherever it is, removing its unfinished files.
+                 hostkit::InstallInterruptCleanup("cindermill-render");
+                 return RunRender(options);
+             }});
 }
