@@ -36,8 +36,9 @@ public:
     virtual void ShowHostParameterMenu(int paramIndex, int x, int y) = 0;
     // Asks the host to give the editor's window this size in pixels.
     virtual void ResizeEditor(int width, int height) = 0;
-    // Hands the changes made on other threads (or by the host) to the editor's controls; the editor's
-    // timer calls it first on every tick.
+    // Hands the changes made on other threads (or by the host) to the editor's controls, and tells the
+    // host of a latency change that waits for its UI thread; the editor's timer calls it first on every
+    // tick, with no lock held.
     virtual void UpdateEditorControls() = 0;
 
     // Writes the declared parameters as one line of preset text to the file at path (enumNames by

@@ -87,7 +87,11 @@ tresult PLUGIN_API IEffectVST3::initialize(FUnknown* context) noexcept {
     });
     // The host's run loop is asked for and the timer registered after the lock, like every host call.
     if (result == kResultOk) {
-        mContextLoop.Bind(queryFace<Linux::IRunLoop>(context));
+        RefPtr<Linux::IRunLoop> loop = queryFace<Linux::IRunLoop>(context);
+        if (!loop) {
+            loop = queryFace<Linux::IRunLoop>(mFactoryContext.get());
+        }
+        mContextLoop.Bind(std::move(loop));
         mContextLoop.StartTimer(mLatencyAnnouncer, kLatencyAnnounceMilliseconds);
     }
     return result;

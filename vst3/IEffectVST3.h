@@ -47,6 +47,11 @@ public:
 
     // The core this binding holds.
     [[nodiscard]] IEffectBase& Core() const { return *mCore; }
+    // The context the host gave the module's factory (IPluginFactory3::setHostContext), which may offer
+    // the run loop when the context of initialize does not. Before initialize.
+    void SetFactoryContext(vst3::FUnknown* context) {
+        mFactoryContext = vst3::RefPtr<vst3::FUnknown>(context);
+    }
 
     // FUnknown -------------------------------------------------------------------------------------------
     // Answers IUnitInfo and IProcessContextRequirements, then every face of the single-component effect.
@@ -56,8 +61,8 @@ public:
 
     // IPluginBase ----------------------------------------------------------------------------------------
     // Identifies the host, creates the buses and the parameter objects and recalls preset 0. A second
-    // initialize before terminate answers kResultFalse and changes nothing. When the host context offers
-    // the Linux run loop, a timer on it announces latency changes made while processing.
+    // initialize before terminate answers kResultFalse and changes nothing. When the host context (or the
+    // factory's) offers the Linux run loop, a timer on it announces latency changes made while processing.
     vst3::tresult PLUGIN_API initialize(vst3::FUnknown* context) noexcept override;
     // Forgets the open views, removes buses and parameter objects, ends the timer on the context's run
     // loop and releases the host's interfaces.
@@ -244,6 +249,7 @@ private:
     };
     static constexpr int kLatencyAnnounceMilliseconds = 50;
     ILatencyAnnouncer mLatencyAnnouncer{mCore.get()};
+    vst3::RefPtr<vst3::FUnknown> mFactoryContext;
     EditorRunLoop mContextLoop;
 };
 

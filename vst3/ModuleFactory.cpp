@@ -75,13 +75,17 @@ std::unique_ptr<cindermill::IEffectBase> MakeCore(cindermill::IEffectHost& host)
     return cindermill::CreateCindermill(host, &cindermill::BuildCindermillEditor);
 }
 
-// Builds one effect object with one reference (the caller's). Construction is serialised across the
-// process: effects built on several host threads at once are built one after the other.
-FUnknown* CreateEffect(void* /*context*/) {
+// Builds one effect object with one reference (the caller's), given the context the host gave the
+// factory (context is the factory). Construction is serialised across the process: effects built on
+// several host threads at once are built one after the other.
+FUnknown* CreateEffect(void* context) {
     static std::mutex creationLock;
     try {
         std::lock_guard lock(creationLock);
         auto* effect = new cindermill::IEffectVST3(&MakeCore);
+        if (const auto* factory = static_cast<const CPluginFactory*>(context)) {
+            effect->SetFactoryContext(factory->getHostContext());
+        }
         return static_cast<IAudioProcessor*>(effect);
     } catch (...) {
         return nullptr;
@@ -100,7 +104,7 @@ IPluginFactory* PLUGIN_API GetPluginFactory() {
         auto* factory = new CPluginFactory(FactoryInfo());
         factory->setDestroyHook(&ForgetFactory);
         gFactory = factory;
-        if (!factory->registerClass(&ClassInfo(), &CreateEffect, nullptr)) {
+        if (!factory->registerClass(&ClassInfo(), &CreateEffect, factory)) {
             factory->release();
             return nullptr;
         }

@@ -1,7 +1,10 @@
 // The module's factory, seen through the exported GetPluginFactory of the built bundle.
 
 #include "tests/vst3/EffectHost.h"
+#include "tests/vst3/ManualRunLoop.h"
+#include "tools/hostkit/ComponentHandler.h"
 #include "tools/hostkit/HostStrings.h"
+#include "tools/hostkit/ParameterChanges.h"
 #include "tools/hostkit/SystemLibrary.h"
 
 #include <cstring>
@@ -95,6 +98,38 @@ TEST(FactoryTest, RefusesAnUnknownClassAndAnUnknownInterface) {
     object = reinterpret_cast<void*>(0x1);
     EXPECT_EQ(factory->createInstance(EffectClassId(), IPluginFactory::iid, &object), kNoInterface);
     EXPECT_EQ(object, nullptr);
+}
+
+// A host may give the factory a context with the Linux run loop (setHostContext), for plug-ins without an
+// editor. An instance whose own context has none keeps a timer on that loop from initialize to terminate,
+// and a latency change made while processing is announced when the loop calls it.
+TEST(FactoryTest, TheRunLoopOfTheFactorysContextAnnouncesLatencyChangesMadeWhileProcessing) {
+    IPluginFactory* factory = Factory();
+    ASSERT_NE(factory, nullptr);
+    const RefPtr<IPluginFactory3> factory3 = queryFace<IPluginFactory3>(factory);
+    ASSERT_TRUE(factory3);
+    auto loop = RefPtr<ManualRunLoop>::adopt(new ManualRunLoop());
+    auto context = RefPtr<RunLoopContext>::adopt(new RunLoopContext(loop.get()));
+    ASSERT_EQ(factory3->setHostContext(context.get()), kResultTrue);
+    {
+        EffectInstance effect;
+        ASSERT_TRUE(effect.CreateInitialized());
+        EXPECT_EQ(loop->TimerCount(), 1);
+        auto handler =
+            RefPtr<hostkit::RecordingComponentHandler>::adopt(new hostkit::RecordingComponentHandler());
+        ASSERT_EQ(effect.controller->setComponentHandler(handler.get()), kResultOk);
+        ASSERT_EQ(effect.Prepare(48000.0, 512), kResultOk);
+        hostkit::ParameterChanges changes;
+        changes.AddChange(kLatencyId, 1.0);
+        ASSERT_EQ(Flush(*effect.processor, &changes), kResultOk);
+        EXPECT_EQ(handler->Count(hostkit::HandlerCall::kRestartComponent), 0);
+        loop->Fire();
+        loop->Fire();
+        EXPECT_EQ(handler->Count(hostkit::HandlerCall::kRestartComponent), 1);
+        effect.Terminate();
+        EXPECT_EQ(loop->TimerCount(), 0);
+    }
+    factory3->setHostContext(nullptr);
 }
 
 } // namespace

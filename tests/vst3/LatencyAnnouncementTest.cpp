@@ -8,6 +8,7 @@
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
 #include "tests/support/AudioThread.h"
+#include "tests/vst3/ManualRunLoop.h"
 #include "tools/hostkit/ComponentHandler.h"
 #include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/HostBlock.h"
@@ -35,86 +36,6 @@ constexpr uint32 kMinimumLatency = 39;
 std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
     return CreateCindermill(host, &BuildCindermillEditor);
 }
-
-// Whether another thread could take the mutex right now.
-bool IsFree(std::recursive_mutex& mutex) {
-    return std::async(std::launch::async,
-                      [&mutex] {
-                          if (!mutex.try_lock()) {
-                              return false;
-                          }
-                          mutex.unlock();
-                          return true;
-                      })
-        .get();
-}
-
-// A run loop whose timers fire when the test says, on the test's thread. Registrations made while the
-// watched mutex is held are counted.
-class ManualRunLoop final : public ComObject<Linux::IRunLoop> {
-public:
-    tresult PLUGIN_API registerEventHandler(Linux::IEventHandler* /*handler*/,
-                                            Linux::FileDescriptor /*fd*/) noexcept override {
-        return kResultFalse;
-    }
-    tresult PLUGIN_API unregisterEventHandler(Linux::IEventHandler* /*handler*/) noexcept override {
-        return kResultFalse;
-    }
-    tresult PLUGIN_API registerTimer(Linux::ITimerHandler* handler,
-                                     Linux::TimerInterval milliseconds) noexcept override {
-        Check();
-        if (handler == nullptr || milliseconds == 0) {
-            return kInvalidArgument;
-        }
-        mTimers.emplace_back(handler);
-        return kResultTrue;
-    }
-    tresult PLUGIN_API unregisterTimer(Linux::ITimerHandler* handler) noexcept override {
-        Check();
-        const auto found = std::find_if(mTimers.begin(), mTimers.end(),
-                                        [handler](const auto& timer) { return timer.get() == handler; });
-        if (found == mTimers.end()) {
-            return kResultFalse;
-        }
-        mTimers.erase(found);
-        return kResultTrue;
-    }
-
-    void Fire() {
-        const std::vector<RefPtr<Linux::ITimerHandler>> timers = mTimers;
-        for (const auto& timer : timers) {
-            timer->onTimer();
-        }
-    }
-    [[nodiscard]] int TimerCount() const { return static_cast<int>(mTimers.size()); }
-
-    std::recursive_mutex* watched = nullptr;
-    int underLock = 0;
-
-private:
-    void Check() {
-        if (watched != nullptr && !IsFree(*watched)) {
-            ++underLock;
-        }
-    }
-
-    std::vector<RefPtr<Linux::ITimerHandler>> mTimers;
-};
-
-// A host context that offers the run loop (when given one), as hosts may for plug-ins without an editor.
-class RunLoopContext final : public hostkit::HostApplication {
-public:
-    explicit RunLoopContext(ManualRunLoop* loop) : mLoop(loop) {}
-    tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) noexcept override {
-        if (mLoop && Linux::IRunLoop::iid.matches(interfaceId)) {
-            return mLoop->queryInterface(interfaceId, obj);
-        }
-        return HostApplication::queryInterface(interfaceId, obj);
-    }
-
-private:
-    RefPtr<ManualRunLoop> mLoop;
-};
 
 // Notes the latency the plug-in answers when it asks for the restart, then waits there for one more block
 // of the audio thread, as a host that restarts processing at once may: a plug-in that called it holding
