@@ -9,10 +9,7 @@ local folder = assert(arg[1], "usage: ardour-session.lua <session folder>")
 local name = "cindermill-lv2-check"
 local check, near = ardour.start("session check", "Sine Wave"), ardour.near
 
-ardour.create_session(folder, name)
-local track = ardour.new_track("Check", 2)
-ardour.monitor_input(track)
-local plugin = ardour.insert(track, ardour.new_plugin(ARDOUR.PluginType.LV2))
+local track, plugin = ardour.new_session_with_plugin(folder, name, ARDOUR.PluginType.LV2)
 check(plugin:signal_latency() == 512, "latency is " .. tostring(plugin:signal_latency()))
 
 -- The host's parameter indexes are the control inputs in port order: 0 In Gain, 1 Out Gain,

@@ -83,6 +83,15 @@ function ardour.insert(track, processor, position, label)
     return processor
 end
 
+-- A new session with one track, "Check", that plays the backend's input through a new instance of
+-- Cindermill in the given format. Returns the track and the plug-in.
+function ardour.new_session_with_plugin(folder, name, format)
+    ardour.create_session(folder, name)
+    local track = ardour.new_track("Check", 2)
+    ardour.monitor_input(track)
+    return track, ardour.insert(track, ardour.new_plugin(format))
+end
+
 -- The first plug-in of the route with this name, after a session was loaded.
 function ardour.plugin_of(route_name)
     local found = nil

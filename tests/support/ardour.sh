@@ -5,7 +5,8 @@
 #
 #   source tests/support/ardour.sh
 #   ardour_require NAME TOOL...      exit unless each tool of the host is there (NAME starts the message)
-#   ardour_home                      HOME in a temporary folder ($home), removed at exit
+#   ardour_home                      HOME in a temporary folder ($home), removed at exit (or give HOME
+#                                    a folder of your own)
 #   ardour_environment               the host's library and data folders, and the Lua helper
 #   ardour_lv2 BUNDLE                LV2_PATH holding only this bundle
 #   ardour_vst3 BUNDLE               VST3_PATH holding the bundle's folder, and the scanner's cache of it
@@ -40,9 +41,9 @@ ardour_environment() {
 
 # lilv reads every entry of LV2_PATH as a bundle, so the folder holds only ours.
 ardour_lv2() {
-    mkdir "$home/lv2"
-    ln -s "$(realpath "$1")" "$home/lv2/Cindermill.lv2"
-    export LV2_PATH="$home/lv2"
+    mkdir "$HOME/lv2"
+    ln -s "$(realpath "$1")" "$HOME/lv2/Cindermill.lv2"
+    export LV2_PATH="$HOME/lv2"
 }
 
 # The session tool finds VST 3 plug-ins through the scanner's cache.

@@ -9,10 +9,7 @@ local folder = assert(arg[1], "usage: ardour-session.lua <session folder>")
 local name = "cindermill-check"
 local check, near = ardour.start("session check", "Sine Wave"), ardour.near
 
-ardour.create_session(folder, name)
-local track = ardour.new_track("Check", 2)
-ardour.monitor_input(track)
-local plugin = ardour.insert(track, ardour.new_plugin(ARDOUR.PluginType.VST3))
+local track, plugin = ardour.new_session_with_plugin(folder, name, ARDOUR.PluginType.VST3)
 check(plugin:signal_latency() == 512, "latency is " .. tostring(plugin:signal_latency()))
 
 -- The host's parameter indexes: 0 host bypass, 1 In Gain, 2 Out Gain, 3 Saturation, 4 Bypass, 5 Mode,

@@ -5,32 +5,25 @@
 -- on (a session made on another device would open with a question about it): "Silence", or "Sine Wave",
 -- whose sine the track then hears through the plug-in (its input is monitored).
 -- Arguments: <session folder> <vst3|lv2> <Silence|Sine Wave> [<parameter title>=<plain value>]...
--- Prints "session made" at the end; any failure raises an error.
+-- Prints "session made" at the end; any failure raises an error ("making the session failed: ...").
+local ardour = dofile(assert(os.getenv("CINDERMILL_ARDOUR_LUA"), "run through tests/support/ardour.sh"))
 local usage = "usage: ardour-gui-session.lua <session folder> <vst3|lv2> <Silence|Sine Wave> [Title=value]..."
 local folder = assert(arg[1], usage)
 local format = assert(arg[2], usage)
 local device = assert(arg[3], usage)
 local name = "cindermill-gui"
+local formats = {vst3 = ARDOUR.PluginType.VST3, lv2 = ARDOUR.PluginType.LV2}
 
-local function check(condition, message)
-    if not condition then
-        error("session not made: " .. message)
-    end
-end
-
-ARDOUR.config():set_hide_dummy_backend(false)
-local backend = AudioEngine:set_backend("None (Dummy)", "", "")
-check(backend ~= nil, "no dummy backend")
+local check = ardour.start("making the session", device)
 check(device == "Silence" or device == "Sine Wave", "the device is Silence or Sine Wave, not " .. device)
-backend:set_device_name(device)
-check(create_session(folder, name, 48000) ~= nil, "cannot create a session")
+check(formats[format] ~= nil, "the format is vst3 or lv2, not " .. format)
+ardour.create_session(folder, name)
 
-local track = Session:new_audio_track(1, 2, nil, 1, "Cindermill", ARDOUR.PresentationInfo.max_order,
-    ARDOUR.TrackMode.Normal, true, false):front()
+local track = ardour.new_track("Cindermill", 2)
 if device == "Sine Wave" then
     -- The control takes the value in the next process cycle: wait for it (at most 5 s), so it is saved.
+    ardour.monitor_input(track)
     local monitoring = track:monitoring_control()
-    monitoring:set_value(ARDOUR.MonitorChoice.MonitorInput, PBD.GroupControlDisposition.NoGroup)
     for _ = 1, 50 do
         if monitoring:get_value() == ARDOUR.MonitorChoice.MonitorInput then
             break
@@ -39,16 +32,7 @@ if device == "Sine Wave" then
     end
     check(monitoring:get_value() == ARDOUR.MonitorChoice.MonitorInput, "the track does not monitor its input")
 end
-local plugin
-if format == "vst3" then
-    plugin = ARDOUR.LuaAPI.new_plugin(Session, "Cindermill", ARDOUR.PluginType.VST3, "")
-elseif format == "lv2" then
-    plugin = ARDOUR.LuaAPI.new_plugin(Session, "https://marrowline.example/lv2/cindermill", ARDOUR.PluginType.LV2, "")
-else
-    error("session not made: the format is vst3 or lv2, not " .. format)
-end
-check(not plugin:isnil(), "the host does not find Cindermill")
-check(track:add_processor_by_index(plugin, 0, nil, true) == 0, "the host cannot insert Cindermill")
+local plugin = ardour.insert(track, ardour.new_plugin(formats[format]))
 
 -- Parameters by their titles: the host's indexes differ between the formats (VST 3 lists the host bypass
 -- first, LV2 the ports in order).

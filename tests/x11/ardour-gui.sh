@@ -51,8 +51,9 @@ done
 { [ -n "$bundle" ] && [ -n "$grab" ]; } || usage
 [ -z "$snapshot_tool" ] || [ -n "$vst3_bundle" ] || usage
 
-ardour_lib=/usr/lib/ardour7
-for tool in /usr/bin/ardour "$ardour_lib/luasession" "$ardour_lib/ardour-vst3-scanner" /usr/bin/Xvfb; do
+source "$(dirname "${BASH_SOURCE[0]}")/../support/ardour.sh"
+ardour_require ardour-gui luasession ardour-vst3-scanner
+for tool in /usr/bin/ardour /usr/bin/Xvfb; do
     if [ ! -x "$tool" ]; then
         echo "ardour-gui: $tool not found" >&2
         exit 1
@@ -107,18 +108,11 @@ cat >"$config/config" <<EOF_CONFIG
 </Ardour>
 EOF_CONFIG
 
-export LD_LIBRARY_PATH=$ardour_lib ARDOUR_DATA_PATH=/usr/share/ardour7 ARDOUR_CONFIG_PATH=/etc/ardour7 \
-    ARDOUR_DLL_PATH=$ardour_lib
+ardour_environment
 if [ "$format" = vst3 ]; then
-    export VST3_PATH
-    VST3_PATH=$(dirname "$bundle")
-    # Ardour finds VST 3 modules through the scanner's cache.
-    timeout 90 "$ardour_lib/ardour-vst3-scanner" -f "$bundle" >/dev/null
+    ardour_vst3 "$bundle"
 else
-    # A folder that holds only the bundle: lilv reads every entry of LV2_PATH as a bundle.
-    mkdir "$HOME/lv2"
-    ln -s "$bundle" "$HOME/lv2/Cindermill.lv2"
-    export LV2_PATH="$HOME/lv2"
+    ardour_lv2 "$bundle"
 fi
 session="$work/session"
 if ! timeout 120 "$ardour_lib/luasession" "$here/ardour-gui-session.lua" "$session" "$format" "$device" \
