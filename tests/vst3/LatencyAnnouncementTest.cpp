@@ -1,9 +1,10 @@
-// A latency change that automation makes while processing, as a host with an audio thread of its own
-// sees it. The plug-in never calls the host from that thread: getLatencySamples answers the new latency
-// at once and the block's output changes carry the Latency parameter, but restartComponent(kLatencyChanged)
-// waits for the host's UI thread (the test's thread), and comes at the first call the host makes there,
-// with no lock of ours held: the host setting the value the block reported, a timer on the run loop the
-// host context offers, or the open editor's timer. A host that makes none of them is never asked.
+// A latency change that automation or a program change makes while processing, as a host with an audio
+// thread of its own sees it. The plug-in never calls the host from that thread: getLatencySamples answers the
+// new latency at once and the block's output changes carry the Latency parameter, but
+// restartComponent(kLatencyChanged) waits for the host's UI thread (the test's thread), and comes at the
+// first call the host makes there, with no lock of ours held: the host setting the value the block reported,
+// a timer on the run loop the host context offers, or the open editor's timer. A host that makes none of them
+// is never asked.
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
@@ -32,6 +33,7 @@ using namespace vst3;
 
 constexpr ParamID kLatencyParamId = kLatency;
 constexpr uint32 kMinimumLatency = 39;
+constexpr uint32 kFixedLatency = 512;
 
 std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
     return CreateCindermill(host, &BuildCindermillEditor);
@@ -60,15 +62,18 @@ public:
 
 enum class UiCall { kNone, kSetReportedValue, kContextTimer, kEditorTimer };
 
-TEST(LatencyAnnouncementTest, AChangeAutomatedWhileProcessingIsAnnouncedOnTheHostsUiThreadOnly) {
+TEST(LatencyAnnouncementTest, AChangeMadeWhileProcessingIsAnnouncedOnTheHostsUiThreadOnly) {
     const struct {
         const char* name;
         UiCall call;
+        bool programChange; // else automation of Latency (Fixed to Minimum)
     } cases[] = {
-        {"a host that never calls on its UI thread", UiCall::kNone},
-        {"the host sets the value the block reported", UiCall::kSetReportedValue},
-        {"a timer on the host context's run loop", UiCall::kContextTimer},
-        {"the open editor's timer", UiCall::kEditorTimer},
+        {"a host that never calls on its UI thread", UiCall::kNone, false},
+        {"the host sets the value the block reported", UiCall::kSetReportedValue, false},
+        {"a timer on the host context's run loop", UiCall::kContextTimer, false},
+        {"the open editor's timer", UiCall::kEditorTimer, false},
+        {"a program change (Minimum to the preset's Fixed), then the host sets the value the block reported",
+         UiCall::kSetReportedValue, true},
     };
     for (const auto& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -91,13 +96,22 @@ TEST(LatencyAnnouncementTest, AChangeAutomatedWhileProcessingIsAnnouncedOnTheHos
         ASSERT_EQ(controller.setComponentHandler(handler.get()), kResultOk);
         auto* graphics = dynamic_cast<IGraphicsHeadless*>(effect->Core().GetEditor());
         ASSERT_NE(graphics, nullptr);
+        const double target = testCase.programChange ? 0.0 : 1.0;
+        const uint32 expectedLatency = testCase.programChange ? kFixedLatency : kMinimumLatency;
+        if (testCase.programChange) {
+            // Minimum first, set by the host on this thread (and announced at once).
+            ASSERT_EQ(controller.setParamNormalized(kLatencyParamId, 1.0), kResultOk);
+            ASSERT_EQ(handler->Count(hostkit::HandlerCall::kRestartComponent), 1);
+            handler->ClearEvents();
+        }
 
         hostkit::HostBlock<float> block(256, 0.25f, 0.0f);
         hostkit::ParameterChanges inputs;
         hostkit::ParameterChanges outputs;
         block.data.inputParameterChanges = &inputs;
         block.data.outputParameterChanges = &outputs;
-        ASSERT_TRUE(inputs.AddChange(kLatencyParamId, 1.0, 100));
+        ASSERT_TRUE(testCase.programChange ? inputs.AddChange(kProgramChangeParamId, 0.0, 100)
+                                           : inputs.AddChange(kLatencyParamId, 1.0, 100));
         // Written by the audio thread in its first blocks only; read here after waiting for later blocks.
         std::thread::id audioThread;
         double reported = -1.0;
@@ -123,8 +137,8 @@ TEST(LatencyAnnouncementTest, AChangeAutomatedWhileProcessingIsAnnouncedOnTheHos
             ASSERT_TRUE(audio.WaitForNextBlock());
             // The host can read the new latency, and the block told it which parameter moved it, but
             // nothing was asked of it on any thread yet.
-            EXPECT_EQ(processor.getLatencySamples(), kMinimumLatency);
-            EXPECT_EQ(reported, 1.0);
+            EXPECT_EQ(processor.getLatencySamples(), expectedLatency);
+            EXPECT_EQ(reported, target);
             EXPECT_EQ(handler->Count(hostkit::HandlerCall::kRestartComponent), 0);
 
             // The UI thread's call, twice: one announcement.
@@ -161,7 +175,7 @@ TEST(LatencyAnnouncementTest, AChangeAutomatedWhileProcessingIsAnnouncedOnTheHos
             ASSERT_EQ(restarts.size(), 1u);
             EXPECT_EQ(restarts[0].flags, kLatencyChanged);
             EXPECT_EQ(restarts[0].thread, std::this_thread::get_id());
-            EXPECT_EQ(handler->answered, kMinimumLatency);
+            EXPECT_EQ(handler->answered, expectedLatency);
             EXPECT_EQ(handler->stuck, 0) << "the restart was asked for with the plug-in's lock held";
         }
 
