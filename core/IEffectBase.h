@@ -142,10 +142,6 @@ public:
     // asks first). Call on the host's UI thread with no lock held; never from the audio thread. Also sent
     // by FlushHostReports and by UpdateEditorControls.
     void FlushLatencyReport();
-    // Whether a latency change waits to be told to the host. Any thread; takes no lock.
-    [[nodiscard]] bool IsLatencyReportPending() const {
-        return mLatencyReportPending.load(std::memory_order_acquire);
-    }
     // The parameter whose change last moved the latency (its hook called SetLatencyFromEffect with a new
     // value), or -1 while none did. Under the mutex, or on the thread that holds it.
     [[nodiscard]] int GetLatencyParameter() const { return mLatencyParameter; }
