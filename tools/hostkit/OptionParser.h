@@ -99,4 +99,19 @@ struct ToolSteps {
 /// FinishStandardOutput does.
 [[nodiscard]] int RunTool(const ToolFront& tool, int argc, char** argv, const ToolSteps& steps);
 
+/// RunTool for a tool whose steps are plain functions: parse reads the command line into its options,
+/// help gives the help text and run does the work with the options read.
+template <class Options>
+[[nodiscard]] int RunTool(const ToolFront& tool, int argc, char** argv,
+                          ParseOutcome (*parse)(std::span<const char* const>, Options&, std::string&),
+                          std::string (*help)(), int (*run)(const Options&)) {
+    Options options;
+    return RunTool(
+        tool, argc, argv,
+        {.parse = [&options, parse](std::span<const char* const> arguments,
+                                    std::string& error) { return parse(arguments, options, error); },
+         .help = help,
+         .run = [&options, run] { return run(options); }});
+}
+
 } // namespace cindermill::hostkit

@@ -7,13 +7,5 @@ int main(int argc, char** argv) {
     using namespace cindermill::preset;
     const cindermill::hostkit::ToolFront tool{"cindermill-preset", kPresetUsage,
                                               cindermill::identity::kVersionText.text};
-    PresetOptions options;
-    return cindermill::hostkit::RunTool(
-        tool, argc, argv,
-        {.parse =
-             [&options](std::span<const char* const> arguments, std::string& error) {
-                 return ParsePresetCommandLine(arguments, options, error);
-             },
-         .help = PresetUsage,
-         .run = [&options] { return RunPreset(options); }});
+    return cindermill::hostkit::RunTool(tool, argc, argv, ParsePresetCommandLine, PresetUsage, RunPreset);
 }
