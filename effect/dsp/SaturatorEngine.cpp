@@ -3,7 +3,6 @@
 #include "effect/dsp/FastExp.h"
 #include "effect/dsp/FirDesign.h"
 #include "effect/dsp/FloatingPointModeGuard.h"
-#include "effect/dsp/NumericBits.h"
 
 #include <cmath>
 #include <cstdint>
@@ -23,23 +22,17 @@ inline double MixWithDry(double processed, double dry, double mix) {
     return mix * processed + (1.0 - mix) * dry;
 }
 
-// Finite, and at most kInputCeiling in magnitude.
-inline double SanitiseInput(double x) {
-    x = FiniteOrZero(x);
-    constexpr double kCeiling = SaturatorEngine::kInputCeiling;
-    return x < -kCeiling ? -kCeiling : (x > kCeiling ? kCeiling : x);
-}
-
 // The {left, right} samples of one frame, so that a frame's two channels take one operation.
 using Pair = double __attribute__((vector_size(16)));
 using PairBits = std::uint64_t __attribute__((vector_size(16)));
 
-// FiniteOrZero and SanitiseInput on both channels at once, with the same operations per channel.
+// FiniteOrZero on both channels at once (the magnitude by its bits is the same as by a sign test).
 inline Pair FiniteOrZero(Pair x) {
     const Pair magnitude = reinterpret_cast<Pair>(reinterpret_cast<PairBits>(x) & 0x7FFFFFFFFFFFFFFFull);
     return magnitude <= 1.7976931348623157e308 ? x : Pair{};
 }
 
+// Finite, and at most kInputCeiling in magnitude.
 inline Pair SanitiseInput(Pair x) {
     x = FiniteOrZero(x);
     constexpr double kCeiling = SaturatorEngine::kInputCeiling;
