@@ -193,8 +193,6 @@ private:
 
     // Per block, written once for both sample sizes -------------------------------------------------
     void ApplyParameterChange(vst3::ParamID id, vst3::ParamValue value);
-    // Adds the parameter that moved the latency, at its new value, to the block's output changes.
-    void ReportLatencyParameter(const vst3::ProcessData& data);
     // Whether the block has the set-up, the samples and the buffers the audio path would touch.
     template <typename Sample>
     [[nodiscard]] bool CanProcessAudio(const vst3::ProcessData& data) const;

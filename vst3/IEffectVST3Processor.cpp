@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <type_traits>
+#include <utility>
 
 namespace cindermill {
 
@@ -108,7 +110,9 @@ tresult PLUGIN_API IEffectVST3::setupProcessing(ProcessSetup& setup) noexcept {
 }
 
 tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
-    return Entry({.locked = true}, [&] {
+    // The parameter that moved the latency in this block, and its value, if one did.
+    std::optional<std::pair<ParamID, ParamValue>> latencyParameter;
+    const tresult result = Entry({.locked = true}, [&] {
         if (data.processContext != nullptr) {
             mProcessContext = *data.processContext;
         }
@@ -122,28 +126,29 @@ tresult PLUGIN_API IEffectVST3::process(ProcessData& data) noexcept {
                 data.inputParameterChanges,
                 [this](ParamID id, ParamValue v) { ApplyParameterChange(id, v); });
         }
-        // A latency change made here (automation, a program change) is not announced from the audio
-        // thread: getLatencySamples answers it at once, and restartComponent waits for the host's UI
-        // thread. The parameter that made it goes out with the block, so that a host updating its
-        // controller from the output changes calls setParamNormalized there, which announces it.
         if (mCore->GetLatency() != latency) {
-            ReportLatencyParameter(data);
+            const int paramIndex = mCore->GetLatencyParameter();
+            if (IsCoreParameter(static_cast<ParamID>(paramIndex))) {
+                latencyParameter.emplace(static_cast<ParamID>(paramIndex),
+                                         mCore->GetParam(paramIndex)->GetNormalizedValue());
+            }
         }
         return kResultOk;
     });
-}
-
-void IEffectVST3::ReportLatencyParameter(const ProcessData& data) {
-    const int paramIndex = mCore->GetLatencyParameter();
-    if (data.outputParameterChanges == nullptr || !IsCoreParameter(static_cast<ParamID>(paramIndex))) {
-        return;
+    // A latency change made here (automation, a program change) is not announced from the audio
+    // thread: getLatencySamples answers it at once, and restartComponent waits for the host's UI
+    // thread. The parameter that made it goes out with the block (written after the lock, as every
+    // call on the host's objects), so that a host updating its controller from the output changes
+    // calls setParamNormalized there, which announces it.
+    if (latencyParameter && data.outputParameterChanges != nullptr) {
+        int32 queueIndex = 0;
+        if (IParamValueQueue* queue =
+                data.outputParameterChanges->addParameterData(latencyParameter->first, queueIndex)) {
+            int32 pointIndex = 0;
+            queue->addPoint(0, latencyParameter->second, pointIndex);
+        }
     }
-    const auto id = static_cast<ParamID>(paramIndex);
-    int32 queueIndex = 0;
-    if (IParamValueQueue* queue = data.outputParameterChanges->addParameterData(id, queueIndex)) {
-        int32 pointIndex = 0;
-        queue->addPoint(0, mCore->GetParam(paramIndex)->GetNormalizedValue(), pointIndex);
-    }
+    return result;
 }
 
 void IEffectVST3::ApplyParameterChange(ParamID id, ParamValue value) {

@@ -4,7 +4,7 @@
 // restartComponent(kLatencyChanged) waits for the host's UI thread (the test's thread), and comes at the
 // first call the host makes there, with no lock of ours held: the host setting the value the block reported,
 // a timer on the run loop the host context offers, or the open editor's timer. A host that makes none of them
-// is never asked.
+// is never asked. The output changes too are written with no lock of ours held.
 #include "editor/headless/IGraphicsHeadless.h"
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
@@ -60,6 +60,28 @@ public:
     uint32 answered = 0;
 };
 
+// The block's output changes, noting whether the plug-in mutex was free whenever the plug-in added to them.
+class WatchedOutputChanges final : public hostkit::ParameterChanges {
+public:
+    IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) noexcept override {
+        if (watched != nullptr) {
+            std::recursive_mutex& mutex = *watched;
+            const bool free = std::async(std::launch::async, [&mutex] {
+                                  if (!mutex.try_lock()) {
+                                      return false;
+                                  }
+                                  mutex.unlock();
+                                  return true;
+                              }).get();
+            underLock += free ? 0 : 1;
+        }
+        return ParameterChanges::addParameterData(id, index);
+    }
+
+    std::recursive_mutex* watched = nullptr;
+    std::atomic<int> underLock{0};
+};
+
 enum class UiCall { kNone, kSetReportedValue, kContextTimer, kEditorTimer };
 
 TEST(LatencyAnnouncementTest, AChangeMadeWhileProcessingIsAnnouncedOnTheHostsUiThreadOnly) {
@@ -107,7 +129,8 @@ TEST(LatencyAnnouncementTest, AChangeMadeWhileProcessingIsAnnouncedOnTheHostsUiT
 
         hostkit::HostBlock<float> block(256, 0.25f, 0.0f);
         hostkit::ParameterChanges inputs;
-        hostkit::ParameterChanges outputs;
+        WatchedOutputChanges outputs;
+        outputs.watched = &effect->Core().GetMutex();
         block.data.inputParameterChanges = &inputs;
         block.data.outputParameterChanges = &outputs;
         ASSERT_TRUE(testCase.programChange ? inputs.AddChange(kProgramChangeParamId, 0.0, 100)
@@ -139,6 +162,7 @@ TEST(LatencyAnnouncementTest, AChangeMadeWhileProcessingIsAnnouncedOnTheHostsUiT
             // nothing was asked of it on any thread yet.
             EXPECT_EQ(processor.getLatencySamples(), expectedLatency);
             EXPECT_EQ(reported, target);
+            EXPECT_EQ(outputs.underLock, 0) << "the output changes were written with the plug-in's lock held";
             EXPECT_EQ(handler->Count(hostkit::HandlerCall::kRestartComponent), 0);
 
             // The UI thread's call, twice: one announcement.
