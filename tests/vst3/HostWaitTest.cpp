@@ -8,6 +8,7 @@
 #include "effect/CindermillEditor.h"
 #include "effect/CindermillEditorLayout.h"
 #include "tests/support/AudioThread.h"
+#include "tests/support/MutexProbe.h"
 #include "tools/hostkit/ComponentHandler.h"
 #include "tools/hostkit/HostApplication.h"
 #include "tools/hostkit/HostBlock.h"
@@ -15,7 +16,6 @@
 #include "vst3/IEffectVST3.h"
 
 #include <atomic>
-#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -208,15 +208,7 @@ protected:
             return;
         }
         ++calls;
-        std::recursive_mutex& mutex = *watched;
-        const bool free = std::async(std::launch::async, [&mutex] {
-                              if (!mutex.try_lock()) {
-                                  return false;
-                              }
-                              mutex.unlock();
-                              return true;
-                          }).get();
-        underLock += free ? 0 : 1;
+        underLock += IsFree(*watched) ? 0 : 1;
     }
 };
 

@@ -9,6 +9,7 @@
 #include "effect/Cindermill.h"
 #include "effect/CindermillEditor.h"
 #include "tests/support/AudioThread.h"
+#include "tests/support/MutexProbe.h"
 #include "tests/vst3/ManualRunLoop.h"
 #include "tools/hostkit/ComponentHandler.h"
 #include "tools/hostkit/HostApplication.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -64,16 +64,8 @@ public:
 class WatchedOutputChanges final : public hostkit::ParameterChanges {
 public:
     IParamValueQueue* PLUGIN_API addParameterData(const ParamID& id, int32& index) noexcept override {
-        if (watched != nullptr) {
-            std::recursive_mutex& mutex = *watched;
-            const bool free = std::async(std::launch::async, [&mutex] {
-                                  if (!mutex.try_lock()) {
-                                      return false;
-                                  }
-                                  mutex.unlock();
-                                  return true;
-                              }).get();
-            underLock += free ? 0 : 1;
+        if (watched != nullptr && !IsFree(*watched)) {
+            ++underLock;
         }
         return ParameterChanges::addParameterData(id, index);
     }

@@ -2,29 +2,16 @@
 // Host objects for tests of the run loop a host context offers: a loop whose timers fire when the test
 // says, and a host context that answers it.
 
+#include "tests/support/MutexProbe.h"
 #include "tools/hostkit/HostApplication.h"
 #include "vst3/sdk/FObject.h"
 #include "vst3/sdk/PlugView.h"
 
 #include <algorithm>
-#include <future>
 #include <mutex>
 #include <vector>
 
 namespace cindermill::test {
-
-// Whether another thread could take the mutex right now.
-inline bool IsFree(std::recursive_mutex& mutex) {
-    return std::async(std::launch::async,
-                      [&mutex] {
-                          if (!mutex.try_lock()) {
-                              return false;
-                          }
-                          mutex.unlock();
-                          return true;
-                      })
-        .get();
-}
 
 // A run loop whose timers fire when the test says, on the test's thread. Registrations made while the
 // watched mutex is held are counted.
