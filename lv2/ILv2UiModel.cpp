@@ -199,10 +199,7 @@ void ILv2UiModel::UpdateEditorControls() {
 
 bool ILv2UiModel::WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                                   std::string_view presetName) const {
-    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(mDeclaredCount)) {
-        return false;
-    }
-    return WritePresetTextFile(path, FormatPresetText(*this, mDeclaredCount, enumNames, presetName));
+    return WritePresetTextFile(path, *this, mDeclaredCount, enumNames, presetName);
 }
 
 bool ILv2UiModel::ApplyPresetTextFromEditor(std::string_view text,
