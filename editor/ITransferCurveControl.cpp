@@ -62,11 +62,7 @@ void ITransferCurveControl::OnIdleTick() {
 bool ITransferCurveControl::Draw(IGraphics& graphics) {
     raster::Bitmap& target = graphics.GetDrawBitmap();
     const IRectangle box = graphics.ToWindow(Rect());
-    const IRectangle clipped = box.Intersection(graphics.GetDrawArea());
-    if (clipped.Empty()) {
-        return true;
-    }
-    const raster::ClipRect clip{clipped.left, clipped.top, clipped.right, clipped.bottom};
+    const raster::ClipRect clip = graphics.DrawClip(box);
     const double scale = graphics.GetScale();
     const double width = box.Width();
     const double height = box.Height();
