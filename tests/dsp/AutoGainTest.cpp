@@ -21,22 +21,34 @@ namespace {
 
 constexpr double kRate = 48000.0;
 
+struct Channels {
+    std::vector<double> left;
+    std::vector<double> right;
+};
+
+// frames of a signal of the generator at a peak level (dBFS), its two channels apart.
+Channels Generated(hostkit::SignalKind kind, int frames, double levelDb) {
+    hostkit::SignalSettings settings;
+    settings.kind = kind;
+    settings.sampleRate = kRate;
+    settings.frames = frames;
+    settings.levelDb = levelDb;
+    hostkit::SignalGenerator generator(settings);
+    const auto count = static_cast<std::size_t>(frames);
+    std::vector<double> interleaved(2 * count);
+    std::string error;
+    generator.Read(interleaved.data(), frames, error);
+    Channels channels{std::vector<double>(count), std::vector<double>(count)};
+    for (std::size_t i = 0; i < count; ++i) {
+        channels.left[i] = interleaved[2 * i];
+        channels.right[i] = interleaved[2 * i + 1];
+    }
+    return channels;
+}
+
 TEST(AutoGainTest, FollowsTheDrumsWithoutPumping) {
     constexpr int kFrames = 8 * 48000;
-    hostkit::SignalSettings settings;
-    settings.kind = hostkit::SignalKind::kDrums;
-    settings.sampleRate = kRate;
-    settings.frames = kFrames;
-    settings.levelDb = -6.0;
-    hostkit::SignalGenerator generator(settings);
-    std::vector<double> interleaved(2 * kFrames);
-    std::string error;
-    generator.Read(interleaved.data(), kFrames, error);
-    std::vector<double> left(kFrames), right(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
-        left[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i)];
-        right[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i) + 1];
-    }
+    const auto [left, right] = Generated(hostkit::SignalKind::kDrums, kFrames, -6.0);
     constexpr int kStep = 64;            // the gain is read after every chunk
     constexpr int kSettled = 48000;      // from the second bar on
     constexpr int kWindow = 480 / kStep; // 10 ms
@@ -80,20 +92,8 @@ TEST(AutoGainTest, FollowsTheDrumsWithoutPumping) {
 TEST(AutoGainTest, MatchesAnotherModeWithinHalfASecond) {
     constexpr int kFrames = 6 * 48000;
     constexpr int kChange = 3 * 48000;
-    hostkit::SignalSettings settings;
-    settings.kind = hostkit::SignalKind::kPink;
-    settings.sampleRate = kRate;
-    settings.frames = kFrames;
-    settings.levelDb = -5.0;
-    hostkit::SignalGenerator generator(settings);
-    std::vector<double> interleaved(2 * kFrames);
-    std::string error;
-    generator.Read(interleaved.data(), kFrames, error);
-    std::vector<double> left(kFrames), right(kFrames), outLeft(kFrames), outRight(kFrames);
-    for (int i = 0; i < kFrames; ++i) {
-        left[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i)];
-        right[static_cast<std::size_t>(i)] = interleaved[2 * static_cast<std::size_t>(i) + 1];
-    }
+    const auto [left, right] = Generated(hostkit::SignalKind::kPink, kFrames, -5.0);
+    std::vector<double> outLeft(kFrames), outRight(kFrames);
     auto engine = std::make_unique<SaturatorEngine>();
     engine->SetBypass(false);
     engine->SetMode(0.0);

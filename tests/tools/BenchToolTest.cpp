@@ -261,14 +261,24 @@ TEST(BenchToolTest, ComparesWithForeignStereoLv2Plugins) {
     }
 }
 
+// The text of a file of the built LV2 bundle.
+std::string BundleFile(const std::string& name) {
+    std::ifstream in(std::filesystem::path(CINDERMILL_TEST_LV2_BUNDLE) / name);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A copy of the built LV2 bundle in folder.
+std::filesystem::path CopyOfTheBundle(const ScratchFolder& folder, const std::string& name) {
+    const std::filesystem::path copy = folder.Path() / name;
+    std::filesystem::copy(CINDERMILL_TEST_LV2_BUNDLE, copy);
+    return copy;
+}
+
 TEST(BenchToolTest, ABundleOfSeveralStereoPluginsIsNamedByAUri) {
     // A copy of the bundle with a second stereo plug-in described beside the first.
     const ScratchFolder scratch;
-    const std::filesystem::path source = CINDERMILL_TEST_LV2_BUNDLE;
-    const std::filesystem::path copy = scratch.Path() / "Twins.lv2";
-    std::filesystem::copy(source, copy);
-    std::ifstream in(source / "cindermill.ttl");
-    std::string description((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path copy = CopyOfTheBundle(scratch, "Twins.lv2");
+    std::string description = BundleFile("cindermill.ttl");
     const std::string subject = "<https://marrowline.example/lv2/cindermill>";
     for (std::size_t at = description.find(subject); at != std::string::npos;
          at = description.find(subject, at)) {
@@ -281,6 +291,21 @@ TEST(BenchToolTest, ABundleOfSeveralStereoPluginsIsNamedByAUri) {
     const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, CompareCase(CINDERMILL_TEST_MODULE, copy.string()));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("holds 3 LV2 plug-ins; name one by its URI"), std::string::npos) << run.err;
+}
+
+TEST(BenchToolTest, RefusesAnEventBufferLargerThanItOffers) {
+    // A copy of the bundle whose stereo plug-in has one more port, an event input asking for 100 MB.
+    const ScratchFolder scratch;
+    const std::filesystem::path copy = CopyOfTheBundle(scratch, "Hungry.lv2");
+    std::ofstream(copy / "cindermill.ttl", std::ios::app)
+        << "\n<https://marrowline.example/lv2/cindermill> lv2:port [ a lv2:InputPort , atom:AtomPort ; "
+           "atom:bufferType atom:Sequence ; lv2:index 25 ; lv2:symbol \"events\" ; lv2:name \"Events\" ; "
+           "<http://lv2plug.in/ns/ext/resize-port#minimumSize> 100000000 ] .\n";
+    const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, CompareCase(CINDERMILL_TEST_MODULE, copy.string()));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("asks for an event buffer of 100000000 bytes on port 25"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "") << "nothing was measured";
 }
 
 TEST(BenchToolTest, RefusesAPluginItCannotCompareWith) {

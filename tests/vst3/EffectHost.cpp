@@ -118,6 +118,53 @@ Stereo RunInBlocks(IAudioProcessor& processor, const Stereo& input, int blockSiz
     return output;
 }
 
+Stereo Generated(const hostkit::SignalSettings& settings) {
+    hostkit::SignalGenerator generator(settings);
+    std::vector<double> interleaved(static_cast<std::size_t>(2 * settings.frames));
+    std::string error;
+    generator.Read(interleaved.data(), settings.frames, error);
+    Stereo signal(static_cast<std::size_t>(settings.frames));
+    for (std::size_t i = 0; i < signal.Frames(); ++i) {
+        signal.left[i] = interleaved[2 * i];
+        signal.right[i] = interleaved[2 * i + 1];
+    }
+    return signal;
+}
+
+void ScaleToRms(Stereo& signal, double rmsDb) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < signal.Frames(); ++i) {
+        sum += signal.left[i] * signal.left[i] + signal.right[i] * signal.right[i];
+    }
+    const double scale =
+        std::pow(10.0, rmsDb / 20.0) / std::sqrt(sum / (2.0 * static_cast<double>(signal.Frames())));
+    for (std::size_t i = 0; i < signal.Frames(); ++i) {
+        signal.left[i] *= scale;
+        signal.right[i] *= scale;
+    }
+}
+
+void AddPlainChanges(const EffectInstance& effect, const std::vector<PlainSetting>& settings,
+                     hostkit::ParameterChanges& changes) {
+    for (const PlainSetting& setting : settings) {
+        changes.AddChange(setting.id, effect.controller->plainParamToNormalized(setting.id, setting.plain));
+    }
+}
+
+Stereo PlayAligned(IAudioProcessor& processor, const Stereo& input, int warmUp, int blockSize,
+                   int32 sampleSize) {
+    const std::size_t frames = input.Frames();
+    Stereo padded(static_cast<std::size_t>(warmUp) + frames + kLatency);
+    std::copy(input.left.begin(), input.left.end(), padded.left.begin() + warmUp);
+    std::copy(input.right.begin(), input.right.end(), padded.right.begin() + warmUp);
+    const Stereo played = RunInBlocks(processor, padded, blockSize, sampleSize);
+    Stereo output(frames);
+    const auto from = static_cast<std::ptrdiff_t>(warmUp + kLatency);
+    std::copy_n(played.left.begin() + from, frames, output.left.begin());
+    std::copy_n(played.right.begin() + from, frames, output.right.begin());
+    return output;
+}
+
 tresult Flush(IAudioProcessor& processor, IParameterChanges* changes) {
     ProcessData data{};
     data.symbolicSampleSize = kSample32;

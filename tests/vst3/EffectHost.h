@@ -6,6 +6,7 @@
 #include "tools/hostkit/HostBlock.h"
 #include "tools/hostkit/ModuleLoader.h"
 #include "tools/hostkit/ParameterChanges.h"
+#include "tools/hostkit/SignalGenerator.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +52,27 @@ struct Stereo {
     explicit Stereo(std::size_t frames = 0, double fill = 0.0) : left(frames, fill), right(frames, fill) {}
     [[nodiscard]] std::size_t Frames() const { return left.size(); }
 };
+
+// A signal of the generator, its two channels apart.
+Stereo Generated(const hostkit::SignalSettings& settings);
+
+// Scales signal to an RMS level (dBFS, both channels together).
+void ScaleToRms(Stereo& signal, double rmsDb);
+
+// A parameter's plain value, as a host sets it.
+struct PlainSetting {
+    vst3::ParamID id;
+    double plain;
+};
+
+// Adds the settings to changes, each normalised by the effect's controller as a host does.
+void AddPlainChanges(const EffectInstance& effect, const std::vector<PlainSetting>& settings,
+                     hostkit::ParameterChanges& changes);
+
+// Plays input through a prepared processor in blocks, after warmUp frames of silence (so that the
+// start-up fade is over when it begins), and returns the output aligned with the input (kLatency taken off).
+Stereo PlayAligned(vst3::IAudioProcessor& processor, const Stereo& input, int warmUp, int blockSize,
+                   vst3::int32 sampleSize);
 
 // One stereo block as a host hands it over.
 template <class Sample>

@@ -26,10 +26,7 @@ constexpr int kBlock = 512;
 // Silence before the signal, so that the start-up fade is over when it begins.
 constexpr int kWarmUp = 24000;
 
-struct Setting {
-    ParamID id;
-    double plain;
-};
+using Setting = PlainSetting;
 
 // Plays input through a fresh effect with the settings (applied before any audio) and returns the
 // output aligned with the input (the latency taken off).
@@ -38,22 +35,9 @@ Stereo Play(const Stereo& input, const std::vector<Setting>& settings) {
     EXPECT_TRUE(effect.CreateInitialized());
     EXPECT_EQ(effect.Prepare(kRate, kBlock, kSample64), kResultOk);
     hostkit::ParameterChanges changes;
-    for (const Setting& setting : settings) {
-        changes.AddChange(setting.id, effect.controller->plainParamToNormalized(setting.id, setting.plain));
-    }
+    AddPlainChanges(effect, settings, changes);
     EXPECT_EQ(Flush(*effect.processor, &changes), kResultOk);
-    const std::size_t frames = input.Frames();
-    Stereo padded(kWarmUp + frames + kLatency);
-    std::copy(input.left.begin(), input.left.end(), padded.left.begin() + kWarmUp);
-    std::copy(input.right.begin(), input.right.end(), padded.right.begin() + kWarmUp);
-    const Stereo played = RunInBlocks(*effect.processor, padded, kBlock, kSample64);
-    Stereo output(frames);
-    const auto from = static_cast<std::ptrdiff_t>(kWarmUp + kLatency);
-    std::copy(played.left.begin() + from, played.left.begin() + from + static_cast<std::ptrdiff_t>(frames),
-              output.left.begin());
-    std::copy(played.right.begin() + from, played.right.begin() + from + static_cast<std::ptrdiff_t>(frames),
-              output.right.begin());
-    return output;
+    return PlayAligned(*effect.processor, input, kWarmUp, kBlock, kSample64);
 }
 
 double Power(const Stereo& signal) {
@@ -75,21 +59,9 @@ Stereo Generated(hostkit::SignalKind kind, double seconds, double levelDb, doubl
     settings.sampleRate = kRate;
     settings.frames = static_cast<int64_t>(seconds * kRate);
     settings.levelDb = levelDb;
-    hostkit::SignalGenerator generator(settings);
-    std::vector<double> interleaved(static_cast<std::size_t>(2 * settings.frames));
-    std::string error;
-    generator.Read(interleaved.data(), settings.frames, error);
-    Stereo signal(static_cast<std::size_t>(settings.frames));
-    for (std::size_t i = 0; i < signal.Frames(); ++i) {
-        signal.left[i] = interleaved[2 * i];
-        signal.right[i] = interleaved[2 * i + 1];
-    }
+    Stereo signal = test::Generated(settings);
     if (!std::isnan(rmsDb)) {
-        const double scale = std::pow(10.0, (rmsDb - RmsDb(signal)) / 20.0);
-        for (std::size_t i = 0; i < signal.Frames(); ++i) {
-            signal.left[i] *= scale;
-            signal.right[i] *= scale;
-        }
+        ScaleToRms(signal, rmsDb);
     }
     return signal;
 }
@@ -152,9 +124,7 @@ TEST(MixAndAutoGainTest, AMixJumpRampsWithoutAStep) {
     ASSERT_TRUE(effect.CreateInitialized());
     ASSERT_EQ(effect.Prepare(kRate, kBlock, kSample64), kResultOk);
     hostkit::ParameterChanges changes;
-    for (const Setting& setting : settings) {
-        changes.AddChange(setting.id, effect.controller->plainParamToNormalized(setting.id, setting.plain));
-    }
+    AddPlainChanges(effect, settings, changes);
     ASSERT_EQ(Flush(*effect.processor, &changes), kResultOk);
     std::vector<double> output;
     constexpr int kDown = 20100;

@@ -29,23 +29,8 @@ Stereo Generated(hostkit::SignalKind kind, double rmsDb) {
     settings.sampleRate = kRate;
     settings.frames = static_cast<int64_t>(kSeconds * kRate);
     settings.levelDb = -6.0;
-    hostkit::SignalGenerator generator(settings);
-    std::vector<double> interleaved(static_cast<std::size_t>(2 * settings.frames));
-    std::string error;
-    generator.Read(interleaved.data(), settings.frames, error);
-    Stereo signal(static_cast<std::size_t>(settings.frames));
-    double sum = 0.0;
-    for (std::size_t i = 0; i < signal.Frames(); ++i) {
-        signal.left[i] = interleaved[2 * i];
-        signal.right[i] = interleaved[2 * i + 1];
-        sum += signal.left[i] * signal.left[i] + signal.right[i] * signal.right[i];
-    }
-    const double scale =
-        std::pow(10.0, rmsDb / 20.0) / std::sqrt(sum / (2.0 * static_cast<double>(signal.Frames())));
-    for (std::size_t i = 0; i < signal.Frames(); ++i) {
-        signal.left[i] *= scale;
-        signal.right[i] *= scale;
-    }
+    Stereo signal = test::Generated(settings);
+    ScaleToRms(signal, rmsDb);
     return signal;
 }
 
@@ -70,26 +55,17 @@ Stereo Play(const CindermillFactoryPreset& preset, const Stereo& input) {
     EXPECT_TRUE(effect.CreateInitialized());
     EXPECT_EQ(effect.Prepare(kRate, kBlock, kSample64), kResultOk);
     hostkit::ParameterChanges changes;
-    const std::pair<ParamID, double> values[] = {{kInGainId, preset.inGain},
-                                                 {kOutGainId, preset.outGain},
-                                                 {kSaturationId, preset.saturation},
-                                                 {kBypassId, preset.bypass ? 1.0 : 0.0},
-                                                 {kModeId, static_cast<double>(preset.mode)},
-                                                 {kMixId, preset.mix},
-                                                 {kAutoGainId, preset.autoGain ? 1.0 : 0.0}};
-    for (const auto& [id, plain] : values) {
-        changes.AddChange(id, effect.controller->plainParamToNormalized(id, plain));
-    }
+    AddPlainChanges(effect,
+                    {{kInGainId, preset.inGain},
+                     {kOutGainId, preset.outGain},
+                     {kSaturationId, preset.saturation},
+                     {kBypassId, preset.bypass ? 1.0 : 0.0},
+                     {kModeId, static_cast<double>(preset.mode)},
+                     {kMixId, preset.mix},
+                     {kAutoGainId, preset.autoGain ? 1.0 : 0.0}},
+                    changes);
     EXPECT_EQ(Flush(*effect.processor, &changes), kResultOk);
-    Stereo padded(kWarmUp + input.Frames() + kLatency);
-    std::copy(input.left.begin(), input.left.end(), padded.left.begin() + kWarmUp);
-    std::copy(input.right.begin(), input.right.end(), padded.right.begin() + kWarmUp);
-    const Stereo played = RunInBlocks(*effect.processor, padded, kBlock, kSample64);
-    Stereo output(input.Frames());
-    const auto from = static_cast<std::ptrdiff_t>(kWarmUp + kLatency);
-    std::copy_n(played.left.begin() + from, input.Frames(), output.left.begin());
-    std::copy_n(played.right.begin() + from, input.Frames(), output.right.begin());
-    return output;
+    return PlayAligned(*effect.processor, input, kWarmUp, kBlock, kSample64);
 }
 
 TEST(PresetLoudnessTest, FactoryPresetsShareOneLoudnessAndKeepHeadroom) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iterator>
 #include <lilv/lilv.h>
+#include <lv2/resize-port/resize-port.h>
 #include <tuple>
 #include <vector>
 
@@ -273,7 +274,7 @@ public:
         }
         mAtoms.resize(mAtomPorts.size());
         for (std::size_t k = 0; k < mAtomPorts.size(); ++k) {
-            mAtoms[k].assign(kAtomCapacity / sizeof(uint64_t), 0);
+            mAtoms[k].assign(mAtomPorts[k].capacity / sizeof(uint64_t), 0);
             lilv_instance_connect_port(mInstance, mAtomPorts[k].index, mAtoms[k].data());
         }
         for (const uint32_t p : mUnconnectedPorts) {
@@ -359,8 +360,10 @@ public:
     }
 
 private:
-    // Bytes of each atom port's buffer.
+    // Bytes of an atom port's buffer unless the port asks for more (rsz:minimumSize).
     static constexpr std::size_t kAtomCapacity = 8192;
+    // The most an atom port may ask for.
+    static constexpr std::size_t kMaxAtomCapacity = std::size_t{16} << 20;
 
     struct SignalPort {
         uint32_t index;
@@ -369,6 +372,8 @@ private:
     struct AtomPort {
         uint32_t index;
         bool input;
+        // Bytes, a whole number of 64-bit words.
+        std::size_t capacity;
     };
 
     // Whether an audio port is a side chain (not one of the main inputs or outputs).
@@ -461,6 +466,7 @@ private:
         LilvNode* atom = lilv_new_uri(mWorld, LV2_ATOM__AtomPort);
         LilvNode* input = lilv_new_uri(mWorld, LV2_CORE__InputPort);
         LilvNode* optional = lilv_new_uri(mWorld, LV2_CORE__connectionOptional);
+        LilvNode* minimumSize = lilv_new_uri(mWorld, LV2_RESIZE_PORT__minimumSize);
         LilvNode* enabled = lilv_new_uri(mWorld, LV2_CORE__enabled);
         if (const LilvPort* port = lilv_plugin_get_port_by_designation(mPlugin, input, enabled)) {
             mEnabledPort = lilv_port_get_index(mPlugin, port);
@@ -469,6 +475,7 @@ private:
         int inputs = 0;
         int outputs = 0;
         std::string unknown;
+        std::string tooLarge;
         for (uint32_t p = 0; p < count; ++p) {
             const LilvPort* port = lilv_plugin_get_port_by_index(mPlugin, p);
             const bool isInput = lilv_port_is_a(mPlugin, port, input);
@@ -507,7 +514,13 @@ private:
             } else if (lilv_port_is_a(mPlugin, port, cv)) {
                 mSignalPorts.push_back({p, isInput ? value : 0.0f});
             } else if (lilv_port_is_a(mPlugin, port, atom)) {
-                mAtomPorts.push_back({p, isInput});
+                mAtomPorts.push_back({p, isInput, AtomCapacity(port, minimumSize)});
+                if (mAtomPorts.back().capacity > kMaxAtomCapacity) {
+                    tooLarge = "the LV2 plug-in " + mUri + " asks for an event buffer of " +
+                               std::to_string(mAtomPorts.back().capacity) + " bytes on port " +
+                               std::to_string(p) + " (the bench tool offers at most " +
+                               std::to_string(kMaxAtomCapacity) + ")";
+                }
             } else if (lilv_port_has_property(mPlugin, port, optional)) {
                 mUnconnectedPorts.push_back(p);
             } else {
@@ -516,8 +529,12 @@ private:
                            (symbol != nullptr ? lilv_node_as_string(symbol) : "?") + ")";
             }
         }
-        for (LilvNode* node : {audio, control, cv, atom, input, optional}) {
+        for (LilvNode* node : {audio, control, cv, atom, input, optional, minimumSize}) {
             lilv_node_free(node);
+        }
+        if (!tooLarge.empty()) {
+            error = tooLarge;
+            return false;
         }
         if (inputs != 2 || outputs != 2) {
             error = "the LV2 plug-in " + mUri + " is not stereo: it has " + std::to_string(inputs) +
@@ -533,6 +550,19 @@ private:
         return true;
     }
 
+    // The buffer an atom port gets: the size it asks for, rounded up to whole 64-bit words, and never
+    // less than kAtomCapacity; more than kMaxAtomCapacity is refused by FindPorts.
+    [[nodiscard]] std::size_t AtomCapacity(const LilvPort* port, const LilvNode* minimumSize) const {
+        std::size_t bytes = kAtomCapacity;
+        if (LilvNode* asked = lilv_port_get(mPlugin, port, minimumSize)) {
+            if (lilv_node_is_int(asked) && lilv_node_as_int(asked) > 0) {
+                bytes = std::max(bytes, static_cast<std::size_t>(lilv_node_as_int(asked)));
+            }
+            lilv_node_free(asked);
+        }
+        return (bytes + sizeof(uint64_t) - 1) / sizeof(uint64_t) * sizeof(uint64_t);
+    }
+
     // Before each run, as a host does: every atom input an empty sequence, every atom output a chunk of the
     // buffer's capacity for the plug-in to write into.
     void ResetAtoms() {
@@ -544,7 +574,7 @@ private:
                 sequence->body.unit = 0;
                 sequence->body.pad = 0;
             } else {
-                sequence->atom.size = static_cast<uint32_t>(kAtomCapacity - sizeof(LV2_Atom));
+                sequence->atom.size = static_cast<uint32_t>(mAtomPorts[k].capacity - sizeof(LV2_Atom));
                 sequence->atom.type = mChunkType;
             }
         }
