@@ -66,17 +66,36 @@ void Measure(const double* samples, int frames, double& peak, double& power) {
     }
 }
 
+// x to the power n (at least 1) by repeated squaring: a few multiplications, no library call.
+double PowerOf(double x, int n) {
+    double result = 1.0;
+    while (n > 0) {
+        if ((n & 1) != 0) {
+            result *= x;
+        }
+        x *= x;
+        n >>= 1;
+    }
+    return result;
+}
+
 } // namespace
+
+LevelMeter::LevelMeter() {
+    Prepare(48000.0);
+}
 
 void LevelMeter::Prepare(double sampleRate) {
     // The rates the engine takes; any other (a host may send anything) meters as 48 kHz, so that the clip
     // hold in samples always fits its counter.
-    mSampleRate = sampleRate >= 1.0 && sampleRate <= 2147483647.0 ? sampleRate : 48000.0;
+    const double rate = sampleRate >= 1.0 && sampleRate <= 2147483647.0 ? sampleRate : 48000.0;
+    mClipHoldSamples = static_cast<long>(kClipHoldSeconds * rate);
+    mFallPerSample = std::pow(10.0, -kPeakFallDbPerSecond / (20.0 * rate));
+    mKeepPerSample = std::exp(-1.0 / (kRmsTimeConstantSeconds * rate));
     Reset();
 }
 
 void LevelMeter::Reset() {
-    mCoefficientFrames = 0;
     for (int c = 0; c < kChannels; ++c) {
         mPeak[c] = 0.0;
         mMeanSquare[c] = 0.0;
@@ -88,15 +107,9 @@ void LevelMeter::Process(const double* const* channels, int channelCount, int fr
     if (frames <= 0) {
         return;
     }
-    if (frames != mCoefficientFrames) {
-        // Blocks keep their length, so the exponentials are worked out again only when it changes.
-        const double seconds = frames / mSampleRate;
-        mFall = std::pow(10.0, -kPeakFallDbPerSecond * seconds / 20.0);
-        mApproach = 1.0 - std::exp(-seconds / kRmsTimeConstantSeconds);
-        mCoefficientFrames = frames;
-    }
-    const double fall = mFall;
-    const double approach = mApproach;
+    // The peak's fall and the RMS level's approach over the block, whatever its length.
+    const double fall = PowerOf(mFallPerSample, frames);
+    const double approach = 1.0 - PowerOf(mKeepPerSample, frames);
     bool over = false;
     for (int c = 0; c < kChannels; ++c) {
         const double* samples = channels != nullptr && c < channelCount ? channels[c] : nullptr;
@@ -118,7 +131,7 @@ void LevelMeter::Process(const double* const* channels, int channelCount, int fr
         }
     }
     if (over) {
-        mClipHoldLeft = static_cast<long>(kClipHoldSeconds * mSampleRate);
+        mClipHoldLeft = mClipHoldSamples;
     } else if (mClipHoldLeft > 0) {
         mClipHoldLeft = mClipHoldLeft > frames ? mClipHoldLeft - frames : 0;
     }
