@@ -141,12 +141,14 @@ double LevelMeter::Rms(int channel) const {
     return std::sqrt(mMeanSquare[Index(channel)]);
 }
 
-void LevelPublication::Store(AtomicSide& side, const LevelMeter& meter) {
+LevelPublication::Side LevelPublication::LevelsOf(const LevelMeter& meter) {
+    Side levels;
     for (int c = 0; c < LevelMeter::kChannels; ++c) {
-        side.peak[c].store(static_cast<float>(meter.Peak(c)), std::memory_order_relaxed);
-        side.rms[c].store(static_cast<float>(meter.Rms(c)), std::memory_order_relaxed);
+        levels.peak[c] = static_cast<float>(meter.Peak(c));
+        levels.rms[c] = static_cast<float>(meter.Rms(c));
     }
-    side.clipped.store(meter.Clipped(), std::memory_order_relaxed);
+    levels.clipped = meter.Clipped();
+    return levels;
 }
 
 void LevelPublication::Store(AtomicSide& side, const Side& levels) {
@@ -157,11 +159,6 @@ void LevelPublication::Store(AtomicSide& side, const Side& levels) {
     side.clipped.store(levels.clipped, std::memory_order_relaxed);
 }
 
-void LevelPublication::Set(const Side& input, const Side& output) {
-    Store(mInput, input);
-    Store(mOutput, output);
-}
-
 void LevelPublication::Load(const AtomicSide& side, Side& out) {
     for (int c = 0; c < LevelMeter::kChannels; ++c) {
         out.peak[c] = side.peak[c].load(std::memory_order_relaxed);
@@ -170,14 +167,17 @@ void LevelPublication::Load(const AtomicSide& side, Side& out) {
     out.clipped = side.clipped.load(std::memory_order_relaxed);
 }
 
-void LevelPublication::Publish(const LevelMeter& input, const LevelMeter& output) {
+void LevelPublication::Set(const Side& input, const Side& output) {
     Store(mInput, input);
     Store(mOutput, output);
 }
 
+void LevelPublication::Publish(const LevelMeter& input, const LevelMeter& output) {
+    Set(LevelsOf(input), LevelsOf(output));
+}
+
 void LevelPublication::Clear() {
-    const LevelMeter silence;
-    Publish(silence, silence);
+    Set(Side{}, Side{});
 }
 
 void LevelPublication::Read(Side& input, Side& output) const {

@@ -72,7 +72,7 @@ private:
         std::atomic<float> rms[LevelMeter::kChannels] = {};
         std::atomic<bool> clipped{false};
     };
-    static void Store(AtomicSide& side, const LevelMeter& meter);
+    static Side LevelsOf(const LevelMeter& meter);
     static void Store(AtomicSide& side, const Side& levels);
     static void Load(const AtomicSide& side, Side& out);
 
