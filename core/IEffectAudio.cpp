@@ -334,7 +334,7 @@ void IEffectBase::MixDrySignal(int frames) {
             double* out = mOutputData[j];
             const double* dry = mDryData[j];
             if (out != nullptr && dry != nullptr) {
-                out[k] = weight >= 1.0 ? dry[k] : out[k] * (1.0 - weight) + dry[k] * weight;
+                out[k] = dsp::SwitchCrossfade::Mix(out[k], dry[k], weight);
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "editor/IEditorRunLoop.h"
 #include "editor/IEditorTypes.h"
 #include "editor/raster/Bitmap.h"
+#include "editor/raster/Shapes.h"
 
 #include <functional>
 #include <memory>
@@ -299,6 +300,11 @@ public:
     [[nodiscard]] IControl* GetControl(int index) const;
     [[nodiscard]] int GetMouseCapture() const { return mMouseCapture; }
     [[nodiscard]] const IRectangle& GetDrawArea() const { return mDrawArea; }
+    // The part of a rectangle of the window inside the draw area, as the clip of the drawn shapes.
+    [[nodiscard]] raster::ClipRect DrawClip(const IRectangle& window) const {
+        const IRectangle inside = window.Intersection(mDrawArea);
+        return {inside.left, inside.top, inside.right, inside.bottom};
+    }
 
 protected:
     // For layers whose menus are modal (Windows, headless): shows the menu, waits for it to close and, when

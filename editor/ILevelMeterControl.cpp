@@ -27,11 +27,6 @@ double ToDb(float amplitude) {
     return 20.0 * std::log10(static_cast<double>(amplitude));
 }
 
-raster::ClipRect ClipOf(const IRectangle& a, const IRectangle& b) {
-    const IRectangle r = a.Intersection(b);
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 } // namespace
 
 ILevelMeterControl::ILevelMeterControl(IEditorDelegate& plugin, const IRectangle& rect,
@@ -97,7 +92,7 @@ void ILevelMeterControl::DrawBar(IGraphics& graphics, const IRectangle& bar, int
     // Whole window pixels for every edge, so that the bars stay sharp at any scale.
     raster::Bitmap& target = graphics.GetDrawBitmap();
     const IRectangle box = graphics.ToWindow(bar);
-    const raster::ClipRect clip = ClipOf(box, graphics.GetDrawArea());
+    const raster::ClipRect clip = graphics.DrawClip(box);
     const auto rowOf = [&box](double db) {
         return box.bottom - static_cast<int>(std::lround(Position(db) * box.Height()));
     };
@@ -126,7 +121,7 @@ bool ILevelMeterControl::Draw(IGraphics& graphics) {
     raster::Bitmap& target = graphics.GetDrawBitmap();
     // The clip light.
     const IRectangle light = graphics.ToWindow({r.left, r.top, r.right, r.top + kClipLightHeight});
-    const raster::ClipRect lightClip = ClipOf(light, graphics.GetDrawArea());
+    const raster::ClipRect lightClip = graphics.DrawClip(light);
     raster::BlendRect(target, light.left, light.top, light.right, light.bottom,
                       mShown.clipped ? kClipOnColour : kClipOffColour, lightClip);
     if (mShown.clipped) {

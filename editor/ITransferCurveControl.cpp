@@ -62,11 +62,7 @@ void ITransferCurveControl::OnIdleTick() {
 bool ITransferCurveControl::Draw(IGraphics& graphics) {
     raster::Bitmap& target = graphics.GetDrawBitmap();
     const IRectangle box = graphics.ToWindow(Rect());
-    const IRectangle clipped = box.Intersection(graphics.GetDrawArea());
-    if (clipped.Empty()) {
-        return true;
-    }
-    const raster::ClipRect clip{clipped.left, clipped.top, clipped.right, clipped.bottom};
+    const raster::ClipRect clip = graphics.DrawClip(box);
     const double scale = graphics.GetScale();
     const double width = box.Width();
     const double height = box.Height();
@@ -109,18 +105,20 @@ bool ITransferCurveControl::Draw(IGraphics& graphics) {
 
     // The signal's level: a faint line up to the curve and a dot on it.
     if (mLevel > 0.0f) {
-        const double input = mLevel;
-        const double dotX = box.left + (input + 1.0) * 0.5 * width;
-        // Kept whole inside the display where the curve leaves it.
-        const double margin = 4.5 * scale;
-        const double dotY = std::clamp(rowOf(OutputAt(input)), box.top + margin, box.bottom - margin);
+        // Kept whole inside the display, at full scale as where the curve leaves it, and on the curve.
+        const double glowRadius = 4.5 * scale;
+        // The disc's rim is smoothed over half a pixel beyond its radius.
+        const double margin = glowRadius + 0.5;
+        const double dotX = std::min(box.left + (mLevel + 1.0) * 0.5 * width, box.right - margin);
+        const double dotY =
+            std::clamp(rowOf(OutputAt(inputOf(dotX - box.left))), box.top + margin, box.bottom - margin);
         const int lineX = static_cast<int>(std::floor(dotX));
         raster::BlendRect(target, lineX, static_cast<int>(std::lround(dotY)), lineX + hairline, middleY,
                           kLevelLineColour, clip);
         raster::BlendRect(target, lineX, middleY, lineX + hairline, static_cast<int>(std::lround(dotY)),
                           kLevelLineColour, clip);
         raster::BlendDisc(target, static_cast<float>(dotX), static_cast<float>(dotY),
-                          static_cast<float>(4.5 * scale), kDotGlowColour, clip);
+                          static_cast<float>(glowRadius), kDotGlowColour, clip);
         raster::BlendDisc(target, static_cast<float>(dotX), static_cast<float>(dotY),
                           static_cast<float>(2.6 * scale), kDotColour, clip);
     }

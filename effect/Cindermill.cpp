@@ -105,9 +105,8 @@ void Cindermill::OnParameterChanged(int paramIndex) {
         ForEachEngine([value](dsp::SaturatorEngine& engine) { engine.SetBypass(value != 0.0); });
         break;
     case kPresetSat:
-        // Before anything was heard there is nothing to crossfade from; a state load began its own.
-        if (dsp::ModeFromValue(value) != mEngine.Mode() && mEngine.HasProcessed() && !mLoadingState) {
-            mCrossfade.Begin(mEngine, mEngine.SampleRate());
+        if (dsp::ModeFromValue(value) != mEngine.Mode()) {
+            BeginCrossfade();
         }
         mEngine.SetMode(value);
         break;

@@ -98,7 +98,7 @@ std::unique_ptr<IEditorLink> BuildCindermillEditor(IEditorDelegate& delegate, ds
     const ITextStyle style = layout::MakeTextStyle();
     const IBitmapStrip knob =
         graphics->LoadImageStrip(layout::kKnob.resourceId, layout::kKnob.name, layout::kKnob.frames);
-    for (const layout::Knob& item : layout::kKnobs) {
+    for (const layout::Placed& item : layout::kKnobs) {
         if (defined(item.paramIndex)) {
             graphics->AddControl(
                 std::make_unique<IKnobMultiControlText>(delegate, item.rect, item.paramIndex, knob, style));
@@ -107,7 +107,7 @@ std::unique_ptr<IEditorLink> BuildCindermillEditor(IEditorDelegate& delegate, ds
     graphics->AddControl(std::make_unique<IValueDescriptionControl>(
         delegate, layout::kModeText, layout::kModeParam, layout::MakeSmallTextStyle(kAlignNear),
         &DescribeModeValue));
-    for (const layout::Choice& item : layout::kChoices) {
+    for (const layout::Placed& item : layout::kChoices) {
         if (defined(item.paramIndex)) {
             graphics->AddControl(std::make_unique<IChoiceBoxControl>(delegate, item.rect, item.paramIndex,
                                                                      layout::MakeSmallTextStyle()));

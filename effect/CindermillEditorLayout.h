@@ -49,13 +49,14 @@ struct Switch {
 inline constexpr Switch kBypass{47, 180, kBypassParam, kBypassButton};
 inline constexpr Switch kMode{135, 180, kModeParam, kModeSwitch};
 
-struct Knob {
+// A control of one parameter: where it is and which parameter it shows.
+struct Placed {
     IRectangle rect;
     int paramIndex;
 };
 
 // In drawing order: the knobs of 1.0, then Mix.
-inline constexpr std::array<Knob, 4> kKnobs{{
+inline constexpr std::array<Placed, 4> kKnobs{{
     {{24, 70, 88, 152}, kInGainParam},
     {{112, 70, 176, 152}, kSaturationParam},
     {{288, 70, 352, 152}, kOutGainParam},
@@ -65,12 +66,7 @@ inline constexpr std::array<Knob, 4> kKnobs{{
 // What the mode does, beside its switch.
 inline constexpr IRectangle kModeText{165, 180, 275, 198};
 
-struct Choice {
-    IRectangle rect;
-    int paramIndex;
-};
-
-inline constexpr std::array<Choice, 3> kChoices{{
+inline constexpr std::array<Placed, 3> kChoices{{
     {{300, 180, 340, 198}, kAutoGainParam},
     {{398, 180, 446, 198}, kOversamplingParam},
     {{478, 180, 550, 198}, kLatencyParam},

@@ -66,17 +66,36 @@ void Measure(const double* samples, int frames, double& peak, double& power) {
     }
 }
 
+// x to the power n (at least 1) by repeated squaring: a few multiplications, no library call.
+double PowerOf(double x, int n) {
+    double result = 1.0;
+    while (n > 0) {
+        if ((n & 1) != 0) {
+            result *= x;
+        }
+        x *= x;
+        n >>= 1;
+    }
+    return result;
+}
+
 } // namespace
+
+LevelMeter::LevelMeter() {
+    Prepare(48000.0);
+}
 
 void LevelMeter::Prepare(double sampleRate) {
     // The rates the engine takes; any other (a host may send anything) meters as 48 kHz, so that the clip
     // hold in samples always fits its counter.
-    mSampleRate = sampleRate >= 1.0 && sampleRate <= 2147483647.0 ? sampleRate : 48000.0;
+    const double rate = sampleRate >= 1.0 && sampleRate <= 2147483647.0 ? sampleRate : 48000.0;
+    mClipHoldSamples = static_cast<long>(kClipHoldSeconds * rate);
+    mFallPerSample = std::pow(10.0, -kPeakFallDbPerSecond / (20.0 * rate));
+    mKeepPerSample = std::exp(-1.0 / (kRmsTimeConstantSeconds * rate));
     Reset();
 }
 
 void LevelMeter::Reset() {
-    mCoefficientFrames = 0;
     for (int c = 0; c < kChannels; ++c) {
         mPeak[c] = 0.0;
         mMeanSquare[c] = 0.0;
@@ -88,15 +107,9 @@ void LevelMeter::Process(const double* const* channels, int channelCount, int fr
     if (frames <= 0) {
         return;
     }
-    if (frames != mCoefficientFrames) {
-        // Blocks keep their length, so the exponentials are worked out again only when it changes.
-        const double seconds = frames / mSampleRate;
-        mFall = std::pow(10.0, -kPeakFallDbPerSecond * seconds / 20.0);
-        mApproach = 1.0 - std::exp(-seconds / kRmsTimeConstantSeconds);
-        mCoefficientFrames = frames;
-    }
-    const double fall = mFall;
-    const double approach = mApproach;
+    // The peak's fall and the RMS level's approach over the block, whatever its length.
+    const double fall = PowerOf(mFallPerSample, frames);
+    const double approach = 1.0 - PowerOf(mKeepPerSample, frames);
     bool over = false;
     for (int c = 0; c < kChannels; ++c) {
         const double* samples = channels != nullptr && c < channelCount ? channels[c] : nullptr;
@@ -118,7 +131,7 @@ void LevelMeter::Process(const double* const* channels, int channelCount, int fr
         }
     }
     if (over) {
-        mClipHoldLeft = static_cast<long>(kClipHoldSeconds * mSampleRate);
+        mClipHoldLeft = mClipHoldSamples;
     } else if (mClipHoldLeft > 0) {
         mClipHoldLeft = mClipHoldLeft > frames ? mClipHoldLeft - frames : 0;
     }
@@ -128,12 +141,14 @@ double LevelMeter::Rms(int channel) const {
     return std::sqrt(mMeanSquare[Index(channel)]);
 }
 
-void LevelPublication::Store(AtomicSide& side, const LevelMeter& meter) {
+LevelPublication::Side LevelPublication::LevelsOf(const LevelMeter& meter) {
+    Side levels;
     for (int c = 0; c < LevelMeter::kChannels; ++c) {
-        side.peak[c].store(static_cast<float>(meter.Peak(c)), std::memory_order_relaxed);
-        side.rms[c].store(static_cast<float>(meter.Rms(c)), std::memory_order_relaxed);
+        levels.peak[c] = static_cast<float>(meter.Peak(c));
+        levels.rms[c] = static_cast<float>(meter.Rms(c));
     }
-    side.clipped.store(meter.Clipped(), std::memory_order_relaxed);
+    levels.clipped = meter.Clipped();
+    return levels;
 }
 
 void LevelPublication::Store(AtomicSide& side, const Side& levels) {
@@ -144,11 +159,6 @@ void LevelPublication::Store(AtomicSide& side, const Side& levels) {
     side.clipped.store(levels.clipped, std::memory_order_relaxed);
 }
 
-void LevelPublication::Set(const Side& input, const Side& output) {
-    Store(mInput, input);
-    Store(mOutput, output);
-}
-
 void LevelPublication::Load(const AtomicSide& side, Side& out) {
     for (int c = 0; c < LevelMeter::kChannels; ++c) {
         out.peak[c] = side.peak[c].load(std::memory_order_relaxed);
@@ -157,14 +167,17 @@ void LevelPublication::Load(const AtomicSide& side, Side& out) {
     out.clipped = side.clipped.load(std::memory_order_relaxed);
 }
 
-void LevelPublication::Publish(const LevelMeter& input, const LevelMeter& output) {
+void LevelPublication::Set(const Side& input, const Side& output) {
     Store(mInput, input);
     Store(mOutput, output);
 }
 
+void LevelPublication::Publish(const LevelMeter& input, const LevelMeter& output) {
+    Set(LevelsOf(input), LevelsOf(output));
+}
+
 void LevelPublication::Clear() {
-    const LevelMeter silence;
-    Publish(silence, silence);
+    Set(Side{}, Side{});
 }
 
 void LevelPublication::Read(Side& input, Side& output) const {

@@ -8,7 +8,8 @@ namespace cindermill::dsp {
 // shows it, computed on the audio thread block by block: the peak rises at once and falls by 20 dB per
 // second, the RMS level integrates the signal's power with a 300 ms time constant, and a sample above full
 // scale keeps the side flagged as clipped for half a second, long enough for any reader to see it. No
-// allocation and no library call per sample; two exponentials when the block length changes.
+// allocation and no library call while processing: the exponentials are worked out for one sample by
+// Prepare, and a block of any length raises them to its length by multiplication.
 class LevelMeter {
 public:
     static constexpr int kChannels = 2;
@@ -16,6 +17,8 @@ public:
     static constexpr double kRmsTimeConstantSeconds = 0.3;
     static constexpr double kClipHoldSeconds = 0.5;
 
+    // Silence at 48000 Hz.
+    LevelMeter();
     // Starts from silence at the rate (a rate that is not a positive number counts as 48000).
     void Prepare(double sampleRate);
     void Reset();
@@ -30,14 +33,14 @@ public:
 private:
     static int Index(int channel) { return channel == 1 ? 1 : 0; }
 
-    double mSampleRate = 48000.0;
     double mPeak[kChannels] = {};
     double mMeanSquare[kChannels] = {};
     long mClipHoldLeft = 0;
-    // The peak's fall and the RMS level's approach over a block of mCoefficientFrames frames (0: none yet).
-    int mCoefficientFrames = 0;
-    double mFall = 1.0;
-    double mApproach = 0.0;
+    // Set by Prepare from the rate: the clip hold in samples, and the factors by which the peak and the
+    // distance of the mean square from a block's power shrink over one sample.
+    long mClipHoldSamples = 0;
+    double mFallPerSample = 1.0;
+    double mKeepPerSample = 1.0;
 };
 
 // The levels the audio thread hands to the editor: a few numbers written once per block and read by the
@@ -69,7 +72,7 @@ private:
         std::atomic<float> rms[LevelMeter::kChannels] = {};
         std::atomic<bool> clipped{false};
     };
-    static void Store(AtomicSide& side, const LevelMeter& meter);
+    static Side LevelsOf(const LevelMeter& meter);
     static void Store(AtomicSide& side, const Side& levels);
     static void Load(const AtomicSide& side, Side& out);
 

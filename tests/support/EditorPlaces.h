@@ -19,7 +19,7 @@ constexpr Point Centre(const IRectangle& r) {
 }
 
 constexpr IRectangle KnobRect(int paramIndex) {
-    for (const layout::Knob& knob : layout::kKnobs) {
+    for (const layout::Placed& knob : layout::kKnobs) {
         if (knob.paramIndex == paramIndex) {
             return knob.rect;
         }
@@ -42,7 +42,7 @@ constexpr Point SwitchCentre(const layout::Switch& s) {
 }
 
 constexpr Point ChoiceCentre(int paramIndex) {
-    for (const layout::Choice& choice : layout::kChoices) {
+    for (const layout::Placed& choice : layout::kChoices) {
         if (choice.paramIndex == paramIndex) {
             return Centre(choice.rect);
         }
