@@ -167,10 +167,7 @@ void IEffectBase::UpdateEditorControls() {
 
 bool IEffectBase::WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                                   std::string_view presetName) const {
-    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(mDeclaredParameterCount)) {
-        return false;
-    }
-    return WritePresetTextFile(path, FormatPresetText(enumNames, presetName));
+    return WritePresetTextFile(path, *this, mDeclaredParameterCount, enumNames, presetName);
 }
 
 std::string IEffectBase::FormatPresetText(std::span<const std::string_view> enumNames,

@@ -8,8 +8,13 @@
 
 namespace cindermill {
 
-bool WritePresetTextFile(const char* path, std::string_view text) {
+bool WritePresetTextFile(const char* path, const IEditorDelegate& parameters, int declaredCount,
+                         std::span<const std::string_view> enumNames, std::string_view presetName) {
     if (path == nullptr) {
+        return false;
+    }
+    const std::string text = FormatPresetText(parameters, declaredCount, enumNames, presetName);
+    if (text.empty()) {
         return false;
     }
     std::FILE* file = std::fopen(path, "w");

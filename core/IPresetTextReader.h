@@ -39,8 +39,10 @@ struct IPresetTextName {
 [[nodiscard]] std::string FormatPresetText(const IEditorDelegate& parameters, int declaredCount,
                                            std::span<const std::string_view> enumNames,
                                            std::string_view presetName);
-// Writes text to the file at path; false when it cannot be opened or wholly written and closed.
-bool WritePresetTextFile(const char* path, std::string_view text);
+// Writes the line FormatPresetText makes to the file at path; false, and no file is made, when a name or
+// a parameter is missing, and false when the file cannot be opened or wholly written and closed.
+bool WritePresetTextFile(const char* path, const IEditorDelegate& parameters, int declaredCount,
+                         std::span<const std::string_view> enumNames, std::string_view presetName);
 
 // Reads one line of preset source text back into one value per parameter. The text is split at commas; a
 // token that, cleaned of spaces, semicolons and carriage-return pairs, equals a parameter's enumerator name

@@ -16,7 +16,9 @@ ILv2UiModel::ILv2UiModel(std::string effectName, std::vector<std::unique_ptr<IPa
                          int declaredCount)
     : mEffectName(std::move(effectName)), mParams(std::move(params)),
       mDeclaredCount(std::clamp(declaredCount, 0, static_cast<int>(mParams.size()))),
-      mPending(mParams.size(), false), mGestures(mParams.size(), 0) {}
+      mGestures(mParams.size(), 0) {
+    mControlUpdates.Resize(GetParameterCount());
+}
 
 ILv2UiModel::~ILv2UiModel() {
     // The editor's controls point at this object: let it go first.
@@ -63,7 +65,9 @@ bool ILv2UiModel::AttachHost(LV2UI_Write_Function write, LV2UI_Controller contro
         }
     }
     // Every control shows the model's value from the first tick on.
-    std::fill(mPending.begin(), mPending.end(), true);
+    for (int i = 0; i < GetParameterCount(); ++i) {
+        mControlUpdates.Post(i, mParams[static_cast<std::size_t>(i)]->GetNormalizedValue());
+    }
     return true;
 }
 
@@ -73,11 +77,16 @@ const IParameter* ILv2UiModel::GetParam(int index) const {
 }
 
 void ILv2UiModel::Store(int paramIndex, double applied, bool toControls) {
-    mParams[static_cast<std::size_t>(paramIndex)]->SetValue(applied);
-    mPending[static_cast<std::size_t>(paramIndex)] = toControls;
+    IParameter& param = *mParams[static_cast<std::size_t>(paramIndex)];
+    param.SetValue(applied);
+    if (toControls) {
+        mControlUpdates.Post(paramIndex, param.GetNormalizedValue());
+    } else {
+        mControlUpdates.Discard(paramIndex);
+    }
     // A change may change how other controls look (a switch that greys the panel): every control is
     // drawn again, as the effect asks for in the plug-in.
-    mRedrawAll = true;
+    mControlUpdates.PostRedrawAll();
 }
 
 void ILv2UiModel::WritePort(int paramIndex) const {
@@ -181,28 +190,18 @@ void ILv2UiModel::ResizeEditor(int width, int height) {
 }
 
 void ILv2UiModel::UpdateEditorControls() {
-    if (!mEditor) {
-        return;
-    }
-    for (int i = 0; i < GetParameterCount(); ++i) {
-        if (mPending[static_cast<std::size_t>(i)]) {
-            mPending[static_cast<std::size_t>(i)] = false;
-            mEditor->SetControlsFromParameter(i, mParams[static_cast<std::size_t>(i)]->GetNormalizedValue(),
-                                              true);
-        }
-    }
-    if (mRedrawAll) {
-        mRedrawAll = false;
-        mEditor->MarkAllControlsDirty();
+    if (IEditorLink* editor = mEditor.get()) {
+        mControlUpdates.Take(
+            [editor](int paramIndex, double normalized) {
+                editor->SetControlsFromParameter(paramIndex, normalized, true);
+            },
+            [editor] { editor->MarkAllControlsDirty(); });
     }
 }
 
 bool ILv2UiModel::WritePresetText(const char* path, std::span<const std::string_view> enumNames,
                                   std::string_view presetName) const {
-    if (path == nullptr || enumNames.size() < static_cast<std::size_t>(mDeclaredCount)) {
-        return false;
-    }
-    return WritePresetTextFile(path, FormatPresetText(*this, mDeclaredCount, enumNames, presetName));
+    return WritePresetTextFile(path, *this, mDeclaredCount, enumNames, presetName);
 }
 
 bool ILv2UiModel::ApplyPresetTextFromEditor(std::string_view text,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/IControlUpdates.h"
 #include "core/IEditorDelegate.h"
 #include "core/IEditorLink.h"
 #include "core/IParameter.h"
@@ -86,8 +87,7 @@ private:
     std::vector<std::unique_ptr<IParameter>> mParams;
     int mDeclaredCount = 0;
     std::unique_ptr<IEditorLink> mEditor;
-    std::vector<bool> mPending; // a value for the controls
-    bool mRedrawAll = false;
+    IControlUpdates mControlUpdates;
     ILv2PortPlan mPorts;
     LV2UI_Write_Function mWrite = nullptr;
     LV2UI_Controller mController = nullptr;

@@ -77,19 +77,21 @@ std::unique_ptr<cindermill::IEffectBase> MakeCore(cindermill::IEffectHost& host)
 
 // Builds one effect object with one reference (the caller's), given the context the host gave the
 // factory (context is the factory). Construction is serialised across the process: effects built on
-// several host threads at once are built one after the other.
+// several host threads at once are built one after the other. The effect's reference on the host's
+// context is taken after that lock, as no call into the host is made under a lock of ours.
 FUnknown* CreateEffect(void* context) {
     static std::mutex creationLock;
+    cindermill::IEffectVST3* effect = nullptr;
     try {
         std::lock_guard lock(creationLock);
-        auto* effect = new cindermill::IEffectVST3(&MakeCore);
-        if (const auto* factory = static_cast<const CPluginFactory*>(context)) {
-            effect->SetFactoryContext(factory->getHostContext());
-        }
-        return static_cast<IAudioProcessor*>(effect);
+        effect = new cindermill::IEffectVST3(&MakeCore);
     } catch (...) {
         return nullptr;
     }
+    if (const auto* factory = static_cast<const CPluginFactory*>(context)) {
+        effect->SetFactoryContext(factory->getHostContext());
+    }
+    return static_cast<IAudioProcessor*>(effect);
 }
 
 } // namespace
