@@ -47,6 +47,10 @@ private:
 // UI thread whenever it likes, each an atomic of its own (no lock, no allocation; a reader may see one
 // block's peak beside the next block's RMS, which a meter cannot show).
 class LevelPublication {
+    // The audio thread must never wait for a reader.
+    static_assert(std::atomic<float>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+                  std::atomic<int>::is_always_lock_free);
+
 public:
     struct Side {
         float peak[LevelMeter::kChannels] = {};

@@ -293,6 +293,29 @@ TEST(BenchToolTest, ABundleOfSeveralStereoPluginsIsNamedByAUri) {
     EXPECT_NE(run.err.find("holds 3 LV2 plug-ins; name one by its URI"), std::string::npos) << run.err;
 }
 
+TEST(BenchToolTest, ABundleOfSeveralMonoPluginsIsRefused) {
+    // A copy of the bundle that declares only the mono plug-in and a second mono plug-in beside it.
+    const ScratchFolder scratch;
+    const std::filesystem::path copy = CopyOfTheBundle(scratch, "Monos.lv2");
+    std::string description = BundleFile("cindermill.ttl");
+    const std::string subject = "<https://marrowline.example/lv2/cindermill-mono>";
+    for (std::size_t at = description.find(subject); at != std::string::npos;
+         at = description.find(subject, at)) {
+        description.replace(at, subject.size(), "<urn:test:mono-twin>");
+    }
+    std::ofstream(copy / "twin.ttl") << description;
+    std::ofstream(copy / "manifest.ttl")
+        << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+           "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+        << subject << " a lv2:Plugin ; lv2:binary <cindermill.so> ; rdfs:seeAlso <cindermill.ttl> .\n"
+        << "<urn:test:mono-twin> a lv2:Plugin ; lv2:binary <cindermill.so> ; rdfs:seeAlso <twin.ttl> .\n";
+
+    const ToolRun run = RunTool(CINDERMILL_BENCH_TOOL, CompareCase(CINDERMILL_TEST_MODULE, copy.string()));
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("holds 2 LV2 plug-ins, none of them stereo"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << "nothing was measured";
+}
+
 TEST(BenchToolTest, RefusesAnEventBufferLargerThanItOffers) {
     // A copy of the bundle whose stereo plug-in has one more port, an event input asking for 100 MB.
     const ScratchFolder scratch;

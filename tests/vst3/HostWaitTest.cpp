@@ -16,6 +16,7 @@
 #include "vst3/IEffectVST3.h"
 
 #include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
 #include <mutex>
@@ -30,8 +31,21 @@ std::unique_ptr<IEffectBase> MakeCore(IEffectHost& host) {
     return CreateCindermill(host, &BuildCindermillEditor);
 }
 
+// What a host object that waits for its audio thread holds: the thread (none: no waiting) and how many
+// times its next block did not come within the patience.
+struct AudioWaiter {
+    void Wait(std::chrono::milliseconds patience) {
+        if (AudioThread* thread = audio.load(); thread != nullptr && !thread->WaitForNextBlock(patience)) {
+            ++stuck;
+        }
+    }
+
+    std::atomic<AudioThread*> audio{nullptr};
+    std::atomic<int> stuck{0};
+};
+
 // Records every notification after waiting for one more block of the audio thread.
-class WaitingHandler final : public hostkit::RecordingComponentHandler {
+class WaitingHandler final : public hostkit::RecordingComponentHandler, public AudioWaiter {
 public:
     tresult PLUGIN_API beginEdit(ParamID id) noexcept override {
         Wait();
@@ -46,15 +60,8 @@ public:
         return RecordingComponentHandler::endEdit(id);
     }
 
-    std::atomic<AudioThread*> audio{nullptr};
-    std::atomic<int> stuck{0};
-
 private:
-    void Wait() {
-        if (AudioThread* thread = audio.load(); thread != nullptr && !thread->WaitForNextBlock()) {
-            ++stuck;
-        }
-    }
+    void Wait() { AudioWaiter::Wait(std::chrono::seconds(10)); }
 };
 
 TEST(HostWaitTest, ADragATypedValueAndAPresetLoadReachAHostThatWaitsForItsAudioThread) {
@@ -127,7 +134,7 @@ TEST(HostWaitTest, ADragATypedValueAndAPresetLoadReachAHostThatWaitsForItsAudioT
 
 // A host stream that hands every read and write to its audio thread first, as a host saving a project
 // while it plays may: the state goes out and comes back whole, with no lock of ours held in the stream.
-class WaitingStream final : public hostkit::MemoryStream {
+class WaitingStream final : public hostkit::MemoryStream, public AudioWaiter {
 public:
     tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) noexcept override {
         Wait();
@@ -138,16 +145,8 @@ public:
         return MemoryStream::write(buffer, numBytes, numBytesWritten);
     }
 
-    std::atomic<AudioThread*> audio{nullptr};
-    std::atomic<int> stuck{0};
-
 private:
-    void Wait() {
-        if (AudioThread* thread = audio.load();
-            thread != nullptr && !thread->WaitForNextBlock(std::chrono::seconds(2))) {
-            ++stuck;
-        }
-    }
+    void Wait() { AudioWaiter::Wait(std::chrono::seconds(2)); }
 };
 
 TEST(HostWaitTest, AStateGoesThroughAStreamThatWaitsForTheAudioThread) {

@@ -17,14 +17,6 @@ namespace {
 
 using namespace vst3;
 
-// Places of the editor's controls (editor pixels) and its size at 1.5 times.
-constexpr places::Point kSaturationImage{places::KnobImage(layout::kSaturationParam).x,
-                                         places::KnobImage(layout::kSaturationParam).y - 12};
-constexpr places::Point kInGainText = places::KnobText(layout::kInGainParam);
-constexpr places::Point kSaturationText = places::KnobText(layout::kSaturationParam);
-constexpr places::Point kOutGainText = places::KnobText(layout::kOutGainParam);
-constexpr int k15Width = kEditorWidth * 3 / 2;
-constexpr int k15Height = kEditorHeight * 3 / 2;
 using hostkit::HandlerCall;
 
 const Uid kClassId{0xF2AEE70D, 0x00DE4F4E, 0x4B72656C, 0x31563369};

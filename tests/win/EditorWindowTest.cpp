@@ -26,15 +26,6 @@ namespace {
 
 using namespace test;
 
-// Places of the editor's controls (editor pixels) and its size at 1.5 times.
-constexpr places::Point kSaturationImage{places::KnobImage(layout::kSaturationParam).x,
-                                         places::KnobImage(layout::kSaturationParam).y - 12};
-constexpr places::Point kInGainText = places::KnobText(layout::kInGainParam);
-constexpr places::Point kSaturationText = places::KnobText(layout::kSaturationParam);
-constexpr places::Point kOutGainText = places::KnobText(layout::kOutGainParam);
-constexpr int k15Width = kEditorWidth * 3 / 2;
-constexpr int k15Height = kEditorHeight * 3 / 2;
-
 // The effect in a core with its Windows editor.
 class EditorWindowTest : public ::testing::Test {
 protected:

@@ -14,6 +14,14 @@ namespace cindermill::test {
 
 inline constexpr int kEditorWidth = places::kWidth;
 inline constexpr int kEditorHeight = places::kHeight;
+// Places of the editor's controls (editor pixels) and its size at 1.5 times.
+inline constexpr places::Point kSaturationImage{places::KnobImage(layout::kSaturationParam).x,
+                                                places::KnobImage(layout::kSaturationParam).y - 12};
+inline constexpr places::Point kInGainText = places::KnobText(layout::kInGainParam);
+inline constexpr places::Point kSaturationText = places::KnobText(layout::kSaturationParam);
+inline constexpr places::Point kOutGainText = places::KnobText(layout::kOutGainParam);
+inline constexpr int k15Width = kEditorWidth * 3 / 2;
+inline constexpr int k15Height = kEditorHeight * 3 / 2;
 
 // Runs the message loop for the given time, so that timer ticks and posted messages are handled.
 void Pump(int milliseconds);

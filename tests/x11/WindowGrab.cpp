@@ -43,28 +43,9 @@ std::string WindowName(Display* display, Window window) {
     return text;
 }
 
-bool Viewable(Display* display, Window window) {
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) != 0 && attributes.map_state == IsViewable;
-}
-
-std::vector<Window> ChildrenOf(Display* display, Window window) {
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    std::vector<Window> result;
-    if (XQueryTree(display, window, &root, &parent, &children, &count) != 0) {
-        result.assign(children, children + count);
-        if (children != nullptr) {
-            XFree(children);
-        }
-    }
-    return result;
-}
-
-void List(Display* display, Window window, int depth) {
-    for (const Window child : ChildrenOf(display, window)) {
+void List(HostDisplay& host, Window window, int depth) {
+    Display* display = host.Get();
+    for (const Window child : host.Children(window)) {
         XWindowAttributes attributes{};
         if (XGetWindowAttributes(display, child, &attributes) == 0) {
             continue;
@@ -72,17 +53,18 @@ void List(Display* display, Window window, int depth) {
         std::printf("%*s0x%lx \"%s\" %dx%d+%d+%d%s\n", depth * 2, "", child,
                     WindowName(display, child).c_str(), attributes.width, attributes.height, attributes.x,
                     attributes.y, attributes.map_state == IsViewable ? "" : " (not viewable)");
-        List(display, child, depth + 1);
+        List(host, child, depth + 1);
     }
 }
 
 // The editor's window: viewable, named "Cindermill", below a top-level window (its ancestor just under the
 // root, returned in topLevel).
-bool FindEditor(Display* display, Window window, Window topLevel, int depth, Window& editor,
+bool FindEditor(HostDisplay& host, Window window, Window topLevel, int depth, Window& editor,
                 Window& foundTop) {
-    for (const Window child : ChildrenOf(display, window)) {
+    Display* display = host.Get();
+    for (const Window child : host.Children(window)) {
         const Window top = depth == 0 ? child : topLevel;
-        if (!Viewable(display, child)) {
+        if (!host.IsMapped(child)) {
             continue;
         }
         if (depth > 0 && WindowName(display, child) == "Cindermill") {
@@ -94,7 +76,7 @@ bool FindEditor(Display* display, Window window, Window topLevel, int depth, Win
                 return true;
             }
         }
-        if (FindEditor(display, child, top, depth + 1, editor, foundTop)) {
+        if (FindEditor(host, child, top, depth + 1, editor, foundTop)) {
             return true;
         }
     }
@@ -162,7 +144,7 @@ int main(int argc, char** argv) {
     }
     const Window root = DefaultRootWindow(display);
     if (list) {
-        List(display, root, 0);
+        List(host, root, 0);
         return 0;
     }
     if (setResources) {
@@ -178,11 +160,11 @@ int main(int argc, char** argv) {
         Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeout));
     Window editor = 0;
     Window top = 0;
-    while (!FindEditor(display, root, 0, 0, editor, top)) {
+    while (!FindEditor(host, root, 0, 0, editor, top)) {
         if (Clock::now() > deadline) {
             std::fprintf(stderr, "cindermill-window-grab: no editor window appeared in %g s; the windows:\n",
                          timeout);
-            List(display, root, 0);
+            List(host, root, 0);
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

@@ -206,10 +206,15 @@ public:
             std::vector<const LilvPlugin*> stereo;
             std::copy_if(found.begin(), found.end(), std::back_inserter(stereo),
                          [this](const LilvPlugin* plugin) { return IsStereo(plugin); });
-            if (stereo.size() != 1) {
+            if (stereo.empty()) {
+                error = path + " holds " + std::to_string(found.size()) +
+                        " LV2 plug-ins, none of them stereo (the bench tool measures 2 in, 2 out)";
+                return false;
+            }
+            if (stereo.size() > 1) {
                 error = path + " holds " + std::to_string(found.size()) +
                         " LV2 plug-ins; name one by its URI, such as " +
-                        lilv_node_as_uri(lilv_plugin_get_uri(found.front())) +
+                        lilv_node_as_uri(lilv_plugin_get_uri(stereo.front())) +
                         ", with the bundle's parent folder in LV2_PATH";
                 return false;
             }
