@@ -17,9 +17,31 @@ work=$(mktemp -d)
 server="cindermill-test-$$"
 jackd_pid=""
 jalv_pid=""
+# Signals a process and its children (jalv runs under timeout).
+signal_tree() {
+    pkill "-$1" -P "$2" 2>/dev/null || true
+    kill "-$1" "$2" 2>/dev/null || true
+}
+# Ends jalv (its commands at an end first) and the server; what has not gone after 3 s is killed, so that
+# a client or server stuck in its shut-down cannot hold the test after its check.
 cleanup() {
-    [ -z "$jalv_pid" ] || kill "$jalv_pid" 2>/dev/null || true
-    [ -z "$jackd_pid" ] || kill "$jackd_pid" 2>/dev/null || true
+    exec 3>&- 2>/dev/null || true
+    local pids=""
+    for pid in $jalv_pid $jackd_pid; do
+        signal_tree TERM "$pid"
+        pids="$pids $pid"
+    done
+    for _ in $(seq 30); do
+        local alive=""
+        for pid in $pids; do
+            kill -0 "$pid" 2>/dev/null && alive=1
+        done
+        [ -z "$alive" ] && break
+        sleep 0.1
+    done
+    for pid in $pids; do
+        signal_tree KILL "$pid"
+    done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
