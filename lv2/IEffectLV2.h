@@ -20,6 +20,9 @@ inline constexpr int kLv2DefaultBlockFrames = 4096;
 // Longest piece the scratch buffers are sized for, whatever maximum the host announces.
 inline constexpr int kLv2MaxBlockFrames = 1 << 16;
 
+// Reads the effect's levels for the level outputs after each run (audio thread, the plug-in mutex held).
+using ILv2LevelReader = void (*)(IEffectBase& core, ILv2Levels& levels);
+
 // The LV2 binding of the plug-in core in the plug-in (DSP) library: it holds the core (which holds the
 // effect, without an editor) and is its host. The host owns every value as a port; run() applies the
 // control inputs that changed through the core's route, runs the block (or the host-bypass path) and
@@ -29,9 +32,6 @@ inline constexpr int kLv2MaxBlockFrames = 1 << 16;
 // The entry points (lv2/Lv2PluginEntry.cpp) call these functions; none of them lets an exception out, and
 // each copes with what a host that breaks the format's rules does (run before activate, unconnected
 // ports, blocks longer than announced, values outside the ranges, damaged state).
-// Reads the effect's levels for the level outputs after each run (audio thread, the plug-in mutex held).
-using ILv2LevelReader = void (*)(IEffectBase& core, ILv2Levels& levels);
-
 class IEffectLV2 final : public IEffectHost {
 public:
     // Makes the core with makeCore, connects every channel, creates the bypass delay line and names the
