@@ -97,6 +97,29 @@ TEST(Lv2HostRulesTest, UnconnectedPortsReadSilenceAndAreNotWritten) {
     ExpectFinite({left});
 }
 
+TEST(Lv2HostRulesTest, AppendedPortsLeftUnconnectedMeanTheirDefaults) {
+    // A host that knows only the first release's ports leaves the later ones unconnected: Mix 100 %, Auto
+    // Gain off, 4x and Fixed, as when they are connected at their defaults.
+    auto settings = [](Lv2Instance& lv2) {
+        lv2.Control("saturation") = 70.0f;
+        lv2.Control("saturation_mode") = 2.0f;
+    };
+    const auto expected = Render(settings, 256);
+    ASSERT_EQ(expected.size(), 2U);
+    float latency = 0.0f;
+    const auto unconnected = Render(
+        [&](Lv2Instance& lv2) {
+            settings(lv2);
+            for (const char* symbol : {"mix", "auto_gain", "oversampling", "latency_setting"}) {
+                lv2.Connect(lv2.Port(symbol), nullptr);
+            }
+            lv2.Connect(lv2.Port("latency"), &latency);
+        },
+        256);
+    EXPECT_EQ(unconnected, expected);
+    EXPECT_EQ(latency, 512.0f);
+}
+
 TEST(Lv2HostRulesTest, RunsLongerThanAnnouncedAndWithoutFeaturesSoundTheSame) {
     auto settings = [](Lv2Instance& lv2) {
         lv2.Control("saturation") = 55.0f;
