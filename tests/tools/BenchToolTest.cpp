@@ -267,6 +267,14 @@ std::string BundleFile(const std::string& name) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// text with every from replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 // A copy of the built LV2 bundle in folder.
 std::filesystem::path CopyOfTheBundle(const ScratchFolder& folder, const std::string& name) {
     const std::filesystem::path copy = folder.Path() / name;
@@ -278,13 +286,8 @@ TEST(BenchToolTest, ABundleOfSeveralStereoPluginsIsNamedByAUri) {
     // A copy of the bundle with a second stereo plug-in described beside the first.
     const ScratchFolder scratch;
     const std::filesystem::path copy = CopyOfTheBundle(scratch, "Twins.lv2");
-    std::string description = BundleFile("cindermill.ttl");
-    const std::string subject = "<https://marrowline.example/lv2/cindermill>";
-    for (std::size_t at = description.find(subject); at != std::string::npos;
-         at = description.find(subject, at)) {
-        description.replace(at, subject.size(), "<urn:test:twin>");
-    }
-    std::ofstream(copy / "twin.ttl") << description;
+    std::ofstream(copy / "twin.ttl") << Replaced(
+        BundleFile("cindermill.ttl"), "<https://marrowline.example/lv2/cindermill>", "<urn:test:twin>");
     std::ofstream(copy / "manifest.ttl", std::ios::app)
         << "\n<urn:test:twin> a lv2:Plugin ; lv2:binary <cindermill.so> ; rdfs:seeAlso <twin.ttl> .\n";
 
@@ -297,13 +300,9 @@ TEST(BenchToolTest, ABundleOfSeveralMonoPluginsIsRefused) {
     // A copy of the bundle that declares only the mono plug-in and a second mono plug-in beside it.
     const ScratchFolder scratch;
     const std::filesystem::path copy = CopyOfTheBundle(scratch, "Monos.lv2");
-    std::string description = BundleFile("cindermill.ttl");
     const std::string subject = "<https://marrowline.example/lv2/cindermill-mono>";
-    for (std::size_t at = description.find(subject); at != std::string::npos;
-         at = description.find(subject, at)) {
-        description.replace(at, subject.size(), "<urn:test:mono-twin>");
-    }
-    std::ofstream(copy / "twin.ttl") << description;
+    std::ofstream(copy / "twin.ttl") << Replaced(BundleFile("cindermill.ttl"), subject,
+                                                 "<urn:test:mono-twin>");
     std::ofstream(copy / "manifest.ttl")
         << "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
            "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
