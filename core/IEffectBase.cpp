@@ -168,17 +168,6 @@ void IEffectBase::AttachEditor(std::unique_ptr<IEditorLink> editor) {
     mEditor = std::move(editor);
 }
 
-void IEffectBase::ChangeLatency(int samples) {
-    {
-        std::lock_guard lock(mMutex);
-        mLatency = std::max(samples, 0);
-        if (mDelayLine) {
-            mDelayLine->SetDelay(mLatency);
-        }
-    }
-    mHost.ReportLatencyChange();
-}
-
 void IEffectBase::SetLatencyFromEffect(int samples) {
     std::lock_guard lock(mMutex);
     const int latency = std::clamp(samples, 0, mMaxLatency);

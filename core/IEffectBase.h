@@ -128,9 +128,6 @@ public:
     // controls directly, lets the editor create its drawing bitmaps and stores it. A null editor changes
     // nothing. Called once, while the plug-in is built, before any UI thread calls UpdateEditorControls.
     void AttachEditor(std::unique_ptr<IEditorLink> editor);
-    // Sets the latency (negative counts as 0) and resizes and zeroes the bypass delay line, under the
-    // mutex; then, with the mutex released, tells the host. Allocates: not for the audio thread.
-    void ChangeLatency(int samples);
     // Sets the latency from inside an effect's hook (the mutex may be held, on any thread, also while
     // processing): limited to [0, the configuration's maxLatency], the bypass delay line follows within the
     // room it reserved, so nothing is allocated. GetLatency answers the new value at once; the host hears

@@ -237,13 +237,15 @@ TEST(BypassTest, RunBlockFeedsTheLineInEveryBlockAndCrossfades) {
 }
 
 TEST_F(BypassedEffectTest, WithoutLatencyOutputsEqualInputs) {
-    effect.ChangeLatency(0);
+    effect.SetLatencyFromEffect(0);
+    effect.FlushLatencyReport();
     EXPECT_EQ(effect.GetLatency(), 0);
     const auto out = RunInPlace(64);
     EXPECT_EQ(out.front(), 1.0);
     EXPECT_EQ(out.back(), 64.0);
 
-    effect.ChangeLatency(4); // a new latency starts from a zeroed line
+    effect.SetLatencyFromEffect(4); // a new latency starts from a zeroed line
+    effect.FlushLatencyReport();
     EXPECT_EQ(effect.GetBypassDelayLine()->Delay(), 4);
     const auto delayed = RunInPlace(6);
     EXPECT_EQ(delayed, (std::vector<double>{0, 0, 0, 0, 65, 66}));

@@ -137,7 +137,8 @@ TEST(ParameterRouteTest, TheHostHearsOfEveryChangeWithThePluginMutexFree) {
     effect.SetParameterFromEditor(kSaturation, 0.6);
     effect.EndParameterGesture(kSaturation);
     EXPECT_TRUE(effect.ApplyPresetTextFromEditor("kInGain, 3.0, kOutGain, -2.0", kEnumNames));
-    effect.ChangeLatency(256);
+    effect.SetLatencyFromEffect(256);
+    effect.FlushLatencyReport();
     EXPECT_EQ(effect.calls, 4 + 2 * 3 + 1);
     EXPECT_EQ(effect.locked, std::vector<std::string>{});
     // In the order they were made.
