@@ -181,10 +181,11 @@ void SaturatorEngine::SetBypass(bool bypass) {
 }
 
 void SaturatorEngine::SetMode(double value) {
-    if (ModeFromValue(value) != mMode) {
+    const SaturationMode mode = ModeFromValue(value);
+    if (mode != mMode) {
         RemeasureAutoGain();
     }
-    mMode = ModeFromValue(value);
+    mMode = mode;
     const ModeSettings& m = SettingsFor(mMode);
     mLowDriveScale = m.mLowDriveScale;
     mHighDriveScale = m.mHighDriveScale;
